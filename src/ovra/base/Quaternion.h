@@ -1,0 +1,61 @@
+#pragma once
+// Unit quaternion for orientations, stored w, x, y, z (w is the real part).
+#include <ovra/base/Vector3.h>
+
+#include <cmath>
+
+namespace ovra {
+
+struct Quaternion {
+    float w = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float w_, float x_, float y_, float z_) : w(w_), x(x_), y(y_), z(z_) {}
+
+    // Rotation of `radians` about `axis` (normalised here; a zero axis gives the identity).
+    static Quaternion fromAxisAngle(const Vector3& axis, float radians) {
+        const Vector3 a = axis.normalisedCopy();
+        if (a.x == 0.0f && a.y == 0.0f && a.z == 0.0f) return Quaternion();
+        const float h = radians * 0.5f;
+        const float s = std::sin(h);
+        return {std::cos(h), a.x * s, a.y * s, a.z * s};
+    }
+
+    // Hamilton product: the rotation `o` followed by this one.
+    constexpr Quaternion operator*(const Quaternion& o) const {
+        return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+                w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
+    }
+
+    // Rotates a vector by this (unit) quaternion.
+    constexpr Vector3 operator*(const Vector3& v) const {
+        const Vector3 q{x, y, z};
+        const Vector3 t = q.cross(v) * 2.0f;
+        return v + t * w + q.cross(t);
+    }
+
+    // Exact component-wise comparison; a NaN component never compares equal.
+    constexpr bool operator==(const Quaternion& o) const {
+        return w == o.w && x == o.x && y == o.y && z == o.z;
+    }
+    constexpr bool operator!=(const Quaternion& o) const { return !(*this == o); }
+
+    constexpr float dot(const Quaternion& o) const { return w * o.w + x * o.x + y * o.y + z * o.z; }
+    float norm() const { return std::sqrt(dot(*this)); }
+    // Inverse of a unit quaternion.
+    constexpr Quaternion conjugate() const { return {w, -x, -y, -z}; }
+    // Unit quaternion of the same rotation; a zero quaternion becomes the identity.
+    Quaternion normalisedCopy() const {
+        const float n = norm();
+        return n > 0.0f ? Quaternion{w / n, x / n, y / n, z / n} : Quaternion();
+    }
+
+    static const Quaternion kIdentity;
+};
+
+inline constexpr Quaternion Quaternion::kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
+
+}  // namespace ovra

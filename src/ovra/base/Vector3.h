@@ -1,0 +1,48 @@
+#pragma once
+// Three-component float vector used for positions, directions and scales.
+#include <cmath>
+
+namespace ovra {
+
+struct Vector3 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    constexpr Vector3() = default;
+    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+    constexpr Vector3 operator+(const Vector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vector3 operator-(const Vector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+    constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    // Component-wise product, as used for scales.
+    constexpr Vector3 operator*(const Vector3& o) const { return {x * o.x, y * o.y, z * o.z}; }
+    Vector3& operator+=(const Vector3& o) { return *this = *this + o; }
+    Vector3& operator-=(const Vector3& o) { return *this = *this - o; }
+    Vector3& operator*=(float s) { return *this = *this * s; }
+
+    // Exact component-wise comparison; a NaN component never compares equal.
+    constexpr bool operator==(const Vector3& o) const { return x == o.x && y == o.y && z == o.z; }
+    constexpr bool operator!=(const Vector3& o) const { return !(*this == o); }
+
+    constexpr float dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
+    constexpr Vector3 cross(const Vector3& o) const {
+        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    }
+    float length() const { return std::sqrt(dot(*this)); }
+    // Unit vector of the same direction; the zero vector stays zero.
+    Vector3 normalisedCopy() const {
+        const float len = length();
+        return len > 0.0f ? *this / len : *this;
+    }
+
+    static const Vector3 kZero;
+    static const Vector3 kUnitScale;
+};
+
+inline constexpr Vector3 Vector3::kZero{0.0f, 0.0f, 0.0f};
+inline constexpr Vector3 Vector3::kUnitScale{1.0f, 1.0f, 1.0f};
+
+}  // namespace ovra

@@ -1,0 +1,24 @@
+#include <ovra/model/CentralControllerBase.h>
+
+namespace ovra {
+namespace model {
+
+CentralControllerBase::CentralControllerBase() = default;
+CentralControllerBase::~CentralControllerBase() = default;
+
+Connection CentralControllerBase::subscribeToPhysicsUpdate(const PhysicsUpdateSignal::slot_type& slot) {
+    return physicsUpdate_.connect(slot);
+}
+
+Connection CentralControllerBase::subscribeToGraphicsUpdate(const GraphicsUpdateSignal::slot_type& slot) {
+    return graphicsUpdate_.connect(slot);
+}
+
+void CentralControllerBase::triggerPhysicsUpdateSignal(float value) { physicsUpdate_(value); }
+
+void CentralControllerBase::triggerGraphicsUpdateSignal(unsigned int frame, float value) {
+    graphicsUpdate_(frame, value);
+}
+
+}  // namespace model
+}  // namespace ovra

@@ -1,0 +1,28 @@
+#include <ovra/model/ComponentCreationContext.h>
+
+namespace ovra {
+namespace model {
+
+ComponentCreationContext::ComponentCreationContext(ModelCreationContext& modelContext, const std::string& name)
+    : modelContext_(modelContext), name_(name) {}
+
+ComponentCreationContext::ComponentCreationContext(const ComponentCreationContext& other) = default;
+ComponentCreationContext::~ComponentCreationContext() = default;
+
+bool ComponentCreationContext::getParamValue(const std::string& name, boost::any& value) const {
+    const auto found = modelContext_.namedParams.find(name);
+    if (found == modelContext_.namedParams.end()) return false;
+    value = found->second;
+    return true;
+}
+
+void ComponentCreationContext::sigPreInit(const ComponentCreationContext& context, ModelComponent& component) const {
+    modelContext_.preInitializeComponentSignal(context, component);
+}
+
+void ComponentCreationContext::sigPostInit(const ComponentCreationContext& context, ModelComponent& component) const {
+    modelContext_.postInitializeComponentSignal(context, component);
+}
+
+}  // namespace model
+}  // namespace ovra

@@ -1,0 +1,43 @@
+#pragma once
+// The components of a model in order of addition, some also reachable by a string tag.
+// The container is the sole owner of every component added to it.
+#include <ovra/base/SharedPtr.h>
+#include <ovra/model/ovra_model_export.h>
+
+#include <deque>
+#include <map>
+#include <string>
+
+namespace ovra {
+namespace model {
+
+struct ModelComponent;
+
+class OVRA_MODEL_EXPORT ModelComponentContainer {
+public:
+    ModelComponentContainer();
+    // Destroys the components, last added first.
+    ~ModelComponentContainer();
+    ModelComponentContainer(const ModelComponentContainer&) = delete;
+    ModelComponentContainer& operator=(const ModelComponentContainer&) = delete;
+
+    // Takes ownership and appends; a null pointer is stored as an empty entry.
+    void addComponent(ModelComponent* component);
+    // As above, and makes `tag` name this component (a tag in use moves to it).
+    void addComponent(ModelComponent* component, const std::string& tag);
+    // The component tagged `tag` (exact match), or null.
+    ModelComponent* getComponentByTag(const std::string& tag) const;
+    // The component at `index` (0 = oldest); null when the index is out of range.
+    ModelComponent* getComponentByIndex(unsigned int index) const;
+    unsigned int numComponents() const;
+    bool empty() const;
+    // Removes and destroys the component and its tag; returns the argument (null for null).
+    ModelComponent* removeComponent(ModelComponent* component);
+
+private:
+    std::deque<SharedPtr<ModelComponent>> components_;
+    std::map<std::string, ModelComponent*> tags_;
+};
+
+}  // namespace model
+}  // namespace ovra

@@ -1,0 +1,17 @@
+#pragma once
+// An object updated with two arguments, such as the graphics-update signal's frame and time.
+
+namespace ovra {
+namespace model {
+
+template <class A1, class A2>
+struct Updatable2 {
+    Updatable2() = default;
+    Updatable2(const Updatable2&) = default;
+    Updatable2& operator=(const Updatable2&) = default;
+    virtual ~Updatable2() = default;
+    virtual void update(A1 first, A2 second) = 0;
+};
+
+}  // namespace model
+}  // namespace ovra
