@@ -26,6 +26,10 @@ public:
     // Removes a sink; an unknown id is ignored.
     void removeSink(std::size_t id);
 
+    // True when a line of `level` would reach anyone (a sink, or standard error); callers may skip
+    // building the text of a line nobody receives.
+    bool accepts(int level) const { return !sinks_.empty() || (stderrLevel_ >= 0 && level <= stderrLevel_); }
+
     // Lines with level <= threshold go to standard error as "[level] domain: text"; -1 silences it.
     void setStderrLevel(int threshold);
     int getStderrLevel() const { return stderrLevel_; }

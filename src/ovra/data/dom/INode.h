@@ -1,0 +1,45 @@
+#pragma once
+// A node of a document tree: an element with a name, attributes and child elements.
+// Nodes are held by SharedPtr; a node keeps its document alive.
+#include <ovra/base/SharedPtr.h>
+#include <ovra/data/dom/AttributeValue.h>
+#include <ovra/data/ovra_data_export.h>
+
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace data {
+namespace dom {
+
+class OVRA_DATA_EXPORT INode {
+public:
+    using NodeList = std::vector<SharedPtr<INode>>;
+
+    virtual ~INode();
+
+    // The first child element called `name` (exact), or an empty pointer.
+    virtual SharedPtr<INode> getNodeByName(const std::string& name) const = 0;
+    // The child elements in document order.
+    virtual const NodeList& getNodes() const = 0;
+    // The element name as written.
+    virtual std::string getName() const = 0;
+    // The attribute's text, or a value holding no text when the element lacks it.
+    virtual AttributeValue getAttributeValue(const std::string& name) const = 0;
+
+    // True when the element has the attribute.
+    virtual bool hasAttribute(const std::string& name) const = 0;
+    // The attribute's text, or `fallback` when the element lacks it.
+    virtual std::string getAttribute(const std::string& name, const std::string& fallback) const = 0;
+    // The element's own text content (text and CDATA children), empty when there is none.
+    virtual std::string getText() const = 0;
+    // The file the node was read from.
+    virtual const std::string& getFile() const = 0;
+    // 1-based line and column of the element's start tag.
+    virtual unsigned int getLine() const = 0;
+    virtual unsigned int getColumn() const = 0;
+};
+
+}  // namespace dom
+}  // namespace data
+}  // namespace ovra

@@ -1,0 +1,43 @@
+#pragma once
+// Reads an XML file into a document tree. One serializer per file read; it holds the document
+// until it is destroyed (nodes handed out keep the document alive on their own).
+#include <ovra/base/SharedPtr.h>
+#include <ovra/data/dom/INode.h>
+#include <ovra/data/ovra_data_export.h>
+
+#include <memory>
+#include <string>
+
+namespace ovra {
+namespace data {
+namespace dom {
+namespace xml {
+
+class OVRA_DATA_EXPORT XmlSerializer {
+public:
+    XmlSerializer();
+    virtual ~XmlSerializer();
+    XmlSerializer(const XmlSerializer&) = delete;
+    XmlSerializer& operator=(const XmlSerializer&) = delete;
+
+    // Reads the file (tried as given, then in each resource directory). On failure returns false
+    // and logs one level-3 line in domain "data" naming the file and why (file:line:column for
+    // XML errors). The flag is reserved and ignored.
+    bool parse(const std::string& fileName, bool flag = false);
+    // Reads a document held in memory; `sourceName` stands for the file in messages.
+    bool parseString(const std::string& text, const std::string& sourceName);
+    // The file's root element, or an empty pointer when nothing was read.
+    SharedPtr<INode> getDocumentNode() const;
+    // The path actually opened by the last parse (after the resource-directory lookup).
+    const std::string& getResolvedPath() const;
+
+private:
+    struct Document;
+    std::shared_ptr<Document> document_;
+    std::string resolvedPath_;
+};
+
+}  // namespace xml
+}  // namespace dom
+}  // namespace data
+}  // namespace ovra
