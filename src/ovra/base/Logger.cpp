@@ -17,7 +17,12 @@ void logger::log(int level, const std::string& domain, const std::string& text) 
     if (stderrLevel_ >= 0 && level <= stderrLevel_) {
         std::cerr << '[' << level << "] " << domain << ": " << text << '\n';
     }
-    for (const auto& entry : sinks_) entry.second(level, domain, text);
+    // Stepping by id keeps the walk valid when a sink adds or removes other sinks.
+    for (auto entry = sinks_.begin(); entry != sinks_.end();) {
+        const std::size_t id = entry->first;
+        entry->second(level, domain, text);
+        entry = sinks_.upper_bound(id);
+    }
 }
 
 std::size_t logger::addSink(Sink sink) {

@@ -21,7 +21,7 @@ public:
     // Passes one line to every sink, in the order the sinks were added.
     void log(int level, const std::string& domain, const std::string& text);
 
-    // Adds a sink; returns the id to remove it with.
+    // Adds a sink; returns the id to remove it with. A sink may add or remove other sinks, not itself.
     std::size_t addSink(Sink sink);
     // Removes a sink; an unknown id is ignored.
     void removeSink(std::size_t id);

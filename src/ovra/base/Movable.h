@@ -2,10 +2,12 @@
 // An object with a position and orientation local to its parent, and derived world-space values.
 #include <ovra/base/Quaternion.h>
 #include <ovra/base/Vector3.h>
+#include <ovra/base/ovra_base_export.h>
 
 namespace ovra {
 
-class Movable {
+// Exported so that its type information is one per process and casts work across libraries.
+class OVRA_BASE_EXPORT Movable {
 public:
     virtual ~Movable() = default;
     virtual void setPosition(const Vector3& position) = 0;

@@ -26,7 +26,7 @@ struct OVRA_MODEL_EXPORT ComponentCreator {
             ~ICreator() = default;  // held by SharedPtr made from the concrete type
         };
         template <class T>
-        struct ConcreteCreator : ICreator {
+        struct ConcreteCreator final : ICreator {
             SharedPtr<ComponentCreator> create() override { return SharedPtr<ComponentCreator>(new T()); }
         };
     };

@@ -1,12 +1,19 @@
 #include <ovra/base/UniqueName.h>
 #include <ovra/model/Model.h>
+#include <ovra/model/ModelMovableDirectLink.h>
+#include <ovra/model/ModelMovableWorldLink.h>
+
+#include <memory>
 
 namespace ovra {
 namespace model {
 
 Model::Model() : uniqueId_(uniqueName::create("ovra.model_", "")) {}
 
-Model::~Model() = default;
+Model::~Model() {
+    // Nothing may update a link while the components whose objects it moves are destroyed.
+    links_.unsubscribeAll();
+}
 
 void Model::setName(const std::string& name) { name_ = name; }
 const std::string& Model::getName() const { return name_; }
@@ -22,6 +29,35 @@ ModelComponent* Model::removeComponent(ModelComponent* component) { return compo
 const ModelComponentContainer& Model::getComponents() const { return components_; }
 
 void Model::addLink(ModelLink* link) { links_.addModelLink(link); }
+void Model::addLink(const SharedPtr<ModelLink>& link) { links_.addModelLink(link); }
+void Model::removeLink(ModelLink* link) { links_.removeModelLink(link); }
+const ModelLinkContainer& Model::getLinks() const { return links_; }
+
+ModelMovableLink* Model::createLink(Movable* source, Movable* target, const std::string&) {
+    return createDirectLink(source, target);
+}
+
+ModelMovableLink* Model::createDirectLink(Movable* source, Movable* target) {
+    if (!source || !target) return nullptr;
+    return adoptLink(std::make_shared<ModelMovableDirectLink>(), source, target);
+}
+
+ModelMovableLink* Model::createWorldSpaceLink(Movable* source, Movable* target) {
+    if (!source || !target) return nullptr;
+    return adoptLink(std::make_shared<ModelMovableWorldLink>(), source, target);
+}
+
+ModelMovableLink* Model::adoptLink(const SharedPtr<ModelMovableLink>& link, Movable* source, Movable* target) {
+    links_.addModelLink(SharedPtr<ModelLink>(link));
+    link->setSource(source);
+    link->subscribeToPositionChanged(target);
+    link->subscribeToOrientationChanged(target);
+    return link.get();
+}
+
+bool Model::subscribeLinkToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller) {
+    return links_.subscribeToGraphicsUpdate(link, controller);
+}
 
 }  // namespace model
 }  // namespace ovra

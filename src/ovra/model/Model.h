@@ -1,5 +1,8 @@
 #pragma once
-// One game object: a named set of components (owned) and links between them.
+// One game object: a named set of components and of links between them. The model owns both, and
+// the subscriptions of its links to controllers: destroying it first ends those subscriptions,
+// then destroys the components (last added first), then the links.
+#include <ovra/base/SharedPtr.h>
 #include <ovra/model/ModelComponentContainer.h>
 #include <ovra/model/ModelLinkContainer.h>
 #include <ovra/model/ovra_model_export.h>
@@ -7,16 +10,21 @@
 #include <string>
 
 namespace ovra {
+
+class Movable;
+
 namespace model {
 
+class CentralControllerBase;
 struct ModelComponent;
 struct ModelLink;
+struct ModelMovableLink;
 
 class OVRA_MODEL_EXPORT Model {
 public:
     // Draws the model's unique id from uniqueName::create("ovra.model_", "").
     Model();
-    // Destroys the components (last added first), then the links.
+    // Ends the links' subscriptions, destroys the components (last added first), then the links.
     ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
@@ -37,9 +45,35 @@ public:
     // Index access and tags: the container itself.
     const ModelComponentContainer& getComponents() const;
 
+    // Takes ownership of the link (made with new); null and a link the model holds are ignored.
     void addLink(ModelLink* link);
+    // Shares ownership of the link, e.g. one made through the link registry; null and a link the
+    // model holds are ignored.
+    void addLink(const SharedPtr<ModelLink>& link);
+    // Ends the link's subscriptions and drops the model's share of it (destroying a link the model
+    // owned alone); links of other models are ignored.
+    void removeLink(ModelLink* link);
+    // The model's links and their subscriptions.
+    const ModelLinkContainer& getLinks() const;
+
+    // Makes a link, owned by this model, that makes `target` follow `source` in local space; the
+    // target takes the source's local pose at once. The type id is not consulted. Null when
+    // `source` or `target` is null.
+    ModelMovableLink* createLink(Movable* source, Movable* target, const std::string& typeId);
+    // The same: a ModelMovableDirectLink.
+    ModelMovableLink* createDirectLink(Movable* source, Movable* target);
+    // The same with a ModelMovableWorldLink: the target follows the source's world-space pose.
+    ModelMovableLink* createWorldSpaceLink(Movable* source, Movable* target);
+
+    // Updates `link`, one of this model's links, on every graphics update of `controller`, after
+    // the model's links subscribed to it before. All of the model's links on one controller share
+    // one subscription, which ends when the model is destroyed. False when the link is not the
+    // model's.
+    bool subscribeLinkToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller);
 
 private:
+    ModelMovableLink* adoptLink(const SharedPtr<ModelMovableLink>& link, Movable* source, Movable* target);
+
     std::string name_;
     std::string uniqueId_;
     ModelLinkContainer links_;

@@ -2,6 +2,8 @@
 #include <ovra/model/ModelComponentContainer.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace ovra {
 namespace model {
@@ -10,10 +12,16 @@ ModelComponentContainer::ModelComponentContainer() = default;
 
 ModelComponentContainer::~ModelComponentContainer() {
     tags_.clear();
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty()) {
+        // Taken out first, so a component's destructor never sees a half-changed container.
+        const SharedPtr<ModelComponent> last = std::move(components_.back());
+        components_.pop_back();
+    }
 }
 
 void ModelComponentContainer::addComponent(ModelComponent* component) {
+    // A second owner of the same object would delete it twice.
+    if (component != nullptr && holds(component)) return;
     components_.push_back(SharedPtr<ModelComponent>(component));
 }
 
@@ -31,21 +39,28 @@ ModelComponent* ModelComponentContainer::getComponentByIndex(unsigned int index)
     return index < components_.size() ? components_[index].get() : nullptr;
 }
 
-unsigned int ModelComponentContainer::numComponents() const {
-    return static_cast<unsigned int>(components_.size());
-}
+unsigned int ModelComponentContainer::numComponents() const { return static_cast<unsigned int>(components_.size()); }
 
 bool ModelComponentContainer::empty() const { return components_.empty(); }
 
 ModelComponent* ModelComponentContainer::removeComponent(ModelComponent* component) {
     if (component == nullptr) return nullptr;
-    const auto tagged = std::find_if(tags_.begin(), tags_.end(),
-                                     [component](const auto& entry) { return entry.second == component; });
-    if (tagged != tags_.end()) tags_.erase(tagged);
+    // Every tag goes: a component added again under a second tag has two, and none may dangle.
+    for (auto tagged = tags_.begin(); tagged != tags_.end();) {
+        tagged = tagged->second == component ? tags_.erase(tagged) : std::next(tagged);
+    }
     const auto held = std::find_if(components_.begin(), components_.end(),
                                    [component](const auto& entry) { return entry.get() == component; });
-    if (held != components_.end()) components_.erase(held);
+    if (held != components_.end()) {
+        const SharedPtr<ModelComponent> removed = std::move(*held);
+        components_.erase(held);
+    }
     return component;
+}
+
+bool ModelComponentContainer::holds(const ModelComponent* component) const {
+    return std::any_of(components_.begin(), components_.end(),
+                       [component](const auto& entry) { return entry.get() == component; });
 }
 
 }  // namespace model

@@ -21,7 +21,8 @@ public:
     ModelComponentContainer(const ModelComponentContainer&) = delete;
     ModelComponentContainer& operator=(const ModelComponentContainer&) = delete;
 
-    // Takes ownership and appends; a null pointer is stored as an empty entry.
+    // Takes ownership and appends; a null pointer is stored as an empty entry. A component already
+    // held is not added again (it keeps its place and its one owner).
     void addComponent(ModelComponent* component);
     // As above, and makes `tag` name this component (a tag in use moves to it).
     void addComponent(ModelComponent* component, const std::string& tag);
@@ -31,10 +32,12 @@ public:
     ModelComponent* getComponentByIndex(unsigned int index) const;
     unsigned int numComponents() const;
     bool empty() const;
-    // Removes and destroys the component and its tag; returns the argument (null for null).
+    // Removes and destroys the component and its tags; returns the argument (null for null).
     ModelComponent* removeComponent(ModelComponent* component);
 
 private:
+    bool holds(const ModelComponent* component) const;
+
     std::deque<SharedPtr<ModelComponent>> components_;
     std::map<std::string, ModelComponent*> tags_;
 };

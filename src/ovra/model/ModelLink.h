@@ -18,7 +18,7 @@ struct OVRA_MODEL_EXPORT ModelLink {
             ~ICreator() = default;  // held by SharedPtr made from the concrete type
         };
         template <class T>
-        struct ConcreteCreator : ICreator {
+        struct ConcreteCreator final : ICreator {
             SharedPtr<ModelLink> create() override { return SharedPtr<ModelLink>(new T()); }
         };
     };

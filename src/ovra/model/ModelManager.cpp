@@ -11,7 +11,14 @@ namespace ovra {
 namespace model {
 namespace {
 
-void logProgress(const std::string& text) { logging::logger::instance().log(6, "model", text); }
+// Logs "<prefix><name>" at level 6, building the text only when someone receives it.
+void logProgress(const char* prefix, const std::string& name) {
+    logging::logger& log = logging::logger::instance();
+    if (!log.accepts(6)) return;
+    std::ostringstream text;
+    text << prefix << name;
+    log.log(6, "model", text.str());
+}
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> pieces;
@@ -40,11 +47,16 @@ ModelComponent::Desc parseComponentEntry(const std::string& entry) {
     return desc;
 }
 
-// Clears the context's model pointer however createModel is left.
+// Points the context at the model being made and, however createModel is left (an exception of a
+// creator or slot included), back at what it pointed to before: null, or the outer model when a slot
+// creates a model while another is being made.
 struct ModelInCreation {
     ModelCreationContext& context;
-    ModelInCreation(ModelCreationContext& c, Model* model) : context(c) { context.model = model; }
-    ~ModelInCreation() { context.model = nullptr; }
+    Model* const previous;
+    ModelInCreation(ModelCreationContext& c, Model* model) : context(c), previous(c.model) {
+        context.model = model;
+    }
+    ~ModelInCreation() { context.model = previous; }
 };
 
 }  // namespace
@@ -90,11 +102,7 @@ Connection ModelManager::subscribeToPostInitializeComponentSignal(const Initiali
 
 SharedPtr<Model> ModelManager::createModel(const std::string& name,
                                            const std::deque<ModelComponent::Desc>& components) {
-    {
-        std::ostringstream text;
-        text << "Creating model with name: " << name;
-        logProgress(text.str());
-    }
+    logProgress("Creating model with name: ", name);
     if (models_.find(name) != models_.end()) return SharedPtr<Model>();
 
     SharedPtr<Model> model(new Model());
@@ -106,9 +114,7 @@ SharedPtr<Model> ModelManager::createModel(const std::string& name,
         for (const ModelComponent::Desc& desc : components) {
             const auto nameParam = desc.params.find("name");
             const std::string componentName = nameParam == desc.params.end() ? std::string() : nameParam->second;
-            std::ostringstream text;
-            text << "    Creating component with name: " << componentName;
-            logProgress(text.str());
+            logProgress("    Creating component with name: ", componentName);
             ComponentCreationContext context(creationContext_, componentName);
             preCreateComponentSignal_(*model, context, desc.type);
             componentCreatorManager_.create(desc.type, context, desc.params);
@@ -131,6 +137,59 @@ SharedPtr<Model> ModelManager::createModel(const std::string& name, const std::s
 }
 
 void ModelManager::clear() { models_.clear(); }
+
+}  // namespace model
+}  // namespace ovra
+
+// Templates: read from dotModel files, handed over only once a file has been read completely.
+
+#include <ovra/data/dom/XmlSerializer.h>
+#include <ovra/data/parser/dotmodel/DotModelParserV1.h>
+#include <ovra/model/detail/DotModelListener.h>
+
+namespace ovra {
+namespace model {
+
+bool ModelManager::loadTemplatesFromDotModel(const std::string& fileName) {
+    data::dom::xml::XmlSerializer serializer;
+    serializer.parse(fileName, false);
+
+    detail::DotModelListener listener;
+    data::parser::dotmodel::DotModelParserV1 parser;
+    parser.subscribeToModelSignal([&listener](const detail::DotModelListener::ModelDesc& model) {
+        listener.onModel(model);
+    });
+    parser.subscribeToModelComponentSignal(
+        [&listener](const ModelComponent::Desc& component) { listener.onModelComponent(component); });
+    parser.subscribeToModelFinishedSignal([&listener](const detail::DotModelListener::ModelDesc& model) {
+        listener.onModelFinished(model);
+    });
+
+    if (!parser.load(serializer.getDocumentNode())) return false;
+
+    for (auto& entry : listener.collected) templates_[entry.first] = SharedPtr<ModelTemplate>(std::move(entry.second));
+    listener.collected.clear();
+    return true;
+}
+
+SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const std::string& templateName) {
+    const auto found = templates_.find(templateName);
+    if (found == templates_.end()) return SharedPtr<Model>();
+    // Held while the model is made: a slot may load templates again and replace this one.
+    const SharedPtr<ModelTemplate> modelTemplate = found->second;
+    return createModel(modelName, modelTemplate->components);
+}
+
+const ModelTemplate* ModelManager::getTemplate(const std::string& templateName) const {
+    const auto found = templates_.find(templateName);
+    return found == templates_.end() ? nullptr : found->second.get();
+}
+
+std::deque<std::string> ModelManager::getTemplateNames() const {
+    std::deque<std::string> names;
+    for (const auto& entry : templates_) names.push_back(entry.first);
+    return names;
+}
 
 }  // namespace model
 }  // namespace ovra

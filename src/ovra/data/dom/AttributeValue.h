@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace ovra {
 namespace data {
@@ -45,6 +47,8 @@ public:
     bool hasText() const { return which() == 1; }
     // The text; throws MissingAttributeError when there is none.
     const std::string& text() const;
+    // The text moved out of the value; throws MissingAttributeError when there is none.
+    std::string takeText() &&;
     const AttributeLocation* missingLocation() const { return missing_.get(); }
 
 private:
@@ -62,6 +66,14 @@ template <class U>
 const U& get(const ::ovra::data::dom::AttributeValue& value) {
     static_assert(std::is_same<U, std::string>::value, "attribute values are read as std::string");
     return value.text();
+}
+
+// The same for a temporary value (the usual `boost::get<std::string>(node->getAttributeValue(..))`):
+// the text is moved out, so the result outlives the temporary.
+template <class U>
+U get(::ovra::data::dom::AttributeValue&& value) {
+    static_assert(std::is_same<U, std::string>::value, "attribute values are read as std::string");
+    return std::move(value).takeText();
 }
 
 }  // namespace boost

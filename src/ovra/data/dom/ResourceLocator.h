@@ -16,6 +16,7 @@ public:
     static void setDirectories(const std::vector<std::string>& directories);
     // Appends one directory (ignored when already listed).
     static void addDirectory(const std::string& directory);
+    // The list, in lookup order.
     static std::vector<std::string> getDirectories();
     // The path to open for `fileName`: as given when it exists or is absolute, else the first
     // resource directory holding it; empty when none does.

@@ -5,6 +5,7 @@
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/ovra_data_export.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -20,11 +21,12 @@ public:
     XmlSerializer(const XmlSerializer&) = delete;
     XmlSerializer& operator=(const XmlSerializer&) = delete;
 
-    // Reads the file (tried as given, then in each resource directory). On failure returns false
-    // and logs one level-3 line in domain "data" naming the file and why (file:line:column for
-    // XML errors). The flag is reserved and ignored.
+    // Reads the file (tried as given, then in each resource directory: docs/resources.md),
+    // replacing the document read before. On failure returns false, holds no document and logs
+    // one level-3 line in domain "data" naming the file and why (file:line:column for XML
+    // errors). The flag is reserved and ignored.
     bool parse(const std::string& fileName, bool flag = false);
-    // Reads a document held in memory; `sourceName` stands for the file in messages.
+    // The same for a document held in memory; `sourceName` stands for the file in messages.
     bool parseString(const std::string& text, const std::string& sourceName);
     // The file's root element, or an empty pointer when nothing was read.
     SharedPtr<INode> getDocumentNode() const;
@@ -32,8 +34,9 @@ public:
     const std::string& getResolvedPath() const;
 
 private:
-    struct Document;
-    std::shared_ptr<Document> document_;
+    bool load(const std::string& file, std::unique_ptr<char[]> source, std::size_t size, const char* function);
+
+    SharedPtr<INode> root_;  // holds the document; nodes handed out share it
     std::string resolvedPath_;
 };
 

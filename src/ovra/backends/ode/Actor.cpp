@@ -1,0 +1,136 @@
+#include <ovra/backends/ode/Actor.h>
+
+#include <ovra/backends/ode/OdeLibrary.h>
+#include <ovra/base/Logger.h>
+
+namespace ovra {
+namespace physics {
+namespace ode {
+namespace {
+
+void logActor(int level, const char* function, const std::string& message) {
+    logging::logger::instance().log(level, "physics.ode", std::string("ode::Actor::") + function + "(): " + message);
+}
+
+dBodyID makeBody(dWorldID world, ActorType type) {
+    if (type == ActorType::Static) return nullptr;
+    dBodyID body = dBodyCreate(world);
+    if (type == ActorType::Kinematic) dBodySetKinematic(body);
+    return body;
+}
+
+void toOde(const Quaternion& q, dQuaternion out) {
+    out[0] = q.w;
+    out[1] = q.x;
+    out[2] = q.y;
+    out[3] = q.z;
+}
+
+}  // namespace
+
+Actor::Actor(IWorld& world, dWorldID odeWorld, dSpaceID space, ActorType type)
+    : world_(world), space_(space), type_(type),
+      body_(std::make_unique<Body>(*this, makeBody(odeWorld, type))) {}
+
+Actor::~Actor() {
+    shapes_.clear();
+    body_.reset();
+}
+
+void Actor::setPosition(const Vector3& position) {
+    if (!isFinite(position)) {
+        logActor(3, "setPosition", "the position is not finite; ignored");
+        return;
+    }
+    if (dBodyID body = getBodyId()) {
+        dBodySetPosition(body, position.x, position.y, position.z);
+        return;
+    }
+    staticPosition_ = position;
+    for (auto& shape : shapes_) placeStaticShape(*shape);
+}
+
+void Actor::setOrientation(const Quaternion& orientation) {
+    if (!isFinite(orientation)) {
+        logActor(3, "setOrientation", "the orientation is not finite; ignored");
+        return;
+    }
+    const Quaternion unit = orientation.normalisedCopy();
+    if (dBodyID body = getBodyId()) {
+        dQuaternion q;
+        toOde(unit, q);
+        dBodySetQuaternion(body, q);
+        return;
+    }
+    staticOrientation_ = unit;
+    for (auto& shape : shapes_) placeStaticShape(*shape);
+}
+
+Vector3 Actor::getPosition() const {
+    if (dBodyID body = getBodyId()) return toVector3(dBodyGetPosition(body));
+    return staticPosition_;
+}
+
+Quaternion Actor::getOrientation() const {
+    if (dBodyID body = getBodyId()) return toQuaternion(dBodyGetQuaternion(body));
+    return staticOrientation_;
+}
+
+IShape* Actor::createShape(const IShape::Desc& desc, float density, int collisionGroup) {
+    shapes_.push_back(std::make_unique<Shape>(*this, space_, desc, collisionGroup));
+    Shape& shape = *shapes_.back();
+    if (!shape.isPlaceable()) {
+        if (getBodyId() != nullptr) {
+            logActor(4, "createShape", "a plane cannot move with a body; it stays where it is, static");
+        }
+    } else if (getBodyId() != nullptr) {
+        attach(shape);
+    } else {
+        placeStaticShape(shape);
+    }
+    if (density > 0.0f && shape.isValid() && shape.isPlaceable()) {
+        IBody::ShapeMassDesc mass;
+        mass.shape = SharedPtr<const IShape::Desc>(SharedPtr<void>(), &shape.getDesc());
+        mass.density = density;
+        mass.position = desc.position;
+        mass.orientation = desc.orientation;
+        body_->addMass(mass);
+    }
+    return &shape;
+}
+
+std::vector<IShape*> Actor::getShapes() const {
+    std::vector<IShape*> shapes;
+    shapes.reserve(shapes_.size());
+    for (const auto& shape : shapes_) shapes.push_back(shape.get());
+    return shapes;
+}
+
+void Actor::attach(Shape& shape) {
+    const IShape::Desc& desc = shape.getDesc();
+    dGeomSetBody(shape.getGeom(), getBodyId());
+    if (!shape.isValid()) return;
+    if (desc.position != Vector3::kZero) {
+        dGeomSetOffsetPosition(shape.getGeom(), desc.position.x, desc.position.y, desc.position.z);
+    }
+    if (desc.orientation != Quaternion::kIdentity) {
+        dQuaternion q;
+        toOde(desc.orientation.normalisedCopy(), q);
+        dGeomSetOffsetQuaternion(shape.getGeom(), q);
+    }
+}
+
+void Actor::placeStaticShape(Shape& shape) {
+    if (!shape.isPlaceable()) return;
+    const IShape::Desc& desc = shape.getDesc();
+    const Vector3 position = staticPosition_ + staticOrientation_ * desc.position;
+    const Quaternion orientation = (staticOrientation_ * desc.orientation.normalisedCopy()).normalisedCopy();
+    dQuaternion q;
+    toOde(orientation, q);
+    dGeomSetPosition(shape.getGeom(), position.x, position.y, position.z);
+    dGeomSetQuaternion(shape.getGeom(), q);
+}
+
+}  // namespace ode
+}  // namespace physics
+}  // namespace ovra

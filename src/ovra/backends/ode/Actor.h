@@ -1,0 +1,56 @@
+#pragma once
+// An actor of the ODE world: its type, body and shapes. A dynamic or kinematic actor's pose is its
+// ODE body's; a static actor keeps its pose and places its geoms from it. Owned by the world.
+#include <ovra/backends/ode/Body.h>
+#include <ovra/backends/ode/Shape.h>
+#include <ovra/engine/physics/IActor.h>
+
+#include <ode/ode.h>
+
+#include <memory>
+#include <vector>
+
+namespace ovra {
+namespace physics {
+namespace ode {
+
+class Actor final : public IActor {
+public:
+    Actor(IWorld& world, dWorldID odeWorld, dSpaceID space, ActorType type);
+    // Destroys the shapes, then the body.
+    ~Actor() override;
+    Actor(const Actor&) = delete;
+    Actor& operator=(const Actor&) = delete;
+
+    void setPosition(const Vector3& position) override;
+    void setOrientation(const Quaternion& orientation) override;
+    Vector3 getPosition() const override;
+    Quaternion getOrientation() const override;
+    Vector3 getDerivedPosition() const override { return getPosition(); }
+    Quaternion getDerivedOrientation() const override { return getOrientation(); }
+
+    IWorld* getWorld() const override { return &world_; }
+    ActorType getType() const override { return type_; }
+    IShape* createShape(const IShape::Desc& desc, float density, int collisionGroup) override;
+    std::vector<IShape*> getShapes() const override;
+    IBody* getBodyPointer() const override { return body_.get(); }
+
+    // The ODE body, or null for a static actor.
+    dBodyID getBodyId() const { return body_->getId(); }
+
+private:
+    void attach(Shape& shape);
+    void placeStaticShape(Shape& shape);
+
+    IWorld& world_;
+    dSpaceID space_;
+    ActorType type_;
+    std::unique_ptr<Body> body_;
+    std::vector<std::unique_ptr<Shape>> shapes_;
+    Vector3 staticPosition_;
+    Quaternion staticOrientation_;
+};
+
+}  // namespace ode
+}  // namespace physics
+}  // namespace ovra

@@ -1,0 +1,56 @@
+#pragma once
+// A shape of the ODE world: one ODE geom in the world's space, with the description it was made
+// from, its material and collision group. Owned by its actor; destroys its geom (and mesh data).
+#include <ovra/engine/physics/IShape.h>
+
+#include <ode/ode.h>
+
+#include <memory>
+#include <vector>
+
+namespace ovra {
+namespace physics {
+namespace ode {
+
+class Actor;
+
+class Shape final : public IShape {
+public:
+    // Makes the geom in `space`; a description with unusable sizes gives a disabled geom that
+    // collides with nothing (logged at level 3).
+    Shape(Actor& actor, dSpaceID space, const Desc& desc, int collisionGroup);
+    ~Shape() override;
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+
+    IActor* getActor() const override;
+    const Desc& getDesc() const override { return *desc_; }
+    void setMaterial(IMaterial* material) override { material_ = material; }
+    IMaterial* getMaterial() const override { return material_; }
+
+    dGeomID getGeom() const { return geom_; }
+    int getCollisionGroup() const { return collisionGroup_; }
+    // Planes are placed in world coordinates once and never follow their actor.
+    bool isPlaceable() const { return placeable_; }
+    // True when the geom was made as described (not a disabled stand-in).
+    bool isValid() const { return valid_; }
+
+private:
+    dGeomID makeGeom(dSpaceID space);
+    dGeomID makeTriMesh(dSpaceID space, const TriMeshDesc& mesh);
+
+    Actor& actor_;
+    std::unique_ptr<Desc> desc_;
+    IMaterial* material_ = nullptr;
+    int collisionGroup_;
+    bool placeable_ = true;
+    bool valid_ = true;
+    dGeomID geom_ = nullptr;
+    dTriMeshDataID meshData_ = nullptr;
+    std::vector<dReal> meshVertices_;
+    std::vector<dTriIndex> meshIndices_;
+};
+
+}  // namespace ode
+}  // namespace physics
+}  // namespace ovra

@@ -1,0 +1,236 @@
+#include <ovra/backends/ode/World.h>
+
+#include <ovra/backends/ode/Actor.h>
+#include <ovra/backends/ode/Joint.h>
+#include <ovra/backends/ode/Material.h>
+#include <ovra/backends/ode/OdeLibrary.h>
+#include <ovra/base/Logger.h>
+
+#include <ode/ode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace ovra {
+namespace physics {
+namespace ode {
+namespace {
+
+constexpr int kMaxContactsLimit = 64;
+
+void logWorld(int level, const char* function, const std::string& message) {
+    logging::logger::instance().log(level, "physics.ode", std::string("ode::World::") + function + "(): " + message);
+}
+
+template <class T, class U>
+typename std::vector<std::unique_ptr<T>>::iterator findOwned(std::vector<std::unique_ptr<T>>& owned, const U* object) {
+    return std::find_if(owned.begin(), owned.end(),
+                        [object](const std::unique_ptr<T>& item) { return item.get() == object; });
+}
+
+template <class I, class T>
+std::vector<I*> pointers(const std::vector<std::unique_ptr<T>>& owned) {
+    std::vector<I*> result;
+    result.reserve(owned.size());
+    for (const auto& item : owned) result.push_back(item.get());
+    return result;
+}
+
+}  // namespace
+
+struct World::Impl {
+    dWorldID world = nullptr;
+    dSpaceID space = nullptr;
+    dJointGroupID contacts = nullptr;
+    std::vector<std::unique_ptr<Actor>> actors;
+    std::vector<std::unique_ptr<Joint>> joints;
+    std::vector<std::unique_ptr<Material>> materials;
+    IMaterial::Desc defaultMaterial;
+    Stepper stepper = Stepper::Quick;
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+    std::vector<dContact> contactBuffer = std::vector<dContact>(4);
+    std::size_t stepCount = 0;
+    std::size_t contactCount = 0;
+    double time = 0.0;
+
+    static void nearCallback(void* data, dGeomID a, dGeomID b) { static_cast<Impl*>(data)->collide(a, b); }
+    void collide(dGeomID a, dGeomID b);
+};
+
+void World::Impl::collide(dGeomID a, dGeomID b) {
+    const dBodyID bodyA = dGeomGetBody(a);
+    const dBodyID bodyB = dGeomGetBody(b);
+    // Shapes of one body, static shapes among themselves, and jointed bodies do not touch.
+    if (bodyA == bodyB) return;
+    if (bodyA != nullptr && bodyB != nullptr && dAreConnectedExcluding(bodyA, bodyB, dJointTypeContact)) return;
+    const Shape* shapeA = static_cast<const Shape*>(dGeomGetData(a));
+    const Shape* shapeB = static_cast<const Shape*>(dGeomGetData(b));
+    const int group = shapeA->getCollisionGroup();
+    if (group != 0 && group == shapeB->getCollisionGroup()) return;
+
+    const int count = dCollide(a, b, int(contactBuffer.size()), &contactBuffer[0].geom, sizeof(dContact));
+    if (count <= 0) return;
+
+    const IMaterial* materialA = shapeA->getMaterial();
+    const IMaterial* materialB = shapeB->getMaterial();
+    const IMaterial::Desc& mA = materialA != nullptr ? materialA->getDesc() : defaultMaterial;
+    const IMaterial::Desc& mB = materialB != nullptr ? materialB->getDesc() : defaultMaterial;
+    dSurfaceParameters surface{};
+    surface.mode = dContactApprox1;
+    surface.mu = std::sqrt(dReal(mA.friction) * dReal(mB.friction));
+    const float bounce = std::max(mA.bounce, mB.bounce);
+    if (bounce > 0.0f) {
+        surface.mode |= dContactBounce;
+        surface.bounce = bounce;
+        surface.bounce_vel = std::min(mA.bounceVelocity, mB.bounceVelocity);
+    }
+    for (int i = 0; i < count; ++i) {
+        contactBuffer[i].surface = surface;
+        dJointID joint = dJointCreateContact(world, contacts, &contactBuffer[i]);
+        dJointAttach(joint, bodyA, bodyB);
+    }
+    contactCount += std::size_t(count);
+}
+
+World::World() : impl_(std::make_unique<Impl>()) {
+    acquireOdeLibrary();
+    impl_->world = dWorldCreate();
+    impl_->space = dHashSpaceCreate(nullptr);
+    impl_->contacts = dJointGroupCreate(0);
+    dWorldSetGravity(impl_->world, impl_->gravity.x, impl_->gravity.y, impl_->gravity.z);
+    dWorldSetERP(impl_->world, 0.2);
+    dWorldSetCFM(impl_->world, 1e-5);
+    dWorldSetQuickStepNumIterations(impl_->world, 20);
+}
+
+World::~World() {
+    stepSignal_.disconnect_all_slots();
+    impl_->joints.clear();
+    impl_->actors.clear();
+    impl_->materials.clear();
+    dJointGroupDestroy(impl_->contacts);
+    dSpaceDestroy(impl_->space);
+    dWorldDestroy(impl_->world);
+    releaseOdeLibrary();
+}
+
+IActor* World::createActorImpl(ActorType type) {
+    if (type != ActorType::Static && type != ActorType::Kinematic && type != ActorType::Dynamic) {
+        std::ostringstream message;
+        message << "unknown actor type " << static_cast<int>(type) << "; made a static actor";
+        logWorld(4, "createActor", message.str());
+        type = ActorType::Static;
+    }
+    impl_->actors.push_back(std::make_unique<Actor>(*this, impl_->world, impl_->space, type));
+    return impl_->actors.back().get();
+}
+
+IJoint* World::createJoint(const IJoint::DescBase& desc) {
+    impl_->joints.push_back(std::make_unique<Joint>(*this, impl_->world, desc));
+    return impl_->joints.back().get();
+}
+
+IMaterial* World::createMaterial(const IMaterial::Desc& desc, const std::string& name) {
+    IMaterial::Desc checked = desc;
+    if (!std::isfinite(checked.friction) || checked.friction < 0.0f) {
+        logWorld(3, "createMaterial", "material '" + name + "': friction must be a finite number >= 0; using 1");
+        checked.friction = 1.0f;
+    }
+    if (!std::isfinite(checked.bounce) || checked.bounce < 0.0f || checked.bounce > 1.0f) {
+        logWorld(3, "createMaterial", "material '" + name + "': bounce must lie in [0, 1]; using 0");
+        checked.bounce = 0.0f;
+    }
+    if (!std::isfinite(checked.bounceVelocity) || checked.bounceVelocity < 0.0f) {
+        logWorld(3, "createMaterial", "material '" + name + "': bounce velocity must be >= 0; using 0.1");
+        checked.bounceVelocity = 0.1f;
+    }
+    impl_->materials.push_back(std::make_unique<Material>(checked, name));
+    return impl_->materials.back().get();
+}
+
+void World::destroyJoint(IJoint* joint) {
+    auto found = findOwned(impl_->joints, joint);
+    if (found != impl_->joints.end()) impl_->joints.erase(found);
+}
+
+void World::destroyActor(IActor* actor) {
+    auto found = findOwned(impl_->actors, actor);
+    if (found == impl_->actors.end()) return;
+    const bool hadBody = (*found)->getBodyId() != nullptr;
+    for (auto& joint : impl_->joints) joint->forgetActor(actor, hadBody);
+    impl_->actors.erase(found);
+}
+
+Connection World::subscribeToStepSignal(const StepSignal::slot_type& slot) { return stepSignal_.connect(slot); }
+
+void World::step(float dt) {
+    if (!std::isfinite(dt) || dt <= 0.0f) {
+        std::ostringstream message;
+        message << "the time step must be positive and finite, got " << dt << "; nothing done";
+        logWorld(3, "step", message.str());
+        return;
+    }
+    stepSignal_(dt);
+    impl_->contactCount = 0;
+    dSpaceCollide(impl_->space, impl_.get(), &Impl::nearCallback);
+    if (impl_->stepper == Stepper::Quick) {
+        dWorldQuickStep(impl_->world, dt);
+    } else {
+        dWorldStep(impl_->world, dt);
+    }
+    dJointGroupEmpty(impl_->contacts);
+    ++impl_->stepCount;
+    impl_->time += dt;
+}
+
+void World::setGravity(const Vector3& gravity) {
+    if (!isFinite(gravity)) {
+        logWorld(3, "setGravity", "gravity must be finite; unchanged");
+        return;
+    }
+    impl_->gravity = gravity;
+    dWorldSetGravity(impl_->world, gravity.x, gravity.y, gravity.z);
+}
+
+Vector3 World::getGravity() const { return impl_->gravity; }
+
+std::vector<IActor*> World::getActors() const { return pointers<IActor>(impl_->actors); }
+std::vector<IJoint*> World::getJoints() const { return pointers<IJoint>(impl_->joints); }
+std::vector<IMaterial*> World::getMaterials() const { return pointers<IMaterial>(impl_->materials); }
+
+IMaterial* World::findMaterial(const std::string& name) const {
+    for (const auto& material : impl_->materials) {
+        if (material->getName() == name) return material.get();
+    }
+    return nullptr;
+}
+
+void World::setDefaultMaterial(const IMaterial::Desc& desc) { impl_->defaultMaterial = desc; }
+const IMaterial::Desc& World::getDefaultMaterial() const { return impl_->defaultMaterial; }
+void World::setStepper(Stepper stepper) { impl_->stepper = stepper; }
+World::Stepper World::getStepper() const { return impl_->stepper; }
+
+void World::setQuickStepIterations(int iterations) {
+    dWorldSetQuickStepNumIterations(impl_->world, std::max(1, iterations));
+}
+
+void World::setERP(float erp) {
+    if (std::isfinite(erp)) dWorldSetERP(impl_->world, erp);
+}
+
+void World::setCFM(float cfm) {
+    if (std::isfinite(cfm) && cfm >= 0.0f) dWorldSetCFM(impl_->world, cfm);
+}
+
+void World::setMaxContactsPerPair(int contacts) {
+    impl_->contactBuffer.resize(std::size_t(std::clamp(contacts, 1, kMaxContactsLimit)));
+}
+
+std::size_t World::getStepCount() const { return impl_->stepCount; }
+double World::getTime() const { return impl_->time; }
+std::size_t World::getContactCount() const { return impl_->contactCount; }
+
+}  // namespace ode
+}  // namespace physics
+}  // namespace ovra

@@ -1,0 +1,234 @@
+#include <ovra/backends/scenegraph/SceneNode.h>
+
+#include <ovra/backends/scenegraph/Camera.h>
+#include <ovra/backends/scenegraph/Entity.h>
+#include <ovra/backends/scenegraph/Light.h>
+#include <ovra/backends/scenegraph/World.h>
+#include <ovra/base/Logger.h>
+
+#include <algorithm>
+
+namespace ovra {
+namespace graphics {
+namespace scenegraph {
+namespace {
+
+const char* const kDomain = "graphics.scenegraph";
+
+void logError(const std::string& text) { logging::logger::instance().log(3, kDomain, text); }
+
+// Component-wise division that leaves a component alone where the divisor is zero.
+Vector3 divideBy(const Vector3& v, const Vector3& d) {
+    return {d.x != 0.0f ? v.x / d.x : v.x, d.y != 0.0f ? v.y / d.y : v.y, d.z != 0.0f ? v.z / d.z : v.z};
+}
+
+template <class T>
+void eraseFrom(std::vector<T*>& items, T* item) {
+    const auto found = std::find(items.begin(), items.end(), item);
+    if (found != items.end()) items.erase(found);
+}
+
+template <class T>
+auto* itemAt(const std::vector<T*>& items, std::size_t index) {
+    return index < items.size() ? items[index] : nullptr;
+}
+
+}  // namespace
+
+SceneNode::SceneNode(World& world, std::size_t serial) : world_(world), serial_(serial) {}
+
+SceneNode::~SceneNode() = default;
+
+void SceneNode::nameChanged(const std::string& previous) { world_.renamed(this, previous); }
+
+void SceneNode::setPosition(const Vector3& position) {
+    position_ = position;
+    invalidate();
+}
+
+void SceneNode::setOrientation(const Quaternion& orientation) {
+    orientation_ = orientation.normalisedCopy();
+    invalidate();
+}
+
+void SceneNode::setScale(const Vector3& scale) {
+    scale_ = scale;
+    invalidate();
+}
+
+Vector3 SceneNode::getDerivedPosition() const {
+    update();
+    return derivedPosition_;
+}
+
+Quaternion SceneNode::getDerivedOrientation() const {
+    update();
+    return derivedOrientation_;
+}
+
+Vector3 SceneNode::getDerivedScale() const {
+    update();
+    return derivedScale_;
+}
+
+Vector3 SceneNode::getPosition(TransformSpace space) const {
+    switch (space) {
+        case TransformSpace::Local:
+            return Vector3();
+        case TransformSpace::Parent:
+            return position_;
+        case TransformSpace::World:
+            return getDerivedPosition();
+    }
+    return position_;
+}
+
+Vector3 SceneNode::convertLocalToWorldPosition(const Vector3& local) const {
+    update();
+    return derivedPosition_ + derivedOrientation_ * (derivedScale_ * local);
+}
+
+ISceneNode* SceneNode::getParent() const { return parent_; }
+
+void SceneNode::translate(const Vector3& offset, TransformSpace space) {
+    switch (space) {
+        case TransformSpace::Local:
+            position_ += orientation_ * offset;
+            break;
+        case TransformSpace::Parent:
+            position_ += offset;
+            break;
+        case TransformSpace::World:
+            if (parent_ != nullptr) {
+                position_ += divideBy(parent_->getDerivedOrientation().conjugate() * offset, parent_->getDerivedScale());
+            } else {
+                position_ += offset;
+            }
+            break;
+    }
+    invalidate();
+}
+
+void SceneNode::addChildNode(ISceneNode* child) {
+    auto* node = dynamic_cast<SceneNode*>(child);
+    if (node == nullptr || &node->world_ != &world_) {
+        logError("SceneNode::addChildNode(): node '" + getName() + "' refuses a child that is " +
+                 (child == nullptr ? "null" : "not a node of its world"));
+        return;
+    }
+    // Only a node with children can be an ancestor of this one; a leaf needs no walk up.
+    const SceneNode* stop = node->children_.empty() ? parent_ : nullptr;
+    for (const SceneNode* ancestor = this; ancestor != stop; ancestor = ancestor->parent_) {
+        if (ancestor == node) {
+            logError("SceneNode::addChildNode(): node '" + node->getName() + "' cannot become a child of " +
+                     (node == this ? std::string("itself") : "its descendant '" + getName() + "'"));
+            return;
+        }
+    }
+    if (node->parent_ == this) return;
+    if (node->parent_ != nullptr) node->parent_->removeChild(node);
+    node->parent_ = this;
+    children_.push_back(node);
+    node->invalidate();
+}
+
+void SceneNode::removeChild(SceneNode* child) { eraseFrom(children_, child); }
+
+void SceneNode::attachEntity(IEntity* entity) {
+    auto* object = dynamic_cast<Entity*>(entity);
+    if (object == nullptr || &object->getWorld() != &world_) {
+        logError("SceneNode::attachEntity(): node '" + getName() + "' refuses an entity that is " +
+                 (entity == nullptr ? "null" : "not of its world"));
+        return;
+    }
+    if (object->getParentNode() == this) return;
+    if (object->getParentNode() != nullptr) object->getParentNode()->detachEntity(object);
+    object->setParentNode(this);
+    entities_.push_back(object);
+}
+
+void SceneNode::attachCamera(ICamera* camera) {
+    auto* object = dynamic_cast<Camera*>(camera);
+    if (object == nullptr || &object->getWorld() != &world_) {
+        logError("SceneNode::attachCamera(): node '" + getName() + "' refuses a camera that is " +
+                 (camera == nullptr ? "null" : "not of its world"));
+        return;
+    }
+    if (object->getParentNode() == this) return;
+    if (object->getParentNode() != nullptr) object->getParentNode()->detachCamera(object);
+    object->setParentNode(this);
+    cameras_.push_back(object);
+}
+
+void SceneNode::attachLight(ILight* light) {
+    auto* object = dynamic_cast<Light*>(light);
+    if (object == nullptr || &object->getWorld() != &world_) {
+        logError("SceneNode::attachLight(): node '" + getName() + "' refuses a light that is " +
+                 (light == nullptr ? "null" : "not of its world"));
+        return;
+    }
+    if (object->getParentNode() == this) return;
+    if (object->getParentNode() != nullptr) object->getParentNode()->detachLight(object);
+    object->setParentNode(this);
+    lights_.push_back(object);
+}
+
+void SceneNode::detachEntity(Entity* entity) {
+    eraseFrom(entities_, entity);
+    entity->setParentNode(nullptr);
+}
+
+void SceneNode::detachCamera(Camera* camera) {
+    eraseFrom(cameras_, camera);
+    camera->setParentNode(nullptr);
+}
+
+void SceneNode::detachLight(Light* light) {
+    eraseFrom(lights_, light);
+    light->setParentNode(nullptr);
+}
+
+ISceneNode* SceneNode::getChild(std::size_t index) const { return itemAt(children_, index); }
+IEntity* SceneNode::getAttachedEntity(std::size_t index) const { return itemAt(entities_, index); }
+ICamera* SceneNode::getAttachedCamera(std::size_t index) const { return itemAt(cameras_, index); }
+ILight* SceneNode::getAttachedLight(std::size_t index) const { return itemAt(lights_, index); }
+
+void SceneNode::invalidate() {
+    // A stale node has only stale descendants (a derived transform is computed from the parent's),
+    // so the walk stops at nodes that are stale already. Iterative: hierarchies may be deep.
+    if (stale_) return;
+    std::vector<SceneNode*> pending{this};
+    while (!pending.empty()) {
+        SceneNode* node = pending.back();
+        pending.pop_back();
+        node->stale_ = true;
+        for (SceneNode* child : node->children_) {
+            if (!child->stale_) pending.push_back(child);
+        }
+    }
+}
+
+void SceneNode::update() const {
+    if (!stale_) return;
+    // Collect the stale chain up to the first fresh ancestor, then compose top-down.
+    std::vector<const SceneNode*> chain;
+    for (const SceneNode* node = this; node != nullptr && node->stale_; node = node->parent_) chain.push_back(node);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const SceneNode& node = **it;
+        if (node.parent_ == nullptr) {
+            node.derivedPosition_ = node.position_;
+            node.derivedOrientation_ = node.orientation_;
+            node.derivedScale_ = node.scale_;
+        } else {
+            const SceneNode& parent = *node.parent_;
+            node.derivedOrientation_ = parent.derivedOrientation_ * node.orientation_;
+            node.derivedScale_ = parent.derivedScale_ * node.scale_;
+            node.derivedPosition_ = parent.derivedPosition_ + parent.derivedOrientation_ * (parent.derivedScale_ * node.position_);
+        }
+        node.stale_ = false;
+    }
+}
+
+}  // namespace scenegraph
+}  // namespace graphics
+}  // namespace ovra

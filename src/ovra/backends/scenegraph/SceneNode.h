@@ -1,0 +1,97 @@
+#pragma once
+// A node of the in-memory scene graph. Made and owned by its World; holds plain pointers to its
+// parent, children and attached objects, all owned by the same world. The derived (world)
+// transform is cached and recomputed after a change to the node or one of its ancestors.
+#include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
+#include <ovra/engine/graphics/ISceneNode.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace graphics {
+namespace scenegraph {
+
+class Camera;
+class Entity;
+class Light;
+class World;
+
+class OVRA_SCENEGRAPH_EXPORT SceneNode final : public ISceneNode {
+public:
+    // Made by World::createSceneNode(), which then names it.
+    SceneNode(World& world, std::size_t serial);
+    ~SceneNode() override;
+
+    void setPosition(const Vector3& position) override;
+    // Stores the rotation normalised; a zero quaternion becomes the identity.
+    void setOrientation(const Quaternion& orientation) override;
+    Vector3 getPosition() const override { return position_; }
+    Quaternion getOrientation() const override { return orientation_; }
+    Vector3 getDerivedPosition() const override;
+    Quaternion getDerivedOrientation() const override;
+
+    Vector3 getPosition(TransformSpace space) const override;
+    // Logs at level 3 in "graphics.scenegraph" and changes nothing for a refused child.
+    void addChildNode(ISceneNode* child) override;
+    // Objects of another world are refused with a level-3 line.
+    void attachEntity(IEntity* entity) override;
+    void attachCamera(ICamera* camera) override;
+    void attachLight(ILight* light) override;
+    void setScale(const Vector3& scale) override;
+    Vector3 getScale() const override { return scale_; }
+    Vector3 getDerivedScale() const override;
+    ISceneNode* getParent() const override;
+    void translate(const Vector3& offset, TransformSpace space) override;
+
+    std::size_t numChildren() const override { return children_.size(); }
+    ISceneNode* getChild(std::size_t index) const override;
+    std::size_t numAttachedEntities() const override { return entities_.size(); }
+    IEntity* getAttachedEntity(std::size_t index) const override;
+    std::size_t numAttachedCameras() const override { return cameras_.size(); }
+    ICamera* getAttachedCamera(std::size_t index) const override;
+    std::size_t numAttachedLights() const override { return lights_.size(); }
+    ILight* getAttachedLight(std::size_t index) const override;
+
+    World& getWorld() const { return world_; }
+    std::size_t getSerial() const { return serial_; }
+    SceneNode* getParentNode() const { return parent_; }
+    // Maps a point given in this node's frame into world space.
+    Vector3 convertLocalToWorldPosition(const Vector3& local) const;
+
+    // Bookkeeping of the attached objects; called by the objects when they move between nodes.
+    void detachEntity(Entity* entity);
+    void detachCamera(Camera* camera);
+    void detachLight(Light* light);
+
+protected:
+    void nameChanged(const std::string& previous) override;
+
+private:
+    // Marks this node and every descendant as needing a new derived transform.
+    void invalidate();
+    // Brings the cached derived transform of this node (and its stale ancestors) up to date.
+    void update() const;
+    void removeChild(SceneNode* child);
+
+    World& world_;
+    std::size_t serial_;
+    SceneNode* parent_ = nullptr;
+    std::vector<SceneNode*> children_;
+    std::vector<Entity*> entities_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    Vector3 position_;
+    Quaternion orientation_;
+    Vector3 scale_ = Vector3::kUnitScale;
+
+    mutable bool stale_ = true;
+    mutable Vector3 derivedPosition_;
+    mutable Quaternion derivedOrientation_;
+    mutable Vector3 derivedScale_ = Vector3::kUnitScale;
+};
+
+}  // namespace scenegraph
+}  // namespace graphics
+}  // namespace ovra

@@ -1,0 +1,99 @@
+#pragma once
+// An in-memory graphics world: scene nodes with parent/child transforms, entities, cameras and
+// lights. It owns everything it makes and frees it all when destroyed; the pointers it hands out
+// stay valid until then. Objects are found by name (names may repeat: the first made wins) and the
+// whole scene prints as an indented tree.
+#include <ovra/backends/scenegraph/Camera.h>
+#include <ovra/backends/scenegraph/Entity.h>
+#include <ovra/backends/scenegraph/Light.h>
+#include <ovra/backends/scenegraph/SceneNode.h>
+#include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
+#include <ovra/engine/graphics/IWorld.h>
+
+#include <cstddef>
+#include <deque>
+#include <iosfwd>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ovra {
+namespace graphics {
+namespace scenegraph {
+
+class OVRA_SCENEGRAPH_EXPORT World final : public IWorld {
+public:
+    World();
+    ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    ILight* createLight() override;
+    ICamera* createCamera() override;
+    ISceneNode* createSceneNode(const std::string& name) override;
+    IEntity* createEntity(const std::string& meshName) override;
+
+    ISceneNode* findSceneNode(const std::string& name) const override;
+    ICamera* findCamera(const std::string& name) const override;
+    ILight* findLight(const std::string& name) const override;
+
+    // Everything made so far, in the order it was made; null past the end.
+    std::size_t numSceneNodes() const { return nodes_.size(); }
+    SceneNode* sceneNodeAt(std::size_t index) const;
+    std::size_t numEntities() const { return entities_.size(); }
+    Entity* entityAt(std::size_t index) const;
+    std::size_t numCameras() const { return cameras_.size(); }
+    Camera* cameraAt(std::size_t index) const;
+    std::size_t numLights() const { return lights_.size(); }
+    Light* lightAt(std::size_t index) const;
+    // The nodes without a parent, in the order they were made.
+    std::vector<SceneNode*> getTopLevelSceneNodes() const;
+
+    // Writes the scene as a tree, two spaces of indent per level: every parentless node with its
+    // subtree, then the entities, cameras and lights attached to no node. One object per line:
+    //   node "<name>" position (x, y, z)[ orientation (w, x, y, z)][ scale (x, y, z)] world (x, y, z)
+    //   entity "<mesh>"[ no shadows]
+    //   camera "<name>" perspective|orthographic fov <deg> deg near <n> far <f> direction (x, y, z)
+    //   light "<name>" point|directional|spot diffuse (r, g, b)[ direction (x, y, z)]
+    void print(std::ostream& out) const;
+    // print() into a string.
+    std::string toString() const;
+
+    // Name index upkeep; called by the objects when they are renamed.
+    void renamed(SceneNode* node, const std::string& previous);
+    void renamed(Camera* camera, const std::string& previous);
+    void renamed(Light* light, const std::string& previous);
+
+private:
+    template <class T>
+    using NameIndex = std::unordered_map<std::string, std::vector<T*>>;
+
+    // Built on the first lookup and kept up to date from then on, so that filling a world costs no
+    // index upkeep until somebody searches it.
+    template <class T>
+    struct LazyIndex {
+        bool built = false;
+        NameIndex<T> byName;
+    };
+
+    template <class T>
+    static void indexName(LazyIndex<T>& index, T* object);
+    template <class T>
+    static void unindexName(LazyIndex<T>& index, T* object, const std::string& name);
+    template <class T>
+    static T* lookUp(LazyIndex<T>& index, const std::deque<T>& objects, const std::string& name);
+
+    std::size_t nextSerial_ = 0;
+    // Deques: objects never move once made, and come in blocks rather than one allocation each.
+    std::deque<SceneNode> nodes_;
+    std::deque<Entity> entities_;
+    std::deque<Camera> cameras_;
+    std::deque<Light> lights_;
+    mutable LazyIndex<SceneNode> nodesByName_;
+    mutable LazyIndex<Camera> camerasByName_;
+    mutable LazyIndex<Light> lightsByName_;
+};
+
+}  // namespace scenegraph
+}  // namespace graphics
+}  // namespace ovra

@@ -1,0 +1,78 @@
+#pragma once
+// One parsed XML file, internal to ovra_data: the pugixml tree, the name it was read under, and
+// what is needed to turn pugixml's byte offsets into lines and columns. Every node handed out
+// shares ownership of its document, so the tree lives as long as any of its nodes.
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace data {
+namespace dom {
+namespace xml {
+
+class XmlDocument : public std::enable_shared_from_this<XmlDocument> {
+public:
+    struct Position {
+        unsigned int line = 0;  // 1-based; 0 when unknown
+        // 1-based; 0 when unknown. Counts bytes in UTF-8 and ISO-8859-1 files (as compilers do),
+        // characters in UTF-16 and UTF-32 files.
+        unsigned int column = 0;
+    };
+
+    // Parses the first `size` bytes of `source` (one more byte must be allocated), whose encoding
+    // pugixml detects from a BOM or the declaration (e.g. ISO-8859-1). A UTF-8 source is parsed
+    // in place, its line table made first; any other is parsed from a converted copy and kept
+    // intact, its line table made when a location is first asked for.
+    XmlDocument(std::string file, std::unique_ptr<char[]> source, std::size_t size);
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // The outcome of the parse: status, error offset and description.
+    const pugi::xml_parse_result& result() const { return result_; }
+    // The root element; empty when the parse failed.
+    pugi::xml_node root() const;
+    // The name the file was read under.
+    const std::string& file() const { return file_; }
+    // Line and column of an offset into pugixml's parse buffer (offset_debug(), result().offset);
+    // {0, 0} for a negative offset.
+    Position locate(std::ptrdiff_t offset) const;
+
+    // Memory for the document's nodes, released all at once with the document. Anything placed
+    // here must keep the document alive (see NodeAllocator in XmlNode.cpp). Not thread-safe:
+    // the nodes of one document are used by one thread at a time.
+    void* allocateNodeMemory(std::size_t size, std::size_t alignment) const;
+
+private:
+    struct LineStart {
+        std::size_t parsed;  // offset in pugixml's UTF-8 parse buffer
+        std::size_t source;  // offset in the source bytes
+    };
+
+    void buildLineStarts() const;
+    unsigned int columnOf(const LineStart& line, std::size_t parsedOffset) const;
+
+    std::string file_;
+    std::unique_ptr<char[]> source_;  // pugixml's parse buffer when UTF-8, else the intact source
+    std::size_t size_;
+    bool inPlace_;
+    pugi::xml_document document_;
+    pugi::xml_parse_result result_;
+    mutable std::once_flag linesBuilt_;
+    // Where the lines begin, ascending; the first entry skips a byte-order mark.
+    mutable std::vector<LineStart> lineStarts_;
+    // Node memory: chunks growing in size, the last one being filled from `nodeFree_`.
+    mutable std::vector<std::unique_ptr<char[]>> nodeChunks_;
+    mutable char* nodeFree_ = nullptr;
+    mutable std::size_t nodeLeft_ = 0;
+    mutable std::size_t nodeChunkSize_ = 0;
+};
+
+}  // namespace xml
+}  // namespace dom
+}  // namespace data
+}  // namespace ovra

@@ -1,0 +1,129 @@
+#pragma once
+// Walks a dotScene document and reports each scene node, entity, camera and light it finds as a
+// record through a signal, synchronously inside load(). A node's record always comes before the
+// records of what hangs from it. The parser holds no document between calls; slots are not owned.
+#include <ovra/base/Color.h>
+#include <ovra/base/Quaternion.h>
+#include <ovra/base/SharedPtr.h>
+#include <ovra/base/Signals.h>
+#include <ovra/base/Vector3.h>
+#include <ovra/base/Version.h>
+#include <ovra/data/dom/INode.h>
+#include <ovra/data/parser/ovra_loader_export.h>
+
+#include <cstdint>
+#include <string>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace dotscene {
+
+class OVRA_LOADER_EXPORT DotSceneParser {
+public:
+    // The parent name of objects that hang from the scene root.
+    static const std::string ROOT_NODE_NAME;
+
+    // The strings every record begins with.
+    struct ObjectDesc {
+        std::string name;            // name in the file, unique among the file's names
+        std::string id;              // the element's "id" attribute, empty when absent
+        std::string parentNodeName;  // name of the node it hangs from, or ROOT_NODE_NAME
+        std::string graphicalName;   // name to record the object under (the same as name)
+    };
+
+    struct NodeDesc : ObjectDesc {
+        Vector3 position;                              // relative to the parent
+        Quaternion orientation = Quaternion::kIdentity;  // relative to the parent, unit length
+        Vector3 scale = Vector3::kUnitScale;
+    };
+
+    struct EntityDesc : ObjectDesc {
+        std::string meshName;      // the "meshFile" attribute
+        std::string materialName;  // the material overriding the mesh's own, empty when none
+        bool castShadows = true;
+    };
+
+    struct CameraDesc : ObjectDesc {
+        float fov = 45.0f;  // vertical field of view in degrees
+        float aspectRatio = 4.0f / 3.0f;
+        int projectionType = 1;   // 0 orthographic, 1 perspective
+        std::string trackTarget;  // name of the node to keep looking at, empty for none
+        Vector3 trackOffset;      // offset from the tracked node's origin, in its frame
+        float nearClipDistance = 0.1f;
+        float farClipDistance = 10000.0f;
+    };
+
+    struct LightDesc : ObjectDesc {
+        int type = 0;  // 0 point, 1 directional, 2 spot
+        bool visible = true;
+        bool castShadows = true;
+        Color diffuseColour{1.0f, 1.0f, 1.0f, 1.0f};
+        Color specularColour{0.0f, 0.0f, 0.0f, 1.0f};
+        Vector3 direction{0.0f, 0.0f, -1.0f};  // in the frame of the parent node
+        float spotInnerAngle = 0.5235988f;     // full cone angles in radians (30 and 40 degrees)
+        float spotOuterAngle = 0.6981317f;
+        float spotFalloff = 1.0f;
+        float attenuationRange = 100000.0f;
+        float attenuationConstant = 1.0f;
+        float attenuationLinear = 0.0f;
+        float attenuationQuadratic = 0.0f;
+    };
+
+    using NodeSignal = Signal<void(NodeDesc)>;
+    using EntitySignal = Signal<void(EntityDesc)>;
+    using CameraSignal = Signal<void(CameraDesc)>;
+    using LightSignal = Signal<void(LightDesc)>;
+
+    DotSceneParser();
+    DotSceneParser(const DotSceneParser&) = delete;
+    DotSceneParser& operator=(const DotSceneParser&) = delete;
+    virtual ~DotSceneParser();
+
+    // The version of the format the parser reads.
+    virtual Version getVersion() const = 0;
+    // Walks the document and fires the record signals. Returns false, after logging each problem
+    // at level 3 with its location, when the document is missing or not a dotScene, or holds a value
+    // that cannot be read; records already fired stay fired, none follow the first problem.
+    virtual bool load(const SharedPtr<dom::INode>& document) = 0;
+    // Forgets what the last load left behind (the load state is also reset by every load).
+    virtual void reset() = 0;
+
+    Connection subscribeToNodeSignal(const NodeSignal::slot_type& slot);
+    Connection subscribeToEntitySignal(const EntitySignal::slot_type& slot);
+    Connection subscribeToCameraSignal(const CameraSignal::slot_type& slot);
+    Connection subscribeToLightSignal(const LightSignal::slot_type& slot);
+
+protected:
+    using NodePtr = SharedPtr<dom::INode>;
+
+    // One hook per part of a document. Each returns false when the part holds a value that cannot
+    // be read (after logging it).
+    virtual bool readScene(const NodePtr& scene) = 0;
+    virtual bool readNodes(const NodePtr& nodes) = 0;
+    // Reads one node element (its own transform and attachments, not its child nodes) into `desc`.
+    virtual bool readNode(const NodePtr& node, NodeDesc& desc) = 0;
+    virtual bool readEntity(const NodePtr& entity, EntityDesc& desc) = 0;
+    virtual bool readRotation(const NodePtr& rotation, Quaternion& orientation) = 0;
+    virtual bool readPosition(const NodePtr& position, Vector3& value) = 0;
+    virtual bool readScale(const NodePtr& scale, Vector3& value) = 0;
+    // Reads the x, y, z attributes; missing ones keep their value in `value`.
+    virtual bool readVector(const NodePtr& element, Vector3& value) = 0;
+    virtual bool readLight(const NodePtr& light, LightDesc& desc) = 0;
+    // Reads r, g, b (missing: 0) and a (missing: 1).
+    virtual bool readColour(const NodePtr& element, Color& colour) = 0;
+    virtual bool readLightRange(const NodePtr& range, LightDesc& desc) = 0;
+    virtual bool readLightAttenuation(const NodePtr& attenuation, LightDesc& desc) = 0;
+    virtual bool readCamera(const NodePtr& camera, CameraDesc& desc) = 0;
+    virtual bool readCameraClipping(const NodePtr& clipping, CameraDesc& desc) = 0;
+
+    NodeSignal nodeSignal_;
+    EntitySignal entitySignal_;
+    CameraSignal cameraSignal_;
+    LightSignal lightSignal_;
+};
+
+}  // namespace dotscene
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra

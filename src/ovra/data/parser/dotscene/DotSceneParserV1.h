@@ -1,0 +1,74 @@
+#pragma once
+// Reads dotScene files of format versions 1.0 and 1.1 and the dialects exporters write
+// (blender2ogre, OgreMax, OGRE's own exporter): every position, rotation and scale spelling,
+// entities, lights and cameras. Elements that make no record (environment, externals, user data,
+// terrain, animations, ...) are skipped. Unnamed objects get names unique within the file.
+// A 1.0 light or camera with its own position or rotation hangs from an extra node that carries
+// that offset. The walk is iterative: nesting depth is bounded by memory only.
+#include <ovra/data/parser/dotscene/DotSceneParser.h>
+#include <ovra/data/parser/ovra_loader_export.h>
+
+#include <memory>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace dotscene {
+
+class OVRA_LOADER_EXPORT DotSceneParserV1 : public DotSceneParser {
+public:
+    DotSceneParserV1();
+    ~DotSceneParserV1() override;
+
+    // 1.1.0: the newest format version read.
+    Version getVersion() const override;
+    bool load(const SharedPtr<dom::INode>& document) override;
+    void reset() override;
+
+protected:
+    bool readScene(const NodePtr& scene) override;
+    bool readNodes(const NodePtr& nodes) override;
+    bool readNode(const NodePtr& node, NodeDesc& desc) override;
+    bool readEntity(const NodePtr& entity, EntityDesc& desc) override;
+    bool readRotation(const NodePtr& rotation, Quaternion& orientation) override;
+    bool readPosition(const NodePtr& position, Vector3& value) override;
+    bool readScale(const NodePtr& scale, Vector3& value) override;
+    bool readVector(const NodePtr& element, Vector3& value) override;
+    bool readLight(const NodePtr& light, LightDesc& desc) override;
+    bool readColour(const NodePtr& element, Color& colour) override;
+    bool readLightRange(const NodePtr& range, LightDesc& desc) override;
+    bool readLightAttenuation(const NodePtr& attenuation, LightDesc& desc) override;
+    bool readCamera(const NodePtr& camera, CameraDesc& desc) override;
+    bool readCameraClipping(const NodePtr& clipping, CameraDesc& desc) override;
+
+private:
+    struct LoadState;
+
+    // Attachments found under a node element (or the scene): entity, light, camera.
+    bool readAttachment(const NodePtr& element, const std::string& tag, const std::string& parentName,
+                        const std::string& trackTarget, const Vector3& trackOffset);
+    // Emits an extra node under `parentName` carrying an attachment's own offset; returns its name.
+    std::string emitOffsetNode(const std::string& parentName, const std::string& base, const Vector3& position,
+                               const Quaternion& orientation);
+    // Reads the float attribute `name` when present; false (logged) when it is not a number.
+    bool readFloat(const NodePtr& element, const char* name, float& value, const char* function);
+    // Reads the boolean attribute `name` when present; an unknown word is warned about and ignored.
+    void readBool(const NodePtr& element, const char* name, bool& value, const char* function);
+    // The element's name attribute, or a generated name unique within the file.
+    std::string readName(const NodePtr& element, const std::string& base);
+    std::string generateName(const std::string& base);
+    void reportError(const NodePtr& element, const char* function, const std::string& message);
+    void reportWarning(const NodePtr& element, const char* function, const std::string& message);
+
+    void emit(NodeDesc&& desc);
+    void emit(EntityDesc&& desc);
+    void emit(CameraDesc&& desc);
+    void emit(LightDesc&& desc);
+
+    std::unique_ptr<LoadState> state_;
+};
+
+}  // namespace dotscene
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra

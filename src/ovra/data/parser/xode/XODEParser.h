@@ -1,0 +1,118 @@
+#pragma once
+// Walks an XODE document and reports its bodies, geoms, masses, joints and materials as records
+// through signals, synchronously inside load(), in document order, then fires the parse-ended
+// signal once. A document with errors fires no record at all. Slots are not owned.
+#include <ovra/base/Quaternion.h>
+#include <ovra/base/SharedPtr.h>
+#include <ovra/base/Signals.h>
+#include <ovra/base/Vector3.h>
+#include <ovra/base/Version.h>
+#include <ovra/data/dom/INode.h>
+#include <ovra/data/parser/ovra_loader_export.h>
+#include <ovra/engine/physics/IBody.h>
+#include <ovra/engine/physics/IJoint.h>
+#include <ovra/engine/physics/IMaterial.h>
+#include <ovra/engine/physics/IShape.h>
+
+#include <string>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace xode {
+
+class OVRA_LOADER_EXPORT XODEParser {
+public:
+    // The body name standing for the static environment: the parent of geoms outside any body and
+    // the missing side of a joint linked to the world.
+    static const std::string ENVIRONMENT_NAME;
+
+    // A rigid placement plus the uniform scale of the element's frame.
+    struct Transform {
+        Vector3 position;
+        Quaternion orientation = Quaternion::kIdentity;  // unit length
+        float scale = 1.0f;
+    };
+
+    // What every record begins with.
+    struct CommonDesc {
+        std::string name;        // as written; an unnamed body gets "body@<line>:<column>"
+        std::string parentName;  // geom, mass: the owning body (or ENVIRONMENT_NAME); material:
+                                 // its geom; body, joint: the enclosing body, else ENVIRONMENT_NAME
+        Transform transform;     // body, geom, joint: in world coordinates; mass: in its body's
+                                 // frame; material: that of its geom
+        unsigned int line = 0;   // where the element starts in the file
+    };
+
+    struct BodyDesc : CommonDesc {
+        bool enabled = true;
+        bool gravityMode = true;
+        Vector3 linearVelocity;   // world frame
+        Vector3 angularVelocity;  // world frame, radians per second
+        Vector3 force;            // accumulated before the first step, world frame
+        Vector3 torque;
+    };
+
+    struct GeomDesc : CommonDesc {
+        // The shape, placed relative to its body (in world coordinates for static geoms).
+        SharedPtr<physics::IShape::Desc> shapeDesc;
+        std::string spaceName;  // the nearest enclosing space
+    };
+
+    struct MassDesc : CommonDesc {
+        SharedPtr<physics::IBody::MassDesc> massDesc;  // placed in the body's frame
+    };
+
+    struct JointDesc : CommonDesc {
+        std::string actor0Name;  // a body name, or ENVIRONMENT_NAME
+        std::string actor1Name;
+        SharedPtr<physics::IJoint::DescBase> jointDesc;  // anchors and axes in world coordinates
+    };
+
+    // A material read from <ext><material name=".." friction=".." bounce=".."/></ext> in a geom;
+    // parentName is the geom's name, and the record follows that geom's record.
+    struct MaterialDesc : CommonDesc {
+        physics::IMaterial::Desc materialProperties;
+    };
+
+    using BodySignal = Signal<void(const BodyDesc&)>;
+    using GeomSignal = Signal<void(const GeomDesc&)>;
+    using MassSignal = Signal<void(const MassDesc&)>;
+    using JointSignal = Signal<void(const JointDesc&)>;
+    using MaterialSignal = Signal<void(const MaterialDesc&)>;
+    using ParseEndedSignal = Signal<void()>;
+
+    XODEParser();
+    XODEParser(const XODEParser&) = delete;
+    XODEParser& operator=(const XODEParser&) = delete;
+    virtual ~XODEParser();
+
+    // The version of the format the parser reads.
+    virtual Version getVersion() const = 0;
+    // Reads the document and fires the records, then the parse-ended signal. Returns false, after
+    // logging every problem at level 3 with file, line and attribute, when the document is missing,
+    // is not XODE or holds a value or reference that cannot be used; then no signal fires at all.
+    virtual bool load(const SharedPtr<dom::INode>& document) = 0;
+    // Forgets what the last load left behind (every load also starts afresh).
+    virtual void reset() = 0;
+
+    Connection subscribeToBodySignal(const BodySignal::slot_type& slot);
+    Connection subscribeToGeomSignal(const GeomSignal::slot_type& slot);
+    Connection subscribeToMassSignal(const MassSignal::slot_type& slot);
+    Connection subscribeToJointSignal(const JointSignal::slot_type& slot);
+    Connection subscribeToMaterialSignal(const MaterialSignal::slot_type& slot);
+    Connection subscribeToParseEndedSignal(const ParseEndedSignal::slot_type& slot);
+
+protected:
+    BodySignal bodySignal_;
+    GeomSignal geomSignal_;
+    MassSignal massSignal_;
+    JointSignal jointSignal_;
+    MaterialSignal materialSignal_;
+    ParseEndedSignal parseEndedSignal_;
+};
+
+}  // namespace xode
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra

@@ -1,0 +1,123 @@
+#pragma once
+// Reads XODE 1.0 files (revisions 1.0r17 to 1.0r23): worlds, spaces, groups, bodies with their
+// velocities and masses, geoms of every shape ODE has (box, sphere, capped cylinder, cylinder,
+// plane, trimesh), every joint kind with its links, anchor and axes, nested transforms in vector
+// and matrix form, and materials from a geom's <ext><material .../></ext>. Content with no record
+// (cone and ray geoms, amotor joints, jointgroup membership, other extensions) is skipped with a
+// warning. The whole document is checked before the first record fires. Nesting deeper than
+// MAX_DEPTH elements is refused, so no file can exhaust the stack.
+#include <ovra/data/parser/ovra_loader_export.h>
+#include <ovra/data/parser/xode/XODEParser.h>
+
+#include <memory>
+#include <string>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace xode {
+
+class OVRA_LOADER_EXPORT XODEParserV1 : public XODEParser {
+public:
+    // Deepest element nesting read.
+    static constexpr unsigned int MAX_DEPTH = 128;
+
+    // How euler rotations are read: the reference importer's R = Rx(x) Ry(y) Rz(z), or PyODE's
+    // importer, which turns every angle the other way.
+    enum class EulerConvention { Reference, PyODE };
+
+    XODEParserV1();
+    ~XODEParserV1() override;
+
+    // 1.0.23: the newest format revision read.
+    Version getVersion() const override;
+    bool load(const SharedPtr<dom::INode>& document) override;
+    void reset() override;
+
+    void setEulerConvention(EulerConvention convention) { eulerConvention_ = convention; }
+    EulerConvention getEulerConvention() const { return eulerConvention_; }
+
+protected:
+    using NodePtr = SharedPtr<dom::INode>;
+
+    // Where an element sits: the frame of its parent element in world coordinates (with the
+    // accumulated scale), the nearest enclosing body and space, and the nesting depth.
+    struct Scope {
+        Transform frame;
+        std::string bodyName = ENVIRONMENT_NAME;
+        Transform bodyPose;  // world pose of that body; identity for the environment
+        std::string spaceName;
+        unsigned int depth = 0;
+    };
+
+    // One hook per element kind; each reads its element (and what it contains) and returns false
+    // when it found an error (already logged). Records are collected, not yet fired.
+    virtual bool readXODE(const NodePtr& xode);
+    virtual bool readWorld(const NodePtr& world, const Scope& scope);
+    virtual bool readSpace(const NodePtr& space, const Scope& scope);
+    virtual bool readGroup(const NodePtr& group, const Scope& scope);
+    virtual bool readBody(const NodePtr& body, const Scope& scope);
+    virtual bool readGeom(const NodePtr& geom, const Scope& scope);
+    // Reads a shape element into a description (placement left at identity).
+    virtual bool readShape(const NodePtr& shape, SharedPtr<physics::IShape::Desc>& desc);
+    // Reads a mass element and its nested masses into `desc`.
+    virtual bool readMass(const NodePtr& mass, const Scope& scope, SharedPtr<physics::IBody::MassDesc>& desc);
+    // Reads the local transform of an element (identity when it has none); `absolute` tells
+    // whether it is relative to the document root instead of the parent.
+    virtual bool readTransform(const NodePtr& transform, Transform& local, bool& absolute);
+    virtual bool readJointGroup(const NodePtr& jointGroup, const Scope& scope);
+    virtual bool readJoint(const NodePtr& joint, const Scope& scope);
+    virtual bool readBall(const NodePtr& ball, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    virtual bool readFixed(const NodePtr& fixed, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    virtual bool readHinge(const NodePtr& hinge, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    virtual bool readHinge2(const NodePtr& hinge2, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    virtual bool readSlider(const NodePtr& slider, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    virtual bool readUniversal(const NodePtr& universal, const Scope& scope,
+                               SharedPtr<physics::IJoint::DescBase>& desc);
+    // Reads the anchor of a joint kind element into a world-space point (the parent frame's
+    // origin, with a warning, when there is none).
+    virtual bool readAnchor(const NodePtr& jointKind, const Scope& scope, Vector3& anchor);
+    // Reads one axis element: direction and limit and motor parameters.
+    virtual bool readAxis(const NodePtr& axis, physics::IJoint::Axis& result);
+    // Reads <material name friction bounce bounceVelocity/> of a geom's extension.
+    virtual bool readMaterialExt(const NodePtr& material, const GeomDesc& geom);
+    // Reads an <ext> element; only materials inside a geom's extension mean anything here.
+    virtual bool readExtension(const NodePtr& ext, const GeomDesc* geom);
+
+private:
+    struct LoadState;
+
+    bool readContents(const NodePtr& element, const Scope& scope, const char* owner);
+    bool readMassContents(const NodePtr& mass, SharedPtr<physics::IBody::MassDesc>& desc, unsigned int depth);
+    bool readMassShape(const NodePtr& massShape, SharedPtr<physics::IBody::MassDesc>& desc);
+    bool readMassStruct(const NodePtr& massStruct, SharedPtr<physics::IBody::MassDesc>& desc);
+    bool readTriMesh(const NodePtr& trimesh, SharedPtr<physics::IShape::Desc>& desc);
+    bool readRotation(const NodePtr& rotation, Quaternion& orientation);
+    bool readMatrix(const NodePtr& matrix, Transform& local);
+    bool readBodyProperties(const NodePtr& body, BodyDesc& desc);
+    bool readAxes(const NodePtr& jointKind, physics::IJoint::Axis* axes, unsigned int count);
+    bool resolveLinks(const NodePtr& joint, const Scope& scope, JointDesc& desc);
+    bool checkReferences();
+    bool enterScope(const NodePtr& element, const Scope& parent, Scope& inner);
+    Scope childScope(const Scope& parent, const Transform& local, bool absolute) const;
+
+    // Attribute readers: false (logged) when the text is not a usable value.
+    bool readFloat(const NodePtr& element, const char* name, float& value, bool required);
+    bool readPositive(const NodePtr& element, const char* name, float& value);
+    bool readVector(const NodePtr& element, Vector3& value);
+    bool readBool(const NodePtr& element, const char* name, bool& value);
+    std::string bodyNameOf(const NodePtr& body) const;
+
+    void error(const NodePtr& element, const char* function, const std::string& message);
+    void warning(const NodePtr& element, const char* function, const std::string& message);
+    void fireRecords();
+
+    std::unique_ptr<LoadState> state_;
+    const char* function_ = "load";  // the hook that is running, named in messages
+    EulerConvention eulerConvention_ = EulerConvention::Reference;
+};
+
+}  // namespace xode
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra

@@ -1,0 +1,100 @@
+#pragma once
+// The rigid body of an actor: mass, velocities and forces. A body belongs to its actor; a static
+// actor's body keeps its mass values but never moves.
+#include <ovra/base/Quaternion.h>
+#include <ovra/base/SharedPtr.h>
+#include <ovra/base/Vector3.h>
+#include <ovra/engine/EngineApi.h>
+#include <ovra/engine/physics/IShape.h>
+
+#include <vector>
+
+namespace ovra {
+namespace physics {
+
+class IActor;
+
+class OVRA_ENGINE_API IBody {
+public:
+    // A mass distribution to add to a body: a base mass (see the derived kinds), placed by
+    // `position` and `orientation` in the body's frame, then each part added, then, when
+    // `adjustTotal` is positive, the whole rescaled to that total.
+    struct OVRA_ENGINE_API MassDesc {
+        enum class Kind { Shape, Parameters };
+
+        virtual ~MassDesc() = default;
+        Kind getKind() const { return kind_; }
+
+        Vector3 position;
+        Quaternion orientation;
+        std::vector<SharedPtr<const MassDesc>> parts;  // evaluated on their own, then added
+        float adjustTotal = 0.0f;                      // > 0: rescale the sum to this total
+
+    protected:
+        explicit MassDesc(Kind kind) : kind_(kind) {}
+        MassDesc(const MassDesc&) = default;
+        MassDesc& operator=(const MassDesc&) = default;
+
+    private:
+        Kind kind_;
+    };
+
+    // The mass of a solid shape (box, sphere, capsule, cylinder or trimesh), from its density, or
+    // with the given total when `total` is positive. The shape's own placement is ignored.
+    struct OVRA_ENGINE_API ShapeMassDesc : MassDesc {
+        ShapeMassDesc() : MassDesc(Kind::Shape) {}
+        SharedPtr<const IShape::Desc> shape;
+        float density = 1.0f;
+        float total = 0.0f;
+    };
+
+    // Explicit mass parameters: total mass, centre of mass and the inertia tensor about it,
+    // (I11, I22, I33, I12, I13, I23).
+    struct OVRA_ENGINE_API ParametersMassDesc : MassDesc {
+        ParametersMassDesc() : MassDesc(Kind::Parameters) {}
+        float total = 1.0f;
+        Vector3 centre;
+        float inertia[6] = {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    // The current mass of a body, about its origin (where its centre of mass is kept).
+    struct MassProperties {
+        float total = 0.0f;
+        float inertia[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // I11, I22, I33, I12, I13, I23
+    };
+
+    virtual ~IBody() = default;
+
+    // The actor this body belongs to.
+    virtual IActor* getActor() const = 0;
+    // Rescales the current mass distribution to `total` (> 0); other values are refused with a
+    // logged error and change nothing.
+    virtual void setMass(float total) = 0;
+    // Adds the described mass to the current one; the centre of mass is moved to the body origin.
+    // A description that yields no valid mass is refused with a logged error.
+    virtual void addMass(const MassDesc& mass) = 0;
+    virtual MassProperties getMassProperties() const = 0;
+    float getMass() const { return getMassProperties().total; }
+
+    // Velocities in world coordinates (zero for a static actor, whose setters do nothing).
+    virtual Vector3 getLinearVelocity() const = 0;
+    virtual void setLinearVelocity(const Vector3& velocity) = 0;
+    virtual Vector3 getAngularVelocity() const = 0;  // radians per second
+    virtual void setAngularVelocity(const Vector3& velocity) = 0;
+
+    // Forces and torques in world coordinates, accumulated until the next step.
+    virtual void addForce(const Vector3& force) = 0;
+    virtual void addTorque(const Vector3& torque) = 0;
+    // Adds a force acting at a world-space point.
+    virtual void addForceAtPosition(const Vector3& force, const Vector3& position) = 0;
+
+    // A disabled body takes no part in steps until something wakes it.
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool isEnabled() const = 0;
+    // Whether gravity acts on the body.
+    virtual void setGravityMode(bool affected) = 0;
+    virtual bool getGravityMode() const = 0;
+};
+
+}  // namespace physics
+}  // namespace ovra

@@ -1,0 +1,116 @@
+#pragma once
+// A constraint between two actors (or one actor and the static environment). Joints belong to
+// their world and are destroyed through it.
+#include <ovra/base/Vector3.h>
+#include <ovra/engine/EngineApi.h>
+
+#include <optional>
+
+namespace ovra {
+namespace physics {
+
+class IActor;
+class IWorld;
+
+class OVRA_ENGINE_API IJoint {
+public:
+    enum class Kind { Ball, Hinge, Hinge2, Slider, Universal, Fixed };
+
+    // One axis of a joint: its direction in world coordinates and the optional limit and motor
+    // parameters of that axis; an unset parameter keeps the engine's default.
+    struct Axis {
+        Vector3 direction{1.0f, 0.0f, 0.0f};  // unit length
+        std::optional<float> lowStop;          // radians, or a length for a slider
+        std::optional<float> highStop;
+        std::optional<float> velocity;         // motor target velocity
+        std::optional<float> maxForce;         // motor force or torque; 0 turns the motor off
+        std::optional<float> fudgeFactor;
+        std::optional<float> bounce;           // restitution at the stops
+        std::optional<float> cfm;
+        std::optional<float> stopERP;
+        std::optional<float> stopCFM;
+        std::optional<float> suspensionERP;    // hinge-2, first axis
+        std::optional<float> suspensionCFM;    // hinge-2, first axis
+
+        // An axis along `d` with every parameter unset.
+        static Axis along(const Vector3& d) {
+            Axis axis;
+            axis.direction = d;
+            return axis;
+        }
+    };
+
+    // Common part of every joint description. `actor0` and `actor1` are the actors joined; a
+    // static actor (or null) stands for the environment. Anchors are world-space points, taken
+    // with the actors where they are when the joint is created.
+    struct OVRA_ENGINE_API DescBase {
+        virtual ~DescBase() = default;
+        Kind getKind() const { return kind_; }
+
+        IActor* actor0 = nullptr;
+        IActor* actor1 = nullptr;
+
+    protected:
+        explicit DescBase(Kind kind) : kind_(kind) {}
+        DescBase(const DescBase&) = default;
+        DescBase& operator=(const DescBase&) = default;
+
+    private:
+        Kind kind_;
+    };
+
+    struct OVRA_ENGINE_API BallDesc : DescBase {
+        BallDesc() : DescBase(Kind::Ball) {}
+        Vector3 anchor;
+    };
+
+    struct OVRA_ENGINE_API HingeDesc : DescBase {
+        HingeDesc() : DescBase(Kind::Hinge) {}
+        Vector3 anchor;
+        Axis axis;
+    };
+
+    // A steering (axis1, fixed to actor0) and a wheel axis (axis2, fixed to actor1); not parallel.
+    struct OVRA_ENGINE_API Hinge2Desc : DescBase {
+        Hinge2Desc() : DescBase(Kind::Hinge2) {}
+        Vector3 anchor;
+        Axis axis1;
+        Axis axis2 = Axis::along(Vector3(0.0f, 1.0f, 0.0f));
+    };
+
+    // Sliding along the axis; no anchor.
+    struct OVRA_ENGINE_API SliderDesc : DescBase {
+        SliderDesc() : DescBase(Kind::Slider) {}
+        Axis axis;
+    };
+
+    // Two perpendicular axes, axis1 fixed to actor0 and axis2 to actor1.
+    struct OVRA_ENGINE_API UniversalDesc : DescBase {
+        UniversalDesc() : DescBase(Kind::Universal) {}
+        Vector3 anchor;
+        Axis axis1;
+        Axis axis2 = Axis::along(Vector3(0.0f, 1.0f, 0.0f));
+    };
+
+    // Keeps the actors in the relative pose they have when the joint is created.
+    struct OVRA_ENGINE_API FixedDesc : DescBase {
+        FixedDesc() : DescBase(Kind::Fixed) {}
+    };
+
+    virtual ~IJoint() = default;
+
+    // The world that created the joint.
+    virtual IWorld* getWorld() const = 0;
+    virtual Kind getKind() const = 0;
+    // The actors given at creation (null or a static actor for the environment side).
+    virtual IActor* getActor0() const = 0;
+    virtual IActor* getActor1() const = 0;
+    // The description the joint was created from.
+    virtual const DescBase& getDesc() const = 0;
+    // The anchor in world coordinates as the joint sees it now (on actor0's side); the zero
+    // vector for joints without an anchor.
+    virtual Vector3 getAnchor() const = 0;
+};
+
+}  // namespace physics
+}  // namespace ovra

@@ -1,0 +1,59 @@
+#pragma once
+// The physics world: makes actors, joints and materials, owns them until they are destroyed
+// through it or the world goes, and advances the simulation step by step.
+#include <ovra/base/Signals.h>
+#include <ovra/base/Vector3.h>
+#include <ovra/engine/EngineApi.h>
+#include <ovra/engine/physics/ActorType.h>
+#include <ovra/engine/physics/IActor.h>
+#include <ovra/engine/physics/IJoint.h>
+#include <ovra/engine/physics/IMaterial.h>
+
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace physics {
+
+class OVRA_ENGINE_API IWorld {
+public:
+    // Fired at the start of every step with the step's time value.
+    using StepSignal = Signal<void(float)>;
+
+    virtual ~IWorld() = default;
+
+    // A new actor of that type at the origin; never null. A dynamic actor's body has the engine's
+    // default mass until it is set.
+    IActor* createActor(ActorType type) { return createActorImpl(type); }
+
+    // A new joint between desc.actor0 and desc.actor1 of this world; never null. A description
+    // the world cannot use gives a joint that constrains nothing, with a logged error.
+    virtual IJoint* createJoint(const IJoint::DescBase& desc) = 0;
+    // A new material with the given properties and name; never null.
+    virtual IMaterial* createMaterial(const IMaterial::Desc& desc, const std::string& name) = 0;
+    // Destroys a joint of this world; null or a joint already destroyed is ignored.
+    virtual void destroyJoint(IJoint* joint) = 0;
+    // Destroys an actor of this world with its body and shapes, and detaches the joints on it;
+    // null or an actor already destroyed is ignored.
+    virtual void destroyActor(IActor* actor) = 0;
+    // Connects a slot called at the start of every step with the step's time value.
+    virtual Connection subscribeToStepSignal(const StepSignal::slot_type& slot) = 0;
+
+    // Fires the step signal, then advances the simulation by `dt` seconds (> 0).
+    virtual void step(float dt) = 0;
+    virtual void setGravity(const Vector3& gravity) = 0;
+    virtual Vector3 getGravity() const = 0;
+
+    // Everything alive in the world, in creation order.
+    virtual std::vector<IActor*> getActors() const = 0;
+    virtual std::vector<IJoint*> getJoints() const = 0;
+    virtual std::vector<IMaterial*> getMaterials() const = 0;
+    // The first-made material of that name, or null.
+    virtual IMaterial* findMaterial(const std::string& name) const = 0;
+
+protected:
+    virtual IActor* createActorImpl(ActorType type) = 0;
+};
+
+}  // namespace physics
+}  // namespace ovra

@@ -1,0 +1,28 @@
+#include <ovra/model/CentralControllerBase.h>
+#include <ovra/model/ModelLinkUpdater.h>
+
+#include <algorithm>
+
+namespace ovra {
+namespace model {
+
+ModelLinkUpdater::ModelLinkUpdater(CentralControllerBase& controller)
+    : controller_(&controller),
+      connection_(controller.subscribeToGraphicsUpdate(
+          [this](unsigned int frame, float value) { update(frame, value); })) {}
+
+ModelLinkUpdater::~ModelLinkUpdater() = default;
+
+void ModelLinkUpdater::add(Link* link) {
+    if (link) links_.push_back(link);
+}
+
+void ModelLinkUpdater::remove(Link* link) { links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end()); }
+
+void ModelLinkUpdater::update(unsigned int frame, float value) {
+    // By index: a link's targets may add links to the model while it runs.
+    for (std::size_t i = 0; i < links_.size(); ++i) links_[i]->update(frame, value);
+}
+
+}  // namespace model
+}  // namespace ovra

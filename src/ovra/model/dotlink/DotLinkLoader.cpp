@@ -1,0 +1,133 @@
+#include <ovra/model/dotlink/DotLinkLoader.h>
+
+#include <ovra/base/Logger.h>
+#include <ovra/base/StringUtil.h>
+#include <ovra/data/dom/INode.h>
+#include <ovra/data/dom/XmlSerializer.h>
+#include <ovra/model/CentralControllerBase.h>
+#include <ovra/model/Model.h>
+#include <ovra/model/ModelMovableLink.h>
+#include <ovra/model/graphics/Graphical.h>
+#include <ovra/model/physics/Physical.h>
+
+#include <iostream>
+#include <sstream>
+
+namespace ovra {
+namespace model {
+namespace {
+
+using data::dom::INode;
+
+constexpr int kProgress = 6;
+constexpr int kWarning = 4;
+
+std::string attribute(const INode& node, const std::string& name) {
+    return boost::get<std::string>(node.getAttributeValue(name));
+}
+
+void progress(const std::string& text) {
+    logging::logger& log = logging::logger::instance();
+    if (log.accepts(kProgress)) log.log(kProgress, "model", text);
+}
+
+// "<file>:<line>: DotLinkLoader::parseLink(): <message>"
+void warnAt(const INode& node, const std::string& message) {
+    logging::logger& log = logging::logger::instance();
+    if (!log.accepts(kWarning)) return;
+    std::ostringstream text;
+    text << node.getFile() << ':' << node.getLine() << ": DotLinkLoader::parseLink(): " << message;
+    log.log(kWarning, "model", text.str());
+}
+
+std::string describeEndpoint(const INode& endpoint) {
+    std::ostringstream text;
+    text << "no movable found for <" << endpoint.getName() << "> (type '"
+         << endpoint.getAttribute("type", "") << "', submodel '" << endpoint.getAttribute("submodel", "")
+         << "', elementtype '" << endpoint.getAttribute("elementtype", "") << "', element '"
+         << endpoint.getAttribute("element", "") << "'); no link made";
+    return text.str();
+}
+
+}  // namespace
+
+DotLinkLoader::DotLinkLoader() = default;
+DotLinkLoader::~DotLinkLoader() = default;
+
+bool DotLinkLoader::load(const std::string& file, Model& model, CentralControllerBase& controller) {
+    data::dom::xml::XmlSerializer serializer;
+    serializer.parse(file, false);
+    const SharedPtr<INode> document = serializer.getDocumentNode();
+    if (!document) return false;
+    return load(*document, model, controller);
+}
+
+bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerBase& controller) {
+    model_ = &model;
+    controller_ = &controller;
+    // The model is forgotten however the reading ends, also by a missing attribute's exception.
+    struct ForgetModel {
+        Model*& model;
+        ~ForgetModel() { model = nullptr; }
+    } forgetModel{model_};
+    const INode::NodeList links = document.getNodes();
+    for (const SharedPtr<INode>& link : links) {
+        if (link) parseLink(*link);
+    }
+    return true;
+}
+
+void DotLinkLoader::parseLink(const INode& link) {
+    if (!model_ || !controller_) return;
+    const std::string type = StringUtil::toLowerCase(attribute(link, "type"));
+    std::cerr << "Creating link of type '" << type << "'" << std::endl;
+
+    const SharedPtr<INode> source = link.getNodeByName("link_source");
+    if (!source) {
+        warnAt(link, "<" + link.getName() + "> has no <link_source>; skipped");
+        return;
+    }
+    std::cerr << "Found source for link... Searching for targets " << std::endl;
+
+    const INode::NodeList children = link.getNodes();
+    for (const SharedPtr<INode>& child : children) {
+        if (!child || StringUtil::toLowerCase(child->getName()) != "link_target") continue;
+        Movable* const sourceMovable = findMovable(*source);
+        Movable* const targetMovable = findMovable(*child);
+        progress("Found source and target. Adding controller to model...");
+        if (!sourceMovable) warnAt(*source, describeEndpoint(*source));
+        if (!targetMovable) warnAt(*child, describeEndpoint(*child));
+        if (!sourceMovable || !targetMovable) continue;
+        ModelMovableLink* const made = model_->createLink(sourceMovable, targetMovable, type);
+        model_->subscribeLinkToGraphicsUpdate(made, *controller_);
+    }
+}
+
+Movable* DotLinkLoader::findMovable(const INode& endpoint) const {
+    const std::string type = StringUtil::toLowerCase(attribute(endpoint, "type"));
+    const std::string submodel = attribute(endpoint, "submodel");
+    const std::string elementType = StringUtil::toLowerCase(attribute(endpoint, "elementtype"));
+    const std::string element = attribute(endpoint, "element");
+
+    progress("Searching model '" + model_->getName() + "' for movable: ");
+    progress("    type: " + type);
+    progress("    submodel: " + submodel);
+    progress("    movable type: " + elementType);
+    progress("    movable name: " + element);
+
+    if (type == "graphical") {
+        progress("Searching for graphical named '" + submodel + "'");
+        const auto* graphical = dynamic_cast<const Graphical*>(model_->getComponentByTag(submodel));
+        return graphical ? graphical->getSceneNode(element) : nullptr;
+    }
+    if (type == "physical") {
+        progress("Searching for physical named '" + submodel + "'");
+        const auto* physical = dynamic_cast<const Physical*>(model_->getComponentByTag(submodel));
+        const bool actorType = elementType == "physics.actor" || elementType == "physics.complex";
+        return physical && actorType ? physical->getActor(element) : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace model
+}  // namespace ovra

@@ -1,0 +1,183 @@
+#include <ovra/model/graphics/DotSceneListener.h>
+
+#include <ovra/base/Logger.h>
+#include <ovra/base/Math.h>
+#include <ovra/model/graphics/Graphical.h>
+
+namespace ovra {
+namespace model {
+namespace {
+
+const char* const kDomain = "model";
+
+bool progressWanted() { return logging::logger::instance().accepts(6); }
+
+void progress(const std::string& text) { logging::logger::instance().log(6, kDomain, text); }
+
+}  // namespace
+
+DotSceneListener::DotSceneListener(Graphical& graphical, const std::string& name)
+    : graphical_(&graphical), name_(name) {}
+
+DotSceneListener::DotSceneListener(const DotSceneListener& other) = default;
+DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) = default;
+DotSceneListener::~DotSceneListener() = default;
+
+void DotSceneListener::reset(graphics::IWorld* world) {
+    sceneNodes_.clear();
+    entities_.clear();
+    cameras_.clear();
+    lights_.clear();
+    world_ = world;
+}
+
+bool DotSceneListener::hasWorld(const char* function) const {
+    if (world_ != nullptr) return true;
+    logging::logger::instance().log(3, kDomain,
+                                    std::string("DotSceneListener::") + function + "(): no graphics world; call reset() first");
+    return false;
+}
+
+graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& desc, const char* function,
+                                                   const char* kind) const {
+    if (desc.parentNodeName == Parser::ROOT_NODE_NAME) return nullptr;
+    const auto found = sceneNodes_.find(desc.parentNodeName);
+    if (found != sceneNodes_.end() && found->second != nullptr) return found->second;
+    auto& log = logging::logger::instance();
+    if (log.accepts(4)) {
+        log.log(4, kDomain,
+                std::string("DotSceneListener::") + function + "(): parent node '" + desc.parentNodeName + "' of " +
+                    kind + " '" + desc.name + "' is unknown; the " + kind + " is attached to no node");
+    }
+    return nullptr;
+}
+
+void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
+    if (!hasWorld("processSceneNode")) return;
+    const std::string graphicsName = name_ + d.graphicalName;
+    if (progressWanted()) {
+        progress("Processing scene node " + d.name + " (" + graphicsName + ") with parent node " + d.parentNodeName +
+                 " (" + name_ + d.parentNodeName + ")");
+    }
+    graphics::ISceneNode* node = world_->createSceneNode(graphicsName);
+    graphics::ISceneNode* parent = findParent(d, "processSceneNode", "node");
+    if (parent != nullptr) parent->addChildNode(node);
+    node->setName(graphicsName);
+    Movable& movable = *node;
+    movable.setPosition(d.position);
+    movable.setOrientation(d.orientation);
+    node->setScale(d.scale);
+    if (!sceneNodes_.insert_or_assign(d.name, node).second) {
+        auto& log = logging::logger::instance();
+        if (log.accepts(4)) {
+            log.log(4, kDomain,
+                    "DotSceneListener::processSceneNode(): node name '" + d.name +
+                        "' is used again; what names it as parent from now on hangs from the later node");
+        }
+    }
+    graphical_->addSceneNode(node, d.graphicalName, parent == nullptr);
+
+    // The first waiting camera, by name, that tracks this node. A record whose camera has gone
+    // (a listener reused after reset()) is dropped and does not count.
+    for (auto record = trackingRecords_.begin(); record != trackingRecords_.end();) {
+        if (record->second != d.name) {
+            ++record;
+            continue;
+        }
+        const auto camera = cameras_.find(record->first);
+        if (camera == cameras_.end() || camera->second.first == nullptr) {
+            auto& log = logging::logger::instance();
+            if (log.accepts(4)) {
+                log.log(4, kDomain,
+                        "DotSceneListener::processSceneNode(): camera '" + record->first + "' tracking node '" + d.name +
+                            "' no longer exists; its tracking record is dropped");
+            }
+            record = trackingRecords_.erase(record);
+            continue;
+        }
+        aimCamera(record->first, camera->second.first, node);
+        trackingRecords_.erase(record);
+        break;
+    }
+}
+
+void DotSceneListener::aimCamera(const std::string& cameraName, graphics::ICamera* camera, graphics::ISceneNode* target) {
+    const bool wanted = progressWanted();
+    if (wanted) {
+        progress("Setting track target for camera " + cameraName + " ...");
+        progress("Camera info found. Acquiring camera...");
+        progress("Got camera. Setting orientation...");
+    }
+    camera->lookAt(target->getPosition(graphics::TransformSpace::World));
+    if (wanted) progress("Orientation was set up...");
+}
+
+void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
+    if (!hasWorld("processEntity")) return;
+    if (progressWanted()) {
+        progress("Processing entity " + d.name + " (" + name_ + d.name + ") with parent node " + d.parentNodeName +
+                 " (" + name_ + d.parentNodeName + ")");
+    }
+    graphics::IEntity* entity = world_->createEntity(d.meshName);
+    graphics::ISceneNode* parent = findParent(d, "processEntity", "entity");
+    if (parent != nullptr) parent->attachEntity(entity);
+    entity->setCastShadows(d.castShadows);
+    graphical_->addEntity(entity, d.graphicalName, parent == nullptr);
+    entities_[d.name] = std::make_pair(entity, d.parentNodeName);
+}
+
+void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
+    if (!hasWorld("processCamera")) return;
+    if (progressWanted()) progress("Processing camera " + d.name + " with parent node " + d.parentNodeName);
+    graphics::ICamera* camera = world_->createCamera();
+    graphics::ISceneNode* parent = findParent(d, "processCamera", "camera");
+    if (parent != nullptr) parent->attachCamera(camera);
+    camera->setName(d.name);
+    camera->setFOV(d.fov * Math::fDeg2Rad);
+    camera->setAspectRatio(d.aspectRatio);
+    camera->setProjectionType(d.projectionType);
+    camera->setNearClipDistance(d.nearClipDistance);
+    camera->setFarClipDistance(d.farClipDistance);
+    Movable& movable = *camera;
+    movable.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    movable.setOrientation(Quaternion::kIdentity);
+    cameras_[d.name] = std::make_pair(camera, d.parentNodeName);
+    if (d.trackTarget.empty()) return;
+
+    // A target that came earlier in the file is there already: aim now instead of waiting for a
+    // node that will not come again.
+    const auto target = sceneNodes_.find(d.trackTarget);
+    if (target != sceneNodes_.end() && target->second != nullptr) {
+        aimCamera(d.name, camera, target->second);
+        return;
+    }
+    if (progressWanted()) progress("Saving tracking record for camera " + d.name + " ... ");
+    trackingRecords_.emplace(d.name, d.trackTarget);
+}
+
+void DotSceneListener::processLight(const Parser::LightDesc& d) {
+    if (!hasWorld("processLight")) return;
+    if (progressWanted()) {
+        progress("Processing light " + d.name + " (" + name_ + d.name + ") with parent node " + d.parentNodeName +
+                 " (" + name_ + d.parentNodeName + ")");
+    }
+    graphics::ILight* light = world_->createLight();
+    graphics::ISceneNode* parent = findParent(d, "processLight", "light");
+    if (parent != nullptr) parent->attachLight(light);
+    graphical_->addLight(light, d.graphicalName, parent == nullptr);
+    light->setName(d.name);
+    light->setType(d.type);
+    light->setCastShadows(d.castShadows);
+    if (progressWanted()) progress(d.castShadows ? "  light casts shadows" : "  light doesn't cast shadows");
+    light->setDiffuseColour(d.diffuseColour);
+    light->setSpecularColour(d.specularColour);
+    light->setAttenuation(d.attenuationRange, d.attenuationConstant, d.attenuationLinear, d.attenuationQuadratic);
+    if (d.type == graphics::ILight::LT_SPOTLIGHT) {
+        light->setSpotlightRange(d.spotInnerAngle, d.spotOuterAngle, d.spotFalloff);
+    }
+    if (d.type != graphics::ILight::LT_POINT) light->setDirection(d.direction);
+    lights_[d.name] = std::make_pair(light, d.parentNodeName);
+}
+
+}  // namespace model
+}  // namespace ovra

@@ -1,0 +1,56 @@
+#include <ovra/model/graphics/Graphical.h>
+
+#include <ovra/base/Logger.h>
+
+namespace ovra {
+namespace model {
+namespace {
+
+void logAdd(const char* operation, const std::string& name) {
+    auto& log = logging::logger::instance();
+    if (!log.accepts(6)) return;
+    log.log(6, "model", std::string("Graphical::") + operation + "(" + name + ")");
+}
+
+template <class T>
+T* lookUp(const Graphical::Table<T>& table, const std::string& name) {
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second.first;
+}
+
+}  // namespace
+
+Graphical::Graphical() = default;
+Graphical::~Graphical() = default;
+
+void Graphical::addSceneNode(graphics::ISceneNode* node, const std::string& name, bool topLevel) {
+    logAdd("addSceneNode", name);
+    sceneNodes.emplace(name, std::make_pair(node, topLevel));
+}
+
+void Graphical::addEntity(graphics::IEntity* entity, const std::string& name, bool topLevel) {
+    logAdd("addEntity", name);
+    entities.emplace(name, std::make_pair(entity, topLevel));
+}
+
+void Graphical::addLight(graphics::ILight* light, const std::string& name, bool topLevel) {
+    logAdd("addLight", name);
+    lights.emplace(name, std::make_pair(light, topLevel));
+}
+
+graphics::ISceneNode* Graphical::getSceneNode(const std::string& name) const { return lookUp(sceneNodes, name); }
+
+graphics::IEntity* Graphical::getEntity(const std::string& name) const { return lookUp(entities, name); }
+
+graphics::ILight* Graphical::getLight(const std::string& name) const { return lookUp(lights, name); }
+
+void Graphical::translate(const Vector3& offset) {
+    for (const auto& entry : sceneNodes) {
+        graphics::ISceneNode* node = entry.second.first;
+        // A null pointer may be recorded like any other; there is nothing to move.
+        if (node != nullptr && node->getParent() == nullptr) node->translate(offset, graphics::TransformSpace::Parent);
+    }
+}
+
+}  // namespace model
+}  // namespace ovra

@@ -1,0 +1,24 @@
+#include <ovra/model/graphics/GraphicalEmptyCreator.h>
+
+#include <ovra/base/UniqueName.h>
+#include <ovra/model/ComponentCreationContext.h>
+#include <ovra/model/Model.h>
+#include <ovra/model/graphics/Graphical.h>
+
+#include <memory>
+
+namespace ovra {
+namespace model {
+
+GraphicalEmptyCreator::GraphicalEmptyCreator() = default;
+GraphicalEmptyCreator::~GraphicalEmptyCreator() = default;
+
+void GraphicalEmptyCreator::create(const ComponentCreationContext& context, const Params&) {
+    const std::string name = context.getName().empty() ? uniqueName::create("graphical_", "") : context.getName();
+    auto graphical = std::make_unique<Graphical>();
+    context.getModel().addComponent(graphical.get(), name);
+    graphical.release();  // the model owns it now
+}
+
+}  // namespace model
+}  // namespace ovra

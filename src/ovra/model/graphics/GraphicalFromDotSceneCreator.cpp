@@ -1,0 +1,71 @@
+#include <ovra/model/graphics/GraphicalFromDotSceneCreator.h>
+
+#include <ovra/base/Signals.h>
+#include <ovra/base/UniqueName.h>
+#include <ovra/data/dom/XmlSerializer.h>
+#include <ovra/model/ComponentCreationContext.h>
+#include <ovra/model/Model.h>
+#include <ovra/model/graphics/DotSceneListener.h>
+#include <ovra/model/graphics/Graphical.h>
+
+#include <memory>
+
+namespace ovra {
+namespace model {
+
+using data::parser::dotscene::DotSceneParser;
+
+GraphicalFromDotSceneCreator::GraphicalFromDotSceneCreator() : parser(new data::parser::dotscene::DotSceneParserV1) {}
+GraphicalFromDotSceneCreator::~GraphicalFromDotSceneCreator() = default;
+
+void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& context, const Params& params) {
+    graphics::IWorld* world = context.getGraphicalWorld();
+    if (world == nullptr) return;
+    const auto file = params.find("file");
+    if (file == params.end()) return;
+    const std::string path = file->second;
+    const std::string name = context.getName().empty() ? uniqueName::create("graphical_", "") : context.getName();
+
+    // A file that cannot be read leaves no document; the parser's load then fails.
+    data::dom::xml::XmlSerializer serializer;
+    serializer.parse(path, false);
+    DotSceneParser& sceneParser = context.getDotSceneParser() != nullptr ? *context.getDotSceneParser() : *parser;
+
+    auto graphical = std::make_unique<Graphical>();
+    context.sigPreInit(context, *graphical);
+
+    std::string listenerName = "model:" + context.getModel().getName() + "/";
+    if (!name.empty()) listenerName += name + "/";
+    DotSceneListener listener(*graphical, listenerName);
+    listener.reset(world);
+
+    bool loaded = false;
+    {
+        // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
+        // listener behind on a parser that outlives this call.
+        DotSceneListener* target = &listener;
+        ScopedConnection nodes = sceneParser.subscribeToNodeSignal(
+            [target](const DotSceneParser::NodeDesc& desc) { target->processSceneNode(desc); });
+        ScopedConnection entities = sceneParser.subscribeToEntitySignal(
+            [target](const DotSceneParser::EntityDesc& desc) { target->processEntity(desc); });
+        ScopedConnection cameras = sceneParser.subscribeToCameraSignal(
+            [target](const DotSceneParser::CameraDesc& desc) { target->processCamera(desc); });
+        ScopedConnection lights = sceneParser.subscribeToLightSignal(
+            [target](const DotSceneParser::LightDesc& desc) { target->processLight(desc); });
+        SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
+        loaded = sceneParser.load(document);
+        document.reset();
+        if (!loaded) graphical.reset();
+        nodes.disconnect();
+        entities.disconnect();
+        cameras.disconnect();
+        lights.disconnect();
+    }
+
+    if (loaded) context.sigPostInit(context, *graphical);
+    context.getModel().addComponent(graphical.get(), name);
+    graphical.release();  // the model owns it now
+}
+
+}  // namespace model
+}  // namespace ovra

@@ -1,0 +1,88 @@
+#pragma once
+// The physics objects of one model, recorded by name: actors, bodies, joints and body affectors,
+// with the group of bodies each affector acts on.
+// Owns: the affectors added by name (deleted with the component), and the recorded actors and
+// joints, which it destroys through their world when it is destroyed. Bodies go with their actors.
+// Also ends its step subscription when destroyed, so a world stepped afterwards calls nothing here.
+#include <ovra/base/AssocVector.h>
+#include <ovra/base/SharedPtr.h>
+#include <ovra/base/Signals.h>
+#include <ovra/engine/physics/BodyGroup.h>
+#include <ovra/engine/physics/IActor.h>
+#include <ovra/engine/physics/IBody.h>
+#include <ovra/engine/physics/IBodyAffector.h>
+#include <ovra/engine/physics/IJoint.h>
+#include <ovra/model/ModelComponent.h>
+#include <ovra/model/ovra_model_export.h>
+
+#include <string>
+
+namespace ovra {
+namespace model {
+
+struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
+    using ActorTable = AssocVector<std::string, physics::IActor*>;
+    using BodyTable = AssocVector<std::string, physics::IBody*>;
+    using JointTable = AssocVector<std::string, physics::IJoint*>;
+    using AffectorTable = AssocVector<std::string, SharedPtr<physics::IBodyAffector>>;
+    using AffectorTargetTable = AssocVector<physics::IBodyAffector*, physics::BodyGroup>;
+
+    Physical();
+    // Ends the step subscription, destroys the actors (name order), then the joints (name order)
+    // through their worlds, then releases the affectors.
+    ~Physical() override;
+    Physical(const Physical&) = delete;
+    Physical& operator=(const Physical&) = delete;
+
+    // Logs "Physical::addActor(<name>)" and records the actor (not null); a name already taken
+    // keeps its first actor, and the new one is neither recorded nor destroyed later.
+    void addActor(physics::IActor* actor, const std::string& name);
+    // Logs "Physical::addBody(<name>)" and records the body (not null); a taken name keeps the first.
+    void addBody(physics::IBody* body, const std::string& name);
+    // Logs "Physical::addJoint(<name>)" and records the joint (not null); a taken name keeps the first.
+    void addJoint(physics::IJoint* joint, const std::string& name);
+    // Logs "Physical::addAffector(<name>)" and takes ownership of the affector (not null); under a
+    // taken name the new affector is deleted before the call returns.
+    void addAffector(physics::IBodyAffector* affector, const std::string& name);
+
+    // The object recorded under `name` (exact), or null.
+    physics::IActor* getActor(const std::string& name) const;
+    physics::IBody* getBody(const std::string& name) const;
+    physics::IJoint* getJoint(const std::string& name) const;
+    physics::IBodyAffector* getAffector(const std::string& name) const;
+
+    // Adds the body to the affector's target group (made on first use).
+    void addAffectorTargetBody(physics::IBodyAffector* affector, physics::IBody* body);
+    // Adds the body recorded under `bodyName`; an unknown name is ignored with a level-4 line.
+    void addAffectorTargetBody(physics::IBodyAffector* affector, const std::string& bodyName);
+    // Adds the body of the actor recorded under `actorName`; an unknown name is ignored with a
+    // level-4 line.
+    void addAffectorTargetActor(physics::IBodyAffector* affector, const std::string& actorName);
+
+    // Applies every affector that has targets to its group, in ascending affector address order.
+    void updateAffectors(float value);
+
+    // Keeps the connection that puts updateAffectors on a step signal and ends it on destruction
+    // (a connection kept before is ended first).
+    void keepStepConnection(const Connection& connection);
+    // The kept step connection (disconnected when there is none).
+    const Connection& getStepConnection() const { return stepConnection_; }
+
+    // Read access to the recorded objects, in name order.
+    const ActorTable& getActors() const { return actors_; }
+    const BodyTable& getBodies() const { return bodies_; }
+    const JointTable& getJoints() const { return joints_; }
+    const AffectorTable& getAffectors() const { return affectors_; }
+    const AffectorTargetTable& getAffectorTargets() const { return affectorTargets_; }
+
+private:
+    ActorTable actors_;
+    BodyTable bodies_;
+    JointTable joints_;
+    AffectorTable affectors_;
+    AffectorTargetTable affectorTargets_;
+    Connection stepConnection_;
+};
+
+}  // namespace model
+}  // namespace ovra

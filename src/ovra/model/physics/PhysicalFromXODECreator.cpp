@@ -1,0 +1,84 @@
+#include <ovra/model/physics/PhysicalFromXODECreator.h>
+
+#include <ovra/base/Signals.h>
+#include <ovra/base/UniqueName.h>
+#include <ovra/data/dom/XmlSerializer.h>
+#include <ovra/engine/physics/IWorld.h>
+#include <ovra/model/ComponentCreationContext.h>
+#include <ovra/model/Model.h>
+#include <ovra/model/physics/Physical.h>
+#include <ovra/model/physics/XODEListener.h>
+
+#include <memory>
+
+namespace ovra {
+namespace model {
+
+using data::parser::xode::XODEParser;
+
+PhysicalFromXODECreator::PhysicalFromXODECreator() : parser_(new data::parser::xode::XODEParserV1) {}
+PhysicalFromXODECreator::~PhysicalFromXODECreator() = default;
+
+void PhysicalFromXODECreator::create(const ComponentCreationContext& context, const Params& params) {
+    physics::IWorld* world = context.getPhysicalWorld();
+    if (world == nullptr) return;
+    const auto file = params.find("file");
+    if (file == params.end()) return;
+    const std::string path = file->second;
+    const std::string name = context.getName().empty() ? uniqueName::create("physical_", "") : context.getName();
+
+    // A file that cannot be read leaves no document; the parser's load then fails.
+    data::dom::xml::XmlSerializer serializer;
+    serializer.parse(path, false);
+    XODEParser& parser = context.getXODEParser() != nullptr ? *context.getXODEParser() : *parser_;
+
+    auto physical = std::make_unique<Physical>();
+    context.sigPreInit(context, *physical);
+
+    std::string listenerName = "model:" + context.getModel().getName() + "/";
+    if (!name.empty()) listenerName += name + "/";
+    XODEListener listener(*physical, world, listenerName);
+
+    bool loaded = false;
+    {
+        // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
+        // listener behind on a parser that outlives this call. Each slot calls the listener's
+        // virtual operation, so a subclass's override is honoured.
+        XODEListener* target = &listener;
+        ScopedConnection bodies =
+            parser.subscribeToBodySignal([target](const XODEParser::BodyDesc& d) { target->processBody(d); });
+        ScopedConnection geoms =
+            parser.subscribeToGeomSignal([target](const XODEParser::GeomDesc& d) { target->processGeom(d); });
+        ScopedConnection masses =
+            parser.subscribeToMassSignal([target](const XODEParser::MassDesc& d) { target->processMass(d); });
+        ScopedConnection joints =
+            parser.subscribeToJointSignal([target](const XODEParser::JointDesc& d) { target->processJoint(d); });
+        ScopedConnection materials = parser.subscribeToMaterialSignal(
+            [target](const XODEParser::MaterialDesc& d) { target->processMaterial(d); });
+        ScopedConnection ended = parser.subscribeToParseEndedSignal([target]() { target->postprocess(); });
+        SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
+        loaded = parser.load(document);
+        document.reset();
+        if (!loaded) physical.reset();
+        ended.disconnect();
+        materials.disconnect();
+        joints.disconnect();
+        masses.disconnect();
+        geoms.disconnect();
+        bodies.disconnect();
+    }
+
+    if (loaded) {
+        context.sigPostInit(context, *physical);
+        // The component keeps the connection and ends it when it is destroyed, so a world stepped
+        // after the model is gone calls nothing freed.
+        Physical* target = physical.get();
+        physical->keepStepConnection(
+            context.getPhysicalWorld()->subscribeToStepSignal([target](float value) { target->updateAffectors(value); }));
+    }
+    context.getModel().addComponent(physical.get(), name);
+    physical.release();  // the model owns it now
+}
+
+}  // namespace model
+}  // namespace ovra

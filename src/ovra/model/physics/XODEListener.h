@@ -1,0 +1,75 @@
+#pragma once
+// Turns the records of an XODE parse into objects of a physics world: an actor per body
+// (recorded in the Physical), shapes on the actor of their body or on a static actor shared by
+// parent name, masses added to their body, materials applied to their geom's shape, and joints,
+// which wait for postprocess() because a joint may name bodies declared after it.
+// Owns nothing of the world: static actors, shapes, materials and joints stay with the world.
+// Lives for one parse; the six record operations are virtual so a subclass may replace any.
+#include <ovra/base/AssocVector.h>
+#include <ovra/data/parser/xode/XODEParser.h>
+#include <ovra/engine/physics/IWorld.h>
+#include <ovra/model/ovra_model_export.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovra {
+namespace model {
+
+struct Physical;
+
+class OVRA_MODEL_EXPORT XODEListener {
+public:
+    using Parser = data::parser::xode::XODEParser;
+    // Name -> (object, parent name).
+    template <class T>
+    using Table = AssocVector<std::string, std::pair<T*, std::string>>;
+
+    // Keeps the three arguments; `world` is not owned and must outlive the listener.
+    XODEListener(Physical& physical, physics::IWorld* world, const std::string& name);
+    XODEListener(const XODEListener& other);
+    XODEListener& operator=(const XODEListener&) = delete;
+    // Releases the collections only.
+    virtual ~XODEListener();
+
+    // Makes a dynamic actor with mass 1.0 at the record's pose and records it under its name.
+    virtual void processBody(const Parser::BodyDesc& desc);
+    // Makes the shape on the actor of the parent body, or on a static actor made once per parent.
+    virtual void processGeom(const Parser::GeomDesc& desc);
+    // Adds the mass to the parent body's body; a mass whose owner is unknown is dropped.
+    virtual void processMass(const Parser::MassDesc& desc);
+    // Keeps the joint until postprocess().
+    virtual void processJoint(const Parser::JointDesc& desc);
+    // Makes the material and applies it to the shape of its geom, when that is known.
+    virtual void processMaterial(const Parser::MaterialDesc& desc);
+    // Creates the kept joints whose two bodies are known; the others are skipped (logged).
+    virtual void postprocess();
+
+    // The joint postprocess() made under that name, or null.
+    physics::IJoint* getJointByName(const std::string& name) const;
+
+    const std::string& getName() const { return name_; }
+    const Table<physics::IActor>& getBodies() const { return bodies_; }
+    const Table<physics::IShape>& getGeoms() const { return geoms_; }
+    const Table<physics::IJoint>& getJoints() const { return joints_; }
+    const Table<physics::IMaterial>& getMaterials() const { return materials_; }
+    const std::vector<Parser::JointDesc>& getPendingJoints() const { return pendingJoints_; }
+
+private:
+    // The actor recorded under `name`; for the parser's environment name, a static actor made on
+    // first use when no static geom made one.
+    physics::IActor* findJointSide(const std::string& name);
+
+    std::vector<Parser::JointDesc> pendingJoints_;
+    Table<physics::IActor> bodies_;
+    Table<physics::IShape> geoms_;
+    Table<physics::IJoint> joints_;
+    Table<physics::IMaterial> materials_;
+    physics::IWorld* world_;
+    Physical& physical_;
+    std::string name_;
+};
+
+}  // namespace model
+}  // namespace ovra

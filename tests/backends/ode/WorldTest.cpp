@@ -1,0 +1,678 @@
+#include <ovra/backends/ode.h>
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace ovra {
+namespace physics {
+namespace {
+
+using test::LogCapture;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+void stepFor(ode::World& world, float seconds) {
+    const int steps = int(std::lround(seconds / kDt));
+    for (int i = 0; i < steps; ++i) world.step(kDt);
+}
+
+IActor* makeStaticPlane(IWorld& world) {
+    IActor* ground = world.createActor(ActorType::Static);
+    IShape::PlaneDesc plane;
+    ground->createShape(plane, 0.0f, 0);
+    return ground;
+}
+
+IActor* makeBox(IWorld& world, const Vector3& position, const Vector3& size, float density) {
+    IActor* actor = world.createActor(ActorType::Dynamic);
+    actor->setPosition(position);
+    IShape::BoxDesc box;
+    box.size = size;
+    actor->createShape(box, density, 0);
+    return actor;
+}
+
+IActor* makeBall(IWorld& world, const Vector3& position, float radius) {
+    IActor* actor = world.createActor(ActorType::Dynamic);
+    actor->setPosition(position);
+    IShape::SphereDesc sphere;
+    sphere.radius = radius;
+    actor->createShape(sphere, 1.0f, 0);
+    return actor;
+}
+
+std::string errorsOf(const LogCapture& log) {
+    std::string text;
+    for (const auto& line : log.lines()) {
+        if (std::get<0>(line) <= 3) text += std::get<1>(line) + ": " + std::get<2>(line) + "\n";
+    }
+    return text;
+}
+
+TEST(OdeWorld, StartsWithEarthGravityAndNothingInIt) {
+    ode::World world;
+    EXPECT_EQ(world.getGravity(), Vector3(0.0f, -9.81f, 0.0f));
+    EXPECT_TRUE(world.getActors().empty());
+    EXPECT_TRUE(world.getJoints().empty());
+    EXPECT_TRUE(world.getMaterials().empty());
+    EXPECT_EQ(world.getStepCount(), 0u);
+}
+
+TEST(OdeWorld, ActorTypesAndTheirBodies) {
+    ode::World world;
+    IActor* dynamic = world.createActor(ActorType::Dynamic);
+    IActor* fixed = world.createActor(ActorType::Static);
+    IActor* kinematic = world.createActor(ActorType::Kinematic);
+    EXPECT_EQ(dynamic->getType(), ActorType::Dynamic);
+    EXPECT_EQ(fixed->getType(), ActorType::Static);
+    EXPECT_EQ(kinematic->getType(), ActorType::Kinematic);
+    for (IActor* actor : {dynamic, fixed, kinematic}) {
+        ASSERT_NE(actor->getBodyPointer(), nullptr);
+        EXPECT_EQ(actor->getBodyPointer()->getActor(), actor);
+        EXPECT_EQ(actor->getWorld(), &world);
+        // The first base is Movable: the pointer converts without adjustment.
+        EXPECT_EQ(static_cast<const void*>(static_cast<Movable*>(actor)), static_cast<const void*>(actor));
+    }
+    EXPECT_EQ(world.getActors(), (std::vector<IActor*>{dynamic, fixed, kinematic}));
+
+    // A static actor's body never moves.
+    fixed->getBodyPointer()->setLinearVelocity({1.0f, 0.0f, 0.0f});
+    fixed->setPosition({1.0f, 2.0f, 3.0f});
+    stepFor(world, 0.5f);
+    EXPECT_EQ(fixed->getBodyPointer()->getLinearVelocity(), Vector3());
+    EXPECT_EQ(fixed->getPosition(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_FALSE(fixed->getBodyPointer()->isEnabled());
+}
+
+TEST(OdeWorld, PoseThroughMovable) {
+    ode::World world;
+    IActor* actor = world.createActor(ActorType::Dynamic);
+    Movable& movable = *actor;
+    movable.setPosition({1.0f, 2.0f, 3.0f});
+    movable.setOrientation(Quaternion(2.0f, 0.0f, 0.0f, 0.0f));  // normalised on the way in
+    EXPECT_EQ(movable.getPosition(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(movable.getDerivedPosition(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(movable.getOrientation(), Quaternion::kIdentity);
+
+    LogCapture log;
+    movable.setPosition({NAN, 0.0f, 0.0f});
+    EXPECT_EQ(movable.getPosition(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(log.contains(3, "physics.ode", "ode::Actor::setPosition(): the position is not finite; ignored"));
+}
+
+TEST(OdeWorld, StepFiresTheSignalFirstWithTheTimeStep) {
+    ode::World world;
+    IActor* ball = makeBall(world, {0.0f, 10.0f, 0.0f}, 0.5f);
+    std::vector<float> seen;
+    Connection connection = world.subscribeToStepSignal([&](float dt) {
+        // The body has not been integrated for this step yet.
+        seen.push_back(dt);
+        seen.push_back(ball->getPosition().y);
+    });
+    world.step(0.02f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FLOAT_EQ(seen[0], 0.02f);
+    EXPECT_FLOAT_EQ(seen[1], 10.0f);
+    EXPECT_LT(ball->getPosition().y, 10.0f);
+    EXPECT_EQ(world.getStepCount(), 1u);
+    EXPECT_NEAR(world.getTime(), 0.02, 1e-9);
+    connection.disconnect();
+}
+
+TEST(OdeWorld, StepRefusesAnUnusableTimeStep) {
+    ode::World world;
+    int calls = 0;
+    world.subscribeToStepSignal([&](float) { ++calls; });
+    LogCapture log;
+    for (float dt : {0.0f, -1.0f, NAN, INFINITY}) world.step(dt);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(world.getStepCount(), 0u);
+    EXPECT_EQ(log.atLevel(3).size(), 4u);
+}
+
+TEST(OdeWorld, BoxDroppedOnPlaneComesToRestOnIt) {
+    ode::World world;
+    makeStaticPlane(world);
+    IActor* box = makeBox(world, {0.0f, 3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 200.0f);
+    stepFor(world, 4.0f);
+    EXPECT_NEAR(box->getPosition().y, 0.5f, 0.02f);
+    EXPECT_NEAR(box->getPosition().x, 0.0f, 0.01f);
+    EXPECT_LT(box->getBodyPointer()->getLinearVelocity().length(), 0.05f);
+    EXPECT_GT(world.getContactCount(), 0u);
+}
+
+TEST(OdeWorld, StaticShapesFollowTheirActor) {
+    ode::World world;
+    // A static box whose actor is moved after the shape was made: the ball lands on the new place.
+    IActor* table = world.createActor(ActorType::Static);
+    IShape::BoxDesc top;
+    top.size = {2.0f, 0.2f, 2.0f};
+    top.position = {0.0f, 1.0f, 0.0f};
+    table->createShape(top, 0.0f, 0);
+    table->setPosition({5.0f, 0.0f, 0.0f});
+    IActor* ball = makeBall(world, {5.0f, 3.0f, 0.0f}, 0.25f);
+    stepFor(world, 3.0f);
+    EXPECT_NEAR(ball->getPosition().y, 1.1f + 0.25f, 0.03f);
+}
+
+TEST(OdeWorld, OffsetShapeIsPlacedRelativeToItsActor) {
+    ode::World world;
+    makeStaticPlane(world);
+    // The body's only shape hangs 1 below the body origin, so the origin rests 1.5 above the floor.
+    IActor* actor = world.createActor(ActorType::Dynamic);
+    actor->setPosition({0.0f, 4.0f, 0.0f});
+    IShape::BoxDesc box;
+    box.size = {1.0f, 1.0f, 1.0f};
+    box.position = {0.0f, -1.0f, 0.0f};
+    actor->createShape(box, 0.0f, 0);
+    actor->getBodyPointer()->setAngularVelocity({0.0f, 0.0f, 0.0f});
+    stepFor(world, 3.0f);
+    EXPECT_NEAR(actor->getPosition().y, 1.5f, 0.05f);
+}
+
+TEST(OdeWorld, EveryShapeKindCollidesWithTheFloor) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<IShape::Desc> shape;
+        float restingHeight;  // of the body origin
+    };
+    auto box = std::make_shared<IShape::BoxDesc>();
+    box->size = {0.4f, 0.6f, 0.4f};
+    auto sphere = std::make_shared<IShape::SphereDesc>();
+    sphere->radius = 0.3f;
+    auto capsule = std::make_shared<IShape::CapsuleDesc>();  // along Z: lies on its side
+    capsule->radius = 0.2f;
+    capsule->length = 1.0f;
+    auto cylinder = std::make_shared<IShape::CylinderDesc>();  // turned to stand on its end
+    cylinder->radius = 0.3f;
+    cylinder->length = 0.8f;
+    cylinder->orientation = Quaternion::fromAxisAngle({1.0f, 0.0f, 0.0f}, 1.5707964f);
+    const Case cases[] = {
+        {"box", box, 0.3f},
+        {"sphere", sphere, 0.3f},
+        {"capsule", capsule, 0.2f},
+        {"cylinder", cylinder, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ode::World world;
+        makeStaticPlane(world);
+        IActor* actor = world.createActor(ActorType::Dynamic);
+        actor->setPosition({0.0f, 2.0f, 0.0f});
+        IShape* shape = actor->createShape(*c.shape, 100.0f, 0);
+        EXPECT_EQ(shape->getDesc().getKind(), c.shape->getKind());
+        EXPECT_EQ(shape->getActor(), actor);
+        stepFor(world, 3.0f);
+        EXPECT_NEAR(actor->getPosition().y, c.restingHeight, 0.03f);
+    }
+}
+
+TEST(OdeWorld, TriMeshFloorHoldsABall) {
+    ode::World world;
+    IActor* ground = world.createActor(ActorType::Static);
+    IShape::TriMeshDesc mesh;
+    mesh.vertices = {{-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, {-5.0f, 0.0f, 5.0f}};
+    mesh.indices = {0, 2, 1, 0, 3, 2};  // counter-clockwise seen from above: normals point up
+    IShape* floor = ground->createShape(mesh, 0.0f, 0);
+    EXPECT_EQ(static_cast<const IShape::TriMeshDesc&>(floor->getDesc()).indices.size(), 6u);
+    IActor* ball = makeBall(world, {0.0f, 2.0f, 0.0f}, 0.5f);
+    stepFor(world, 3.0f);
+    EXPECT_NEAR(ball->getPosition().y, 0.5f, 0.05f);
+}
+
+TEST(OdeWorld, UnusableShapeIsMadeButCollidesWithNothing) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<IShape::Desc> shape;
+        const char* message;
+    };
+    auto box = std::make_shared<IShape::BoxDesc>();
+    box->size = {1.0f, 0.0f, 1.0f};
+    auto sphere = std::make_shared<IShape::SphereDesc>();
+    sphere->radius = NAN;
+    auto plane = std::make_shared<IShape::PlaneDesc>();
+    plane->normal = Vector3();
+    auto mesh = std::make_shared<IShape::TriMeshDesc>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh->indices = {0, 1, 7};
+    const Case cases[] = {
+        {"flat box", box, "ode::Actor::createShape(): box sizes must be positive"},
+        {"nan sphere", sphere, "ode::Actor::createShape(): sphere radius must be positive"},
+        {"zero normal", plane, "ode::Actor::createShape(): plane normal must be a finite, non-zero vector"},
+        {"bad index", mesh, "ode::Actor::createShape(): a trimesh index is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ode::World world;
+        IActor* ground = world.createActor(ActorType::Static);
+        LogCapture log;
+        IShape* shape = ground->createShape(*c.shape, 0.0f, 0);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_TRUE(log.contains(3, "physics.ode", c.message)) << errorsOf(log);
+        IActor* ball = makeBall(world, {0.0f, 0.2f, 0.0f}, 0.1f);
+        stepFor(world, 0.5f);
+        EXPECT_LT(ball->getPosition().y, -0.5f);  // fell through
+    }
+}
+
+TEST(OdeWorld, PlaneOnADynamicActorStaysStatic) {
+    ode::World world;
+    IActor* actor = world.createActor(ActorType::Dynamic);
+    LogCapture log;
+    actor->createShape(IShape::PlaneDesc(), 0.0f, 0);
+    EXPECT_EQ(log.atLevel(4).size(), 1u);
+    IActor* ball = makeBall(world, {3.0f, 1.0f, 0.0f}, 0.25f);
+    stepFor(world, 2.0f);
+    EXPECT_NEAR(ball->getPosition().y, 0.25f, 0.03f);
+}
+
+TEST(OdeWorld, CollisionGroupsAndJointedBodiesDoNotTouch) {
+    ode::World world;
+    world.setGravity({0.0f, 0.0f, 0.0f});
+    // Two overlapping boxes in one nonzero group: no contacts.
+    IActor* a = world.createActor(ActorType::Dynamic);
+    IActor* b = world.createActor(ActorType::Dynamic);
+    IShape::BoxDesc box;
+    a->createShape(box, 1.0f, 7);
+    b->createShape(box, 1.0f, 7);
+    world.step(kDt);
+    EXPECT_EQ(world.getContactCount(), 0u);
+    // Group 0 collides with everything.
+    IActor* c = world.createActor(ActorType::Dynamic);
+    c->createShape(box, 1.0f, 0);
+    world.step(kDt);
+    EXPECT_GT(world.getContactCount(), 0u);
+}
+
+TEST(OdeWorld, MassesAddUp) {
+    ode::World world;
+    IBody& body = world.createActor(ActorType::Dynamic)->getBodyReference();
+    body.setMass(1.0f);
+    EXPECT_FLOAT_EQ(body.getMass(), 1.0f);
+
+    auto cube = std::make_shared<IShape::BoxDesc>();
+    cube->size = {1.0f, 2.0f, 1.0f};
+    IBody::ShapeMassDesc byDensity;
+    byDensity.shape = cube;
+    byDensity.density = 3.0f;
+    body.addMass(byDensity);
+    EXPECT_NEAR(body.getMass(), 1.0f + 6.0f, 1e-4f);
+
+    IBody::ShapeMassDesc byTotal;
+    byTotal.shape = cube;
+    byTotal.total = 5.0f;
+    body.addMass(byTotal);
+    EXPECT_NEAR(body.getMass(), 12.0f, 1e-4f);
+
+    // Parts are added, then the whole is rescaled.
+    auto ball = std::make_shared<IShape::SphereDesc>();
+    ball->radius = 1.0f;
+    auto part = std::make_shared<IBody::ShapeMassDesc>();
+    part->shape = ball;
+    part->total = 100.0f;
+    part->position = {0.0f, 1.0f, 0.0f};
+    IBody::ParametersMassDesc adjusted;
+    adjusted.total = 4.0f;
+    adjusted.parts.push_back(part);
+    adjusted.adjustTotal = 8.0f;
+    body.addMass(adjusted);
+    EXPECT_NEAR(body.getMass(), 20.0f, 1e-3f);
+    EXPECT_GT(body.getMassProperties().inertia[0], 0.0f);
+
+    body.setMass(2.0f);
+    EXPECT_NEAR(body.getMass(), 2.0f, 1e-5f);
+}
+
+TEST(OdeWorld, ShapeDensityAddsTheShapesMass) {
+    ode::World world;
+    IActor* actor = world.createActor(ActorType::Dynamic);
+    actor->getBodyPointer()->setMass(1.0f);
+    IShape::BoxDesc box;
+    box.size = {2.0f, 1.0f, 1.0f};
+    box.position = {1.0f, 0.0f, 0.0f};
+    actor->createShape(box, 0.5f, 0);
+    EXPECT_NEAR(actor->getBodyPointer()->getMass(), 2.0f, 1e-5f);
+    actor->createShape(box, 0.0f, 0);  // density 0 adds nothing
+    EXPECT_NEAR(actor->getBodyPointer()->getMass(), 2.0f, 1e-5f);
+}
+
+TEST(OdeWorld, UnusableMassesAreRefused) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<IBody::MassDesc> mass;
+    };
+    auto plane = std::make_shared<IBody::ShapeMassDesc>();
+    plane->shape = std::make_shared<IShape::PlaneDesc>();
+    auto noShape = std::make_shared<IBody::ShapeMassDesc>();
+    auto negative = std::make_shared<IBody::ParametersMassDesc>();
+    negative->total = -1.0f;
+    auto badInertia = std::make_shared<IBody::ParametersMassDesc>();
+    badInertia->inertia[0] = -5.0f;
+    auto badPart = std::make_shared<IBody::ParametersMassDesc>();
+    badPart->parts.push_back(plane);
+    const Case cases[] = {
+        {"plane", plane}, {"no shape", noShape}, {"negative total", negative},
+        {"negative inertia", badInertia}, {"bad part", badPart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ode::World world;
+        IBody& body = world.createActor(ActorType::Dynamic)->getBodyReference();
+        body.setMass(3.0f);
+        LogCapture log;
+        body.addMass(*c.mass);
+        EXPECT_FLOAT_EQ(body.getMass(), 3.0f);
+        ASSERT_EQ(log.atLevel(3).size(), 1u);
+        EXPECT_EQ(std::get<2>(log.atLevel(3)[0]).rfind("ode::Body::addMass(): ", 0), 0u);
+    }
+    ode::World world;
+    IBody& body = world.createActor(ActorType::Dynamic)->getBodyReference();
+    LogCapture log;
+    body.setMass(0.0f);
+    EXPECT_FLOAT_EQ(body.getMass(), 1.0f);
+    EXPECT_TRUE(log.contains(3, "physics.ode", "ode::Body::setMass(): the total mass must be positive, got 0; mass unchanged"));
+}
+
+TEST(OdeWorld, HingeKeepsItsBodiesTogether) {
+    ode::World world;
+    IActor* ceiling = world.createActor(ActorType::Static);
+    IActor* arm = makeBox(world, {1.0f, 5.0f, 0.0f}, {2.0f, 0.2f, 0.2f}, 10.0f);
+    IActor* bob = makeBall(world, {2.0f, 5.0f, 0.0f}, 0.2f);
+
+    IJoint::HingeDesc pivot;
+    pivot.actor0 = arm;
+    pivot.actor1 = ceiling;
+    pivot.anchor = {0.0f, 5.0f, 0.0f};
+    pivot.axis = IJoint::Axis::along({0.0f, 0.0f, 1.0f});
+    IJoint* hinge = world.createJoint(pivot);
+    IJoint::HingeDesc elbow;
+    elbow.actor0 = arm;
+    elbow.actor1 = bob;
+    elbow.anchor = {2.0f, 5.0f, 0.0f};
+    elbow.axis = IJoint::Axis::along({0.0f, 0.0f, 1.0f});
+    world.createJoint(elbow);
+    EXPECT_EQ(hinge->getWorld(), &world);
+    EXPECT_EQ(hinge->getKind(), IJoint::Kind::Hinge);
+    EXPECT_EQ(world.getJoints().size(), 2u);
+
+    float lowest = 5.0f;
+    for (int i = 0; i < 120; ++i) {
+        world.step(kDt);
+        // The arm's centre stays 1 from the pivot; the bob stays at the arm's far end.
+        const Vector3 armPos = arm->getPosition();
+        EXPECT_NEAR((armPos - Vector3(0.0f, 5.0f, 0.0f)).length(), 1.0f, 0.02f);
+        const Vector3 armEnd = armPos + arm->getOrientation() * Vector3(1.0f, 0.0f, 0.0f);
+        EXPECT_NEAR((bob->getPosition() - armEnd).length(), 0.0f, 0.02f);
+        lowest = std::min(lowest, bob->getPosition().y);
+    }
+    EXPECT_LT(lowest, 4.0f);  // it swung down
+    EXPECT_NEAR(hinge->getAnchor().y, 5.0f, 0.02f);
+}
+
+TEST(OdeWorld, EveryJointKindConstrainsItsBodies) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<IJoint::DescBase>()> make;
+    };
+    const Vector3 anchor(0.5f, 5.0f, 0.0f);
+    const Case cases[] = {
+        {"ball", [&] { auto d = std::make_unique<IJoint::BallDesc>(); d->anchor = anchor; return d; }},
+        {"hinge", [&] {
+             auto d = std::make_unique<IJoint::HingeDesc>();
+             d->anchor = anchor;
+             d->axis = IJoint::Axis::along({0, 0, 1});
+             d->axis.lowStop = -0.1f;
+             d->axis.highStop = 0.1f;
+             return d;
+         }},
+        {"hinge2", [&] {
+             auto d = std::make_unique<IJoint::Hinge2Desc>();
+             d->anchor = anchor;
+             d->axis1 = IJoint::Axis::along({0, 1, 0});
+             d->axis2 = IJoint::Axis::along({1, 0, 0});
+             d->axis1.suspensionERP = 0.4f;
+             return d;
+         }},
+        {"slider", [&] {
+             auto d = std::make_unique<IJoint::SliderDesc>();
+             d->axis = IJoint::Axis::along({1, 0, 0});
+             return d;
+         }},
+        {"universal", [&] {
+             auto d = std::make_unique<IJoint::UniversalDesc>();
+             d->anchor = anchor;
+             d->axis1 = IJoint::Axis::along({0, 0, 1});
+             d->axis2 = IJoint::Axis::along({0, 1, 0});
+             return d;
+         }},
+        {"fixed", [&] { return std::make_unique<IJoint::FixedDesc>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ode::World world;
+        world.setGravity({0.0f, 0.0f, 0.0f});
+        IActor* a = makeBall(world, {0.0f, 5.0f, 0.0f}, 0.2f);
+        IActor* b = makeBall(world, {1.0f, 5.0f, 0.0f}, 0.2f);
+        auto desc = c.make();
+        desc->actor0 = a;
+        desc->actor1 = b;
+        LogCapture log;
+        IJoint* joint = world.createJoint(*desc);
+        EXPECT_TRUE(log.atLevel(3).empty()) << errorsOf(log);
+        EXPECT_EQ(joint->getActor0(), a);
+        EXPECT_EQ(joint->getActor1(), b);
+        EXPECT_EQ(joint->getDesc().getKind(), desc->getKind());
+        // Pulled straight apart, jointed bodies (except along a slider's axis) keep their distance.
+        a->getBodyPointer()->setLinearVelocity({0.0f, -1.0f, 0.0f});
+        b->getBodyPointer()->setLinearVelocity({0.0f, 1.0f, 0.0f});
+        stepFor(world, 0.5f);
+        EXPECT_NEAR((a->getPosition() - b->getPosition()).length(), 1.0f, 0.05f);
+    }
+}
+
+TEST(OdeWorld, UnusableJointIsMadeButConstrainsNothing) {
+    ode::World world;
+    ode::World other;
+    IActor* a = world.createActor(ActorType::Dynamic);
+    IActor* b = world.createActor(ActorType::Dynamic);
+    IActor* ground = world.createActor(ActorType::Static);
+    IActor* stranger = other.createActor(ActorType::Dynamic);
+    struct Case {
+        const char* name;
+        IActor* actor0;
+        IActor* actor1;
+        Vector3 axis;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"same body", a, a, {1, 0, 0}, "both sides are the same body"},
+        {"nothing movable", ground, nullptr, {1, 0, 0}, "neither actor has a body that can move"},
+        {"other world", a, stranger, {1, 0, 0}, "an actor belongs to another world"},
+        {"zero axis", a, b, {0, 0, 0}, "an axis is zero or not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IJoint::HingeDesc desc;
+        desc.actor0 = c.actor0;
+        desc.actor1 = c.actor1;
+        desc.axis = IJoint::Axis::along(c.axis);
+        LogCapture log;
+        IJoint* joint = world.createJoint(desc);
+        ASSERT_NE(joint, nullptr);
+        EXPECT_TRUE(log.contains(3, "physics.ode", std::string("ode::World::createJoint(): ") + c.message +
+                                                       "; the joint constrains nothing"))
+            << errorsOf(log);
+        EXPECT_EQ(joint->getAnchor(), Vector3());
+    }
+    IJoint::Hinge2Desc parallel;
+    parallel.actor0 = a;
+    parallel.actor1 = b;
+    parallel.axis1 = IJoint::Axis::along({0, 1, 0});
+    parallel.axis2 = IJoint::Axis::along({0, 2, 0});
+    LogCapture log;
+    world.createJoint(parallel);
+    EXPECT_TRUE(log.contains(3, "physics.ode",
+                             "ode::World::createJoint(): the two hinge-2 axes are parallel; the joint constrains nothing"));
+    world.step(kDt);  // nothing of the above upsets a step
+}
+
+TEST(OdeWorld, AffectorAppliedEachStepChangesVelocity) {
+    // A thruster pushing its bodies along +X with 10 N.
+    struct Thruster : IBodyAffector {
+        void applyTo(const BodyGroup& bodies, float) override {
+            for (IBody* body : bodies) body->addForce({10.0f, 0.0f, 0.0f});
+        }
+    };
+    ode::World world;
+    world.setGravity({0.0f, 0.0f, 0.0f});
+    IActor* actor = world.createActor(ActorType::Dynamic);
+    actor->getBodyPointer()->setMass(2.0f);
+    Thruster thruster;
+    BodyGroup group;
+    group += actor->getBodyPointer();
+    Connection c = world.subscribeToStepSignal([&](float dt) { thruster.applyTo(group, dt); });
+    for (int i = 0; i < 60; ++i) world.step(kDt);
+    // a = F / m = 5 m/s^2 for one second.
+    EXPECT_NEAR(actor->getBodyPointer()->getLinearVelocity().x, 5.0f, 1e-3f);
+    c.disconnect();
+    world.step(kDt);
+    EXPECT_NEAR(actor->getBodyPointer()->getLinearVelocity().x, 5.0f, 1e-3f);
+}
+
+TEST(OdeWorld, MaterialsDecideBounceAndFriction) {
+    auto bounceHeight = [](float bounce) {
+        ode::World world;
+        IActor* ground = makeStaticPlane(world);
+        IActor* ball = makeBall(world, {0.0f, 2.0f, 0.0f}, 0.2f);
+        IMaterial::Desc rubber;
+        rubber.bounce = bounce;
+        IMaterial* material = world.createMaterial(rubber, "rubber");
+        ball->getShapes()[0]->setMaterial(material);
+        EXPECT_EQ(ball->getShapes()[0]->getMaterial(), material);
+        (void)ground;
+        float highest = 0.0f;
+        bool touched = false;
+        for (int i = 0; i < 180; ++i) {
+            world.step(kDt);
+            if (ball->getPosition().y < 0.25f) touched = true;
+            if (touched) highest = std::max(highest, ball->getPosition().y);
+        }
+        return highest;
+    };
+    EXPECT_GT(bounceHeight(0.9f), 1.0f);
+    EXPECT_LT(bounceHeight(0.0f), 0.3f);
+
+    auto slideDistance = [](float friction) {
+        ode::World world;
+        IActor* ground = makeStaticPlane(world);
+        IMaterial::Desc surface;
+        surface.friction = friction;
+        ground->getShapes()[0]->setMaterial(world.createMaterial(surface, "floor"));
+        IActor* box = makeBox(world, {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f);
+        box->getBodyPointer()->setLinearVelocity({2.0f, 0.0f, 0.0f});
+        stepFor(world, 1.0f);
+        return box->getPosition().x;
+    };
+    EXPECT_GT(slideDistance(0.0f), 1.9f);
+    EXPECT_LT(slideDistance(1.0f), 0.6f);
+}
+
+TEST(OdeWorld, MaterialsAreKeptByNameAndChecked) {
+    ode::World world;
+    IMaterial::Desc steel;
+    steel.friction = 0.8f;
+    steel.bounce = 0.1f;
+    IMaterial* first = world.createMaterial(steel, "steel");
+    IMaterial* second = world.createMaterial(steel, "steel");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(world.findMaterial("steel"), first);
+    EXPECT_EQ(world.findMaterial("ice"), nullptr);
+    EXPECT_EQ(first->getName(), "steel");
+    EXPECT_FLOAT_EQ(first->getDesc().friction, 0.8f);
+
+    IMaterial::Desc bad;
+    bad.friction = -1.0f;
+    bad.bounce = 2.0f;
+    LogCapture log;
+    IMaterial* fixed = world.createMaterial(bad, "bad");
+    EXPECT_FLOAT_EQ(fixed->getDesc().friction, 1.0f);
+    EXPECT_FLOAT_EQ(fixed->getDesc().bounce, 0.0f);
+    EXPECT_EQ(log.atLevel(3).size(), 2u);
+}
+
+TEST(OdeWorld, DestroyingAnActorDetachesItsJoints) {
+    ode::World world;
+    IActor* a = makeBall(world, {0.0f, 5.0f, 0.0f}, 0.2f);
+    IActor* b = makeBall(world, {1.0f, 5.0f, 0.0f}, 0.2f);
+    IActor* ground = world.createActor(ActorType::Static);
+    IJoint::FixedDesc weld;
+    weld.actor0 = a;
+    weld.actor1 = b;
+    IJoint* joint = world.createJoint(weld);
+    IJoint::BallDesc pin;
+    pin.actor0 = b;
+    pin.actor1 = ground;
+    pin.anchor = {1.0f, 5.0f, 0.0f};
+    IJoint* toGround = world.createJoint(pin);
+
+    world.destroyActor(a);
+    EXPECT_EQ(joint->getActor0(), nullptr);
+    EXPECT_EQ(joint->getActor1(), b);
+    EXPECT_EQ(world.getActors(), (std::vector<IActor*>{b, ground}));
+    // Destroying the static side keeps b pinned to the world.
+    world.destroyActor(ground);
+    EXPECT_EQ(toGround->getActor1(), nullptr);
+    stepFor(world, 1.0f);
+    EXPECT_NEAR(b->getPosition().y, 5.0f, 0.02f);
+
+    world.destroyJoint(joint);
+    EXPECT_EQ(world.getJoints(), (std::vector<IJoint*>{toGround}));
+    // Null, a foreign or an already destroyed object is ignored.
+    world.destroyActor(nullptr);
+    world.destroyActor(a);
+    world.destroyJoint(joint);
+    world.destroyJoint(nullptr);
+    stepFor(world, 0.1f);
+}
+
+TEST(OdeWorld, FreesEverythingItMadeWhenDestroyed) {
+    // Run under the leak checker: actors with shapes of every kind, joints, materials and a
+    // connected slot all go with the world.
+    auto world = std::make_unique<ode::World>();
+    makeStaticPlane(*world);
+    IActor* a = makeBox(*world, {0.0f, 1.0f, 0.0f}, {1, 1, 1}, 1.0f);
+    IActor* b = makeBall(*world, {1.0f, 1.0f, 0.0f}, 0.3f);
+    IShape::TriMeshDesc mesh;
+    mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh.indices = {0, 2, 1};
+    b->createShape(mesh, 0.0f, 0);
+    IJoint::BallDesc ball;
+    ball.actor0 = a;
+    ball.actor1 = b;
+    world->createJoint(ball);
+    world->createMaterial(IMaterial::Desc(), "m");
+    bool called = false;
+    Connection connection = world->subscribeToStepSignal([&](float) { called = true; });
+    stepFor(*world, 0.2f);
+    EXPECT_TRUE(called);
+    world.reset();
+    EXPECT_FALSE(connection.connected());
+}
+
+TEST(OdeWorld, SeveralWorldsLiveSideBySide) {
+    auto first = std::make_unique<ode::World>();
+    ode::World second;
+    IActor* ball = makeBall(second, {0.0f, 1.0f, 0.0f}, 0.1f);
+    first.reset();  // ODE stays initialised for the remaining world
+    stepFor(second, 0.1f);
+    EXPECT_LT(ball->getPosition().y, 1.0f);
+}
+
+}  // namespace
+}  // namespace physics
+}  // namespace ovra

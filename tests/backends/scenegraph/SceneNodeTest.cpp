@@ -1,0 +1,234 @@
+#include <ovra/backends/scenegraph.h>
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ovra {
+namespace graphics {
+namespace scenegraph {
+namespace {
+
+const float kHalfSqrt2 = std::sqrt(0.5f);
+// 90 degrees about +Y: +X goes to -Z, -Z goes to -X.
+const Quaternion kQuarterTurnY(kHalfSqrt2, 0.0f, kHalfSqrt2, 0.0f);
+
+void expectNear(const Vector3& expected, const Vector3& actual) {
+    EXPECT_NEAR(expected.x, actual.x, 1e-5f);
+    EXPECT_NEAR(expected.y, actual.y, 1e-5f);
+    EXPECT_NEAR(expected.z, actual.z, 1e-5f);
+}
+
+// q and -q are the same rotation.
+void expectSameRotation(const Quaternion& expected, const Quaternion& actual) {
+    EXPECT_NEAR(std::fabs(expected.dot(actual)), 1.0f, 1e-5f)
+        << "expected (" << expected.w << ", " << expected.x << ", " << expected.y << ", " << expected.z << ") got ("
+        << actual.w << ", " << actual.x << ", " << actual.y << ", " << actual.z << ")";
+}
+
+TEST(SceneNode, ChildOfRotatedMovedParentComposesTransform) {
+    World world;
+    ISceneNode* parent = world.createSceneNode("parent");
+    ISceneNode* child = world.createSceneNode("child");
+    parent->addChildNode(child);
+    parent->setPosition(Vector3(10, 0, 0));
+    parent->setOrientation(kQuarterTurnY);
+    child->setPosition(Vector3(1, 0, 0));
+
+    expectNear(Vector3(10, 0, -1), child->getDerivedPosition());
+    expectSameRotation(kQuarterTurnY, child->getDerivedOrientation());
+
+    // The parent's scale stretches the child's offset but does not move the parent itself.
+    parent->setScale(Vector3(2, 2, 2));
+    expectNear(Vector3(10, 0, -2), child->getDerivedPosition());
+    expectNear(Vector3(10, 0, 0), parent->getDerivedPosition());
+    expectNear(Vector3(2, 2, 2), child->getDerivedScale());
+}
+
+TEST(SceneNode, GrandchildComposesTwoRotations) {
+    World world;
+    ISceneNode* a = world.createSceneNode("a");
+    ISceneNode* b = world.createSceneNode("b");
+    ISceneNode* c = world.createSceneNode("c");
+    a->addChildNode(b);
+    b->addChildNode(c);
+    a->setOrientation(kQuarterTurnY);
+    b->setPosition(Vector3(0, 0, -2));  // in a's frame: world (-2, 0, 0)
+    b->setOrientation(kQuarterTurnY);
+    c->setPosition(Vector3(1, 0, 0));  // two quarter turns: +X becomes -X
+
+    expectNear(Vector3(-2, 0, 0), b->getDerivedPosition());
+    expectNear(Vector3(-3, 0, 0), c->getDerivedPosition());
+    expectSameRotation(Quaternion(0, 0, 1, 0), c->getDerivedOrientation());
+}
+
+TEST(SceneNode, DerivedTransformFollowsLaterChangesOfAncestors) {
+    World world;
+    ISceneNode* a = world.createSceneNode("a");
+    ISceneNode* b = world.createSceneNode("b");
+    ISceneNode* c = world.createSceneNode("c");
+    a->addChildNode(b);
+    b->addChildNode(c);
+    c->setPosition(Vector3(0, 1, 0));
+    expectNear(Vector3(0, 1, 0), c->getDerivedPosition());  // cached now
+    a->setPosition(Vector3(5, 0, 0));
+    expectNear(Vector3(5, 1, 0), c->getDerivedPosition());
+    b->translate(Vector3(0, 0, 3), TransformSpace::Parent);
+    expectNear(Vector3(5, 1, 3), c->getDerivedPosition());
+}
+
+TEST(SceneNode, GetPositionBySpace) {
+    World world;
+    ISceneNode* parent = world.createSceneNode("parent");
+    ISceneNode* child = world.createSceneNode("child");
+    parent->addChildNode(child);
+    parent->setPosition(Vector3(1, 2, 3));
+    child->setPosition(Vector3(1, 0, 0));
+    expectNear(Vector3(), child->getPosition(TransformSpace::Local));
+    expectNear(Vector3(1, 0, 0), child->getPosition(TransformSpace::Parent));
+    expectNear(Vector3(2, 2, 3), child->getPosition(TransformSpace::World));
+    const Movable& movable = *child;
+    expectNear(Vector3(1, 0, 0), movable.getPosition());
+}
+
+TEST(SceneNode, TranslateBySpaceUnderRotatedParent) {
+    const struct {
+        const char* name;
+        TransformSpace space;
+        Vector3 local;  // local position after translate((1, 0, 0))
+        Vector3 world;
+    } cases[] = {
+        {"parent space moves along the parent's axes", TransformSpace::Parent, {1, 0, 0}, {0, 0, -1}},
+        {"world space moves along the world's axes", TransformSpace::World, {0, 0, 1}, {1, 0, 0}},
+        {"local space moves along the node's own axes", TransformSpace::Local, {0, 0, -1}, {-1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        ISceneNode* parent = world.createSceneNode("parent");
+        ISceneNode* child = world.createSceneNode("child");
+        parent->addChildNode(child);
+        parent->setOrientation(kQuarterTurnY);
+        child->setOrientation(kQuarterTurnY);
+        child->translate(Vector3(1, 0, 0), c.space);
+        expectNear(c.local, child->getPosition());
+        expectNear(c.world, child->getDerivedPosition());
+    }
+}
+
+TEST(SceneNode, OrientationIsStoredNormalised) {
+    World world;
+    ISceneNode* node = world.createSceneNode("n");
+    node->setOrientation(Quaternion(2, 0, 0, 0));
+    EXPECT_EQ(Quaternion::kIdentity, node->getOrientation());
+    node->setOrientation(Quaternion(0, 0, 0, 0));
+    EXPECT_EQ(Quaternion::kIdentity, node->getOrientation());
+}
+
+TEST(SceneNode, AddChildNodeMovesTheChildBetweenParents) {
+    World world;
+    ISceneNode* first = world.createSceneNode("first");
+    ISceneNode* second = world.createSceneNode("second");
+    ISceneNode* child = world.createSceneNode("child");
+    first->addChildNode(child);
+    second->setPosition(Vector3(0, 7, 0));
+    second->addChildNode(child);
+    EXPECT_EQ(second, child->getParent());
+    EXPECT_EQ(0u, first->numChildren());
+    ASSERT_EQ(1u, second->numChildren());
+    EXPECT_EQ(child, second->getChild(0));
+    EXPECT_EQ(nullptr, second->getChild(1));
+    expectNear(Vector3(0, 7, 0), child->getDerivedPosition());
+}
+
+TEST(SceneNode, AddChildNodeRefusesCycles) {
+    World world;
+    ISceneNode* a = world.createSceneNode("a");
+    ISceneNode* b = world.createSceneNode("b");
+    a->addChildNode(b);
+    const struct {
+        const char* name;
+        ISceneNode* parent;
+        ISceneNode* child;
+        const char* message;
+    } cases[] = {
+        {"itself", a, a, "SceneNode::addChildNode(): node 'a' cannot become a child of itself"},
+        {"an ancestor", b, a, "SceneNode::addChildNode(): node 'a' cannot become a child of its descendant 'b'"},
+        {"null", a, nullptr, "SceneNode::addChildNode(): node 'a' refuses a child that is null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        c.parent->addChildNode(c.child);
+        EXPECT_TRUE(log.contains(3, "graphics.scenegraph", c.message));
+        EXPECT_EQ(nullptr, a->getParent());
+        EXPECT_EQ(a, b->getParent());
+    }
+}
+
+TEST(SceneNode, RefusesObjectsOfAnotherWorld) {
+    World world;
+    World other;
+    ISceneNode* node = world.createSceneNode("n");
+    test::LogCapture log;
+    node->addChildNode(other.createSceneNode("foreign"));
+    node->attachEntity(other.createEntity("m.mesh"));
+    node->attachCamera(other.createCamera());
+    node->attachLight(other.createLight());
+    EXPECT_EQ(0u, node->numChildren());
+    EXPECT_EQ(0u, node->numAttachedEntities());
+    EXPECT_EQ(0u, node->numAttachedCameras());
+    EXPECT_EQ(0u, node->numAttachedLights());
+    EXPECT_EQ(4u, log.atLevel(3).size());
+}
+
+TEST(SceneNode, AttachedObjectsFollowTheirNode) {
+    World world;
+    ISceneNode* node = world.createSceneNode("n");
+    IEntity* entity = world.createEntity("crate.mesh");
+    ICamera* camera = world.createCamera();
+    ILight* light = world.createLight();
+    node->attachEntity(entity);
+    node->attachCamera(camera);
+    node->attachLight(light);
+    light->setDirection(Vector3(0, 0, -1));
+    camera->setPosition(Vector3(0, 0, 1));
+
+    node->setPosition(Vector3(3, 0, 0));
+    node->setOrientation(kQuarterTurnY);
+    EXPECT_EQ(node, entity->getParentSceneNode());
+    expectNear(Vector3(3, 0, 0), light->getDerivedPosition());
+    expectNear(Vector3(-1, 0, 0), light->getDerivedDirection());
+    expectNear(Vector3(4, 0, 0), camera->getDerivedPosition());
+    expectNear(Vector3(-1, 0, 0), camera->getDerivedDirection());
+
+    // Attaching elsewhere detaches first.
+    ISceneNode* other = world.createSceneNode("other");
+    other->attachLight(light);
+    EXPECT_EQ(0u, node->numAttachedLights());
+    EXPECT_EQ(other, light->getParentSceneNode());
+    expectNear(Vector3(0, 0, 0), light->getDerivedPosition());
+}
+
+TEST(SceneNode, DeepHierarchyNeedsNoDeepCallStack) {
+    World world;
+    const int depth = 200000;
+    ISceneNode* parent = world.createSceneNode("n0");
+    ISceneNode* first = parent;
+    for (int i = 1; i < depth; ++i) {
+        ISceneNode* node = world.createSceneNode("n" + std::to_string(i));
+        node->setPosition(Vector3(0, 1, 0));
+        parent->addChildNode(node);
+        parent = node;
+    }
+    expectNear(Vector3(0, depth - 1, 0), parent->getDerivedPosition());
+    first->setPosition(Vector3(1, 0, 0));
+    expectNear(Vector3(1, depth - 1, 0), parent->getDerivedPosition());
+}
+
+}  // namespace
+}  // namespace scenegraph
+}  // namespace graphics
+}  // namespace ovra

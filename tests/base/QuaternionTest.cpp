@@ -1,0 +1,55 @@
+#include <ovra/base/Math.h>
+#include <ovra/base/Quaternion.h>
+#include <ovra/base/Vector3.h>
+
+#include <gtest/gtest.h>
+
+namespace ovra {
+namespace {
+
+void expectNear(const Vector3& actual, const Vector3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
+
+TEST(Quaternion, StoredWFirstAndIdentityByDefault) {
+    const Quaternion q(0.5f, 0.1f, 0.2f, 0.3f);
+    EXPECT_EQ(q.w, 0.5f);
+    EXPECT_EQ(q.x, 0.1f);
+    EXPECT_EQ(q.y, 0.2f);
+    EXPECT_EQ(q.z, 0.3f);
+    EXPECT_EQ(Quaternion(), Quaternion::kIdentity);
+    EXPECT_EQ(Quaternion::kIdentity, Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+TEST(Quaternion, InequalityIsExactPerComponent) {
+    EXPECT_FALSE(Quaternion::kIdentity != Quaternion(1, 0, 0, 0));
+    EXPECT_TRUE(Quaternion::kIdentity != Quaternion(1, 0, 0, 1e-7f));
+    EXPECT_TRUE(Quaternion(1, 0, 0, 0) != Quaternion(-1, 0, 0, 0));  // same rotation, other value
+}
+
+TEST(Quaternion, RotatesVectorsRightHanded) {
+    const Quaternion yaw = Quaternion::fromAxisAngle({0, 1, 0}, 90.0f * Math::fDeg2Rad);
+    expectNear(yaw * Vector3(1, 0, 0), {0, 0, -1});
+    expectNear(yaw * Vector3(0, 1, 0), {0, 1, 0});
+    expectNear(Quaternion::kIdentity * Vector3(1, 2, 3), {1, 2, 3});
+}
+
+TEST(Quaternion, ProductAppliesTheRightOperandFirst) {
+    const Quaternion yaw = Quaternion::fromAxisAngle({0, 1, 0}, 90.0f * Math::fDeg2Rad);
+    const Quaternion pitch = Quaternion::fromAxisAngle({1, 0, 0}, 90.0f * Math::fDeg2Rad);
+    const Vector3 v(0, 0, 1);
+    expectNear((yaw * pitch) * v, yaw * (pitch * v));
+    expectNear((pitch * yaw) * v, pitch * (yaw * v));
+    // Not commutative: the two orders give different vectors here.
+    EXPECT_NE((yaw * pitch) * v, (pitch * yaw) * v);
+}
+
+TEST(Quaternion, ZeroAxisAndZeroNormGiveTheIdentity) {
+    EXPECT_EQ(Quaternion::fromAxisAngle({0, 0, 0}, 1.0f), Quaternion::kIdentity);
+    EXPECT_EQ(Quaternion(0, 0, 0, 0).normalisedCopy(), Quaternion::kIdentity);
+}
+
+}  // namespace
+}  // namespace ovra

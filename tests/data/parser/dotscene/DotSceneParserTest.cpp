@@ -1,0 +1,506 @@
+#include "RecordCollector.h"
+
+#include "support/LogCapture.h"
+
+#include <ovra/base/Math.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ovra {
+namespace test {
+namespace {
+
+using data::parser::dotscene::DotSceneParserV1;
+
+const float kHalfSqrt2 = std::sqrt(0.5f);
+
+std::string fixture(const std::string& file) { return std::string(OVRA_TEST_DATA_DIR) + "/dotscene/" + file; }
+
+void expectNear(const Vector3& expected, const Vector3& actual) {
+    EXPECT_NEAR(expected.x, actual.x, 1e-5f);
+    EXPECT_NEAR(expected.y, actual.y, 1e-5f);
+    EXPECT_NEAR(expected.z, actual.z, 1e-5f);
+}
+
+void expectNear(const Quaternion& expected, const Quaternion& actual) {
+    EXPECT_NEAR(expected.w, actual.w, 1e-5f);
+    EXPECT_NEAR(expected.x, actual.x, 1e-5f);
+    EXPECT_NEAR(expected.y, actual.y, 1e-5f);
+    EXPECT_NEAR(expected.z, actual.z, 1e-5f);
+}
+
+void expectNear(const Color& expected, const Color& actual) {
+    EXPECT_NEAR(expected.r, actual.r, 1e-5f);
+    EXPECT_NEAR(expected.g, actual.g, 1e-5f);
+    EXPECT_NEAR(expected.b, actual.b, 1e-5f);
+    EXPECT_NEAR(expected.a, actual.a, 1e-5f);
+}
+
+// ---- Real files of several exporters
+
+TEST(DotSceneParser, LoadsTheFilesExportersWrite) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::size_t nodes, entities, cameras, lights;
+    } cases[] = {
+        {"blender2ogre 1.1", "blender2ogre_1_1.scene", 5, 2, 1, 2},
+        {"OgreMax 1.0 with CRLF line ends", "ogremax_1_0.scene", 3, 1, 1, 1},
+        {"OGRE's exporter, position-scale-rotation order", "ogre_exporter_1_1.scene", 3, 1, 1, 1},
+        {"blender2ogre 0.5 (1.0.1)", "legacy_1_0_1.scene", 5, 1, 1, 2},
+        {"empty formatVersion", "nested_car.scene", 5, 2, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        EXPECT_TRUE(loadFixture(parser, c.file));
+        EXPECT_EQ(c.nodes, records.nodes.size());
+        EXPECT_EQ(c.entities, records.entities.size());
+        EXPECT_EQ(c.cameras, records.cameras.size());
+        EXPECT_EQ(c.lights, records.lights.size());
+        // Environment, externals, user data and exporter extras are skipped quietly.
+        EXPECT_TRUE(log.atLevel(3).empty());
+        EXPECT_TRUE(log.atLevel(4).empty());
+    }
+}
+
+TEST(DotSceneParser, RecordsComeInDocumentOrderParentsFirst) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadFixture(parser, "nested_car.scene"));
+    const std::vector<std::string> expected{
+        "node chase < ", "camera chaseCam < chase", "node car < ",        "entity body < car", "node axle < car",
+        "node wheel < axle", "entity wheel < wheel", "node tower < ", "camera towerCam < tower",
+    };
+    EXPECT_EQ(expected, records.order);
+    EXPECT_EQ(DotSceneParser::ROOT_NODE_NAME, records.node("car")->parentNodeName);
+    EXPECT_EQ("car", records.node("car")->graphicalName);
+}
+
+TEST(DotSceneParser, ReadsBlender2OgreValues) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadFixture(parser, "blender2ogre_1_1.scene"));
+
+    const auto* car = records.node("Car");
+    ASSERT_NE(nullptr, car);
+    expectNear(Vector3(5, 0, 0), car->position);
+    expectNear(Quaternion(kHalfSqrt2, 0, kHalfSqrt2, 0), car->orientation);
+    expectNear(Vector3(0.5f, 0.5f, 0.5f), records.node("Wheel.FL")->scale);
+    EXPECT_EQ("Car.mesh", records.entity("Car")->meshName);
+    EXPECT_TRUE(records.entity("Car")->castShadows);
+    EXPECT_FALSE(records.entity("Wheel.FL")->castShadows);
+
+    const auto* camera = records.camera("Camera");
+    ASSERT_NE(nullptr, camera);
+    EXPECT_NEAR(0.691150f * Math::fRad2Deg, camera->fov, 1e-3f);  // radians in the file, degrees in the record
+    EXPECT_EQ(1, camera->projectionType);
+    EXPECT_FLOAT_EQ(0.1f, camera->nearClipDistance);
+    EXPECT_FLOAT_EQ(100.0f, camera->farClipDistance);
+    EXPECT_TRUE(camera->trackTarget.empty());
+
+    const auto* spot = records.light("Spot");
+    ASSERT_NE(nullptr, spot);
+    EXPECT_EQ(2, spot->type);
+    expectNear(Color(1, 0.9f, 0.8f, 1), spot->diffuseColour);
+    expectNear(Color(0, 0, 0, 1), spot->specularColour);
+    EXPECT_FLOAT_EQ(0.523599f, spot->spotInnerAngle);
+    EXPECT_FLOAT_EQ(0.785398f, spot->spotOuterAngle);
+    EXPECT_FLOAT_EQ(25.0f, spot->attenuationRange);
+    EXPECT_FLOAT_EQ(0.18f, spot->attenuationLinear);
+    EXPECT_FLOAT_EQ(0.0324f, spot->attenuationQuadratic);
+    expectNear(Vector3(0, 0, -1), spot->direction);
+    EXPECT_EQ(1, records.light("Sun")->type);
+    expectNear(Color(1, 1, 1, 1), records.light("Sun")->specularColour);
+}
+
+TEST(DotSceneParser, ReadsOgreMaxValues) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadFixture(parser, "ogremax_1_0.scene"));
+    EXPECT_EQ("11", records.node("Tower")->id);
+    EXPECT_EQ("Stone", records.entity("Tower")->materialName);
+    // OgreMax writes Euler angles in radians.
+    expectNear(Quaternion(kHalfSqrt2, 0, kHalfSqrt2, 0), records.node("Beacon")->orientation);
+
+    const auto* beacon = records.light("Beacon");
+    ASSERT_NE(nullptr, beacon);
+    EXPECT_FALSE(beacon->castShadows);
+    // A cone of more than pi can only be degrees.
+    EXPECT_NEAR(30.0f * Math::fDeg2Rad, beacon->spotInnerAngle, 1e-6f);
+    EXPECT_NEAR(45.0f * Math::fDeg2Rad, beacon->spotOuterAngle, 1e-6f);
+    EXPECT_FLOAT_EQ(0.0002f, beacon->attenuationQuadratic);  // spelled "quadric"
+
+    const auto* camera = records.camera("Overview");
+    ASSERT_NE(nullptr, camera);
+    EXPECT_NEAR(45.0f, camera->fov, 1e-3f);
+    EXPECT_FLOAT_EQ(1.77778f, camera->aspectRatio);
+    EXPECT_EQ("Tower", camera->trackTarget);
+    EXPECT_FLOAT_EQ(5000.0f, camera->farClipDistance);
+}
+
+TEST(DotSceneParser, ReadsLegacyValues) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadFixture(parser, "legacy_1_0_1.scene"));
+    expectNear(Quaternion(0, 0, 1, 0), records.node("Rig")->orientation);  // axis-angle, radians
+
+    const auto* camera = records.camera("RigCam");
+    ASSERT_NE(nullptr, camera);
+    EXPECT_FLOAT_EQ(50.0f, camera->fov);  // above pi: degrees already
+    EXPECT_EQ("Target", camera->trackTarget);  // from the node's trackTarget
+    // Written twice, once per spelling: the later one wins.
+    EXPECT_FLOAT_EQ(0.2f, camera->nearClipDistance);
+    EXPECT_FLOAT_EQ(500.0f, camera->farClipDistance);
+
+    // An unnamed node and entity get names of their own, so their children can find them.
+    ASSERT_NE(nullptr, records.node("node#1"));
+    EXPECT_EQ("Rig", records.node("node#1")->parentNodeName);
+    ASSERT_NE(nullptr, records.entity("entity#1"));
+    EXPECT_EQ("node#1", records.entity("entity#1")->parentNodeName);
+
+    // A 1.0 light with its own position hangs from an extra node carrying that offset.
+    const auto* headlight = records.light("Headlight");
+    ASSERT_NE(nullptr, headlight);
+    const auto* offset = records.node(headlight->parentNodeName);
+    ASSERT_NE(nullptr, offset);
+    EXPECT_EQ("Headlights", offset->parentNodeName);
+    expectNear(Vector3(0, 0.6f, -2), offset->position);
+    expectNear(Vector3(0, -1, 0), headlight->direction);
+    EXPECT_FLOAT_EQ(0.35f, headlight->spotInnerAngle);
+    EXPECT_FLOAT_EQ(0.01f, headlight->attenuationQuadratic);
+
+    // A scene-level light hangs from the root.
+    EXPECT_EQ(DotSceneParser::ROOT_NODE_NAME, records.light("Ambient")->parentNodeName);
+    EXPECT_EQ(1, records.light("Ambient")->type);
+}
+
+// ---- Spellings and units
+
+TEST(DotSceneParser, ReadsEveryRotationForm) {
+    const Quaternion quarterY(kHalfSqrt2, 0, kHalfSqrt2, 0);
+    const struct {
+        const char* name;
+        const char* rotation;
+        const char* sceneAttributes;
+        Quaternion expected;
+    } cases[] = {
+        {"qw qx qy qz", "<rotation qw='0.707107' qx='0' qy='0.707107' qz='0'/>", "", quarterY},
+        {"qx qy qz qw order", "<rotation qx='0' qy='0.707107' qz='0' qw='0.707107'/>", "", quarterY},
+        {"axis and angle in radians", "<rotation axisX='0' axisY='2' axisZ='0' angle='1.5707963'/>", "", quarterY},
+        {"Euler angles in degrees", "<rotation angleX='0' angleY='90' angleZ='0'/>", "", quarterY},
+        {"Euler angles in radians in OgreMax files", "<rotation angleY='1.5707963'/>", " ogreMaxVersion='2.6'",
+         quarterY},
+        {"Euler angles compose X, Y, Z", "<rotation angleX='90' angleY='90'/>", "", {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"Euler order attribute", "<rotation angleX='90' angleY='90' order='yxz'/>", "", {0.5f, 0.5f, 0.5f, -0.5f}},
+        {"quaternion element with x y z w", "<quaternion x='0' y='0.707107' z='0' w='0.707107'/>", "", quarterY},
+        {"w alone", "<rotation w='1'/>", "", Quaternion::kIdentity},
+        {"no known attribute", "<rotation spin='3'/>", "", Quaternion::kIdentity},
+        {"all zero", "<rotation qw='0' qx='0' qy='0' qz='0'/>", "", Quaternion::kIdentity},
+        {"not normalised", "<rotation qw='2' qx='0' qy='2' qz='0'/>", "", quarterY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        ASSERT_TRUE(loadText(parser, sceneWithNode(c.rotation, c.sceneAttributes)));
+        ASSERT_EQ(1u, records.nodes.size());
+        expectNear(c.expected, records.nodes[0].orientation);
+    }
+}
+
+TEST(DotSceneParser, PositionAndScaleDefaults) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadText(parser, "<scene formatVersion='1.1'><nodes>"
+                                 "<node name='bare'/>"
+                                 "<node name='partial'><position y=' 2 '/><scale x='+3'/></node>"
+                                 "</nodes></scene>"));
+    expectNear(Vector3(0, 0, 0), records.node("bare")->position);
+    expectNear(Vector3(1, 1, 1), records.node("bare")->scale);
+    expectNear(Vector3(0, 2, 0), records.node("partial")->position);
+    expectNear(Vector3(3, 1, 1), records.node("partial")->scale);  // unwritten scale components stay 1
+}
+
+TEST(DotSceneParser, NodesTransformPlacesTheWholeScene) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadText(parser, "<scene formatVersion='1.1'><nodes>"
+                                 "<position x='10' y='0' z='0'/><rotation qw='0.707107' qx='0' qy='0.707107' qz='0'/>"
+                                 "<node name='top'><position x='1' y='0' z='0'/><node name='inner'>"
+                                 "<position x='1' y='0' z='0'/></node></node>"
+                                 "</nodes></scene>"));
+    expectNear(Vector3(10, 0, -1), records.node("top")->position);
+    expectNear(Quaternion(kHalfSqrt2, 0, kHalfSqrt2, 0), records.node("top")->orientation);
+    expectNear(Vector3(1, 0, 0), records.node("inner")->position);  // children stay relative
+}
+
+TEST(DotSceneParser, ReadsLightTypesAndSpellings) {
+    const struct {
+        const char* name;
+        const char* light;
+        int type;
+        bool warned;
+    } cases[] = {
+        {"point", "<light name='l' type='point'/>", 0, false},
+        {"no type is a point light", "<light name='l'/>", 0, false},
+        {"radPoint", "<light name='l' type='radPoint'/>", 0, false},
+        {"omni", "<light name='l' type='omni'/>", 0, false},
+        {"directional", "<light name='l' type='directional'/>", 1, false},
+        {"sun, any case", "<light name='l' type='Sun'/>", 1, false},
+        {"spot", "<light name='l' type='spot'/>", 2, false},
+        {"spotLight", "<light name='l' type='spotLight'/>", 2, false},
+        {"unknown type", "<light name='l' type='rect'/>", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        ASSERT_TRUE(loadText(parser, sceneWithNode(c.light)));
+        ASSERT_EQ(1u, records.lights.size());
+        EXPECT_EQ(c.type, records.lights[0].type);
+        EXPECT_EQ(c.warned, !log.atLevel(4).empty());
+    }
+}
+
+TEST(DotSceneParser, ReadsLightChildren) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadText(parser, sceneWithNode("<light name='l' type='spot' castShadows='FALSE'>"
+                                               "<colorDiffuse r='0.5' g='0.25' b='1' a='0.5'/>"
+                                               "<colourSpecular r='1' g='1' b='1'/>"
+                                               "<lightRange inner='0.2' falloff='2'/>"
+                                               "<lightAttenuation range='9' constant='0.5' linear='0.1' quadratic='0.2'/>"
+                                               "<normal x='0' y='0' z='-3'/></light>")));
+    const auto& light = records.lights.at(0);
+    EXPECT_FALSE(light.castShadows);
+    expectNear(Color(0.5f, 0.25f, 1, 0.5f), light.diffuseColour);
+    expectNear(Color(1, 1, 1, 1), light.specularColour);
+    EXPECT_FLOAT_EQ(0.2f, light.spotInnerAngle);
+    EXPECT_NEAR(40.0f * Math::fDeg2Rad, light.spotOuterAngle, 1e-6f);  // default kept
+    EXPECT_FLOAT_EQ(2.0f, light.spotFalloff);
+    EXPECT_FLOAT_EQ(9.0f, light.attenuationRange);
+    EXPECT_FLOAT_EQ(0.5f, light.attenuationConstant);
+    EXPECT_FLOAT_EQ(0.2f, light.attenuationQuadratic);
+    expectNear(Vector3(0, 0, -1), light.direction);  // normalised
+}
+
+TEST(DotSceneParser, ReadsCameraSpellings) {
+    const struct {
+        const char* name;
+        const char* camera;
+        float fov;
+        int projection;
+        float nearClip, farClip;
+    } cases[] = {
+        {"defaults", "<camera name='c'/>", 45.0f, 1, 0.1f, 10000.0f},
+        {"fov in radians", "<camera name='c' fov='1.0471976'/>", 60.0f, 1, 0.1f, 10000.0f},
+        {"fov in degrees", "<camera name='c' fov='75'/>", 75.0f, 1, 0.1f, 10000.0f},
+        {"orthographic", "<camera name='c' projectionType='orthographic'/>", 45.0f, 0, 0.1f, 10000.0f},
+        {"type instead of projectionType", "<camera name='c' type='Orthographic'/>", 45.0f, 0, 0.1f, 10000.0f},
+        {"near and far", "<camera name='c'><clipping near='2' far='30'/></camera>", 45.0f, 1, 2.0f, 30.0f},
+        {"nearPlaneDist and farPlaneDist", "<camera name='c'><clipping nearPlaneDist='3' farPlaneDist='40'/></camera>",
+         45.0f, 1, 3.0f, 40.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        ASSERT_TRUE(loadText(parser, sceneWithNode(c.camera)));
+        const auto& camera = records.cameras.at(0);
+        EXPECT_NEAR(c.fov, camera.fov, 1e-3f);
+        EXPECT_EQ(c.projection, camera.projectionType);
+        EXPECT_FLOAT_EQ(c.nearClip, camera.nearClipDistance);
+        EXPECT_FLOAT_EQ(c.farClip, camera.farClipDistance);
+    }
+}
+
+TEST(DotSceneParser, ReadsEntitySpellings) {
+    const struct {
+        const char* name;
+        const char* entity;
+        const char* material;
+        bool castShadows;
+    } cases[] = {
+        {"plain", "<entity name='e' meshFile='m.mesh'/>", "", true},
+        {"material (1.1)", "<entity name='e' meshFile='m.mesh' material='Rust'/>", "Rust", true},
+        {"materialFile (1.0)", "<entity name='e' meshFile='m.mesh' materialFile='Paint'/>", "Paint", true},
+        {"castShadows no", "<entity name='e' meshFile='m.mesh' castShadows='no'/>", "", false},
+        {"castShadows 0", "<entity name='e' meshFile='m.mesh' castShadows='0'/>", "", false},
+        {"castShadows True", "<entity name='e' meshFile='m.mesh' castShadows='True'/>", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        ASSERT_TRUE(loadText(parser, sceneWithNode(c.entity)));
+        const auto& entity = records.entities.at(0);
+        EXPECT_EQ("m.mesh", entity.meshName);
+        EXPECT_EQ(c.material, entity.materialName);
+        EXPECT_EQ(c.castShadows, entity.castShadows);
+    }
+}
+
+TEST(DotSceneParser, UnknownBooleanIsWarnedAboutAndIgnored) {
+    LogCapture log;
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadText(parser, sceneWithNode("<entity name='e' meshFile='m.mesh' castShadows='maybe'/>")));
+    EXPECT_TRUE(records.entities.at(0).castShadows);
+    EXPECT_TRUE(log.contains(4, "loader.dotscene",
+                             "test.scene:1: DotSceneParserV1::readEntity(): attribute 'castShadows' of element "
+                             "'entity' is not a boolean: \"maybe\"; keeping true"));
+}
+
+TEST(DotSceneParser, GeneratedNamesAvoidEveryNameInTheFile) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    // The written name "node#1" comes after the unnamed node: the generator must still avoid it.
+    ASSERT_TRUE(loadText(parser, "<scene formatVersion='1.1'><nodes>"
+                                 "<node><node><entity meshFile='a.mesh'/></node></node>"
+                                 "<node name='node#1'/>"
+                                 "</nodes></scene>"));
+    const std::vector<std::string> expected{"node node#2 < ", "node node#3 < node#2", "entity entity#1 < node#3",
+                                            "node node#1 < "};
+    EXPECT_EQ(expected, records.order);
+}
+
+TEST(DotSceneParser, TrackTargetOnTheCameraWinsOverTheNodes) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadText(parser, sceneWithNode("<trackTarget nodeName='fromNode'><offset x='0' y='1' z='0'/></trackTarget>"
+                                               "<camera name='a'/>"
+                                               "<camera name='b'><trackTarget nodeName='own'/></camera>")));
+    EXPECT_EQ("fromNode", records.camera("a")->trackTarget);
+    expectNear(Vector3(0, 1, 0), records.camera("a")->trackOffset);
+    EXPECT_EQ("own", records.camera("b")->trackTarget);
+}
+
+TEST(DotSceneParser, SceneLevelCameraInEnvironmentHangsFromTheRoot) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadText(parser, "<scene formatVersion='1.0'><environment><camera name='c'>"
+                                 "<position x='0' y='5' z='0'/></camera></environment></scene>"));
+    const auto* camera = records.camera("c");
+    ASSERT_NE(nullptr, camera);
+    const auto* offset = records.node(camera->parentNodeName);
+    ASSERT_NE(nullptr, offset);
+    EXPECT_EQ(DotSceneParser::ROOT_NODE_NAME, offset->parentNodeName);
+    expectNear(Vector3(0, 5, 0), offset->position);
+}
+
+TEST(DotSceneParser, ParserIsReusableFromOneLoadToTheNext) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadText(parser, "<scene><nodes><node/></nodes></scene>"));
+    ASSERT_TRUE(loadText(parser, "<scene><nodes><node/></nodes></scene>"));
+    const std::vector<std::string> expected{"node node#1 < ", "node node#1 < "};
+    EXPECT_EQ(expected, records.order);
+    EXPECT_EQ(Version(1, 1, 0), parser.getVersion());
+}
+
+// ---- Bad input
+
+TEST(DotSceneParser, BadNumbersAreLocatedAndStopTheRecords) {
+    LogCapture log;
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    EXPECT_FALSE(loadFixture(parser, "bad_number.scene"));
+    const std::string file = fixture("bad_number.scene");
+    // Every bad value is reported; no record follows the first.
+    const std::vector<LogLine> expected{
+        {3, "loader.dotscene",
+         file + ":8: DotSceneParserV1::readVector(): attribute 'y' of element 'position' is not a number: \"two\""},
+        {3, "loader.dotscene",
+         file + ":12: DotSceneParserV1::readVector(): attribute 'x' of element 'scale' is not a number: \"1e999\""},
+    };
+    EXPECT_EQ(expected, log.atLevel(3));
+    const std::vector<std::string> order{"node good < "};
+    EXPECT_EQ(order, records.order);
+}
+
+TEST(DotSceneParser, EveryBadValueIsReportedWhereItIs) {
+    const struct {
+        const char* name;
+        const char* inner;
+        const char* message;
+    } cases[] = {
+        {"camera fov", "<camera name='c' fov='wide'/>",
+         "readCamera(): attribute 'fov' of element 'camera' is not a number: \"wide\""},
+        {"empty clipping", "<camera name='c'><clipping near=''/></camera>",
+         "readCameraClipping(): attribute 'near' of element 'clipping' is not a number: \"\""},
+        {"colour", "<light name='l'><colourDiffuse r='red' g='0' b='0'/></light>",
+         "readColour(): attribute 'r' of element 'colourDiffuse' is not a number: \"red\""},
+        {"spot range", "<light name='l'><lightRange inner='?'/></light>",
+         "readLightRange(): attribute 'inner' of element 'lightRange' is not a number: \"?\""},
+        {"attenuation", "<light name='l'><lightAttenuation quadric='1,5'/></light>",
+         "readLightAttenuation(): attribute 'quadric' of element 'lightAttenuation' is not a number: \"1,5\""},
+        {"nan", "<rotation qw='nan' qx='0' qy='0' qz='0'/>",
+         "readRotation(): attribute 'qw' of element 'rotation' is not a number: \"nan\""},
+        {"infinity", "<position x='inf'/>", "readVector(): attribute 'x' of element 'position' is not a number: \"inf\""},
+        {"entity without mesh", "<entity name='e'/>", "readEntity(): element 'entity' has no attribute 'meshFile'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        EXPECT_FALSE(loadText(parser, sceneWithNode(std::string("\n") + c.inner)));
+        const std::vector<LogLine> expected{
+            {3, "loader.dotscene", std::string("test.scene:2: DotSceneParserV1::") + c.message}};
+        EXPECT_EQ(expected, log.atLevel(3));
+    }
+}
+
+TEST(DotSceneParser, RefusesDocumentsThatAreNotDotScenes) {
+    {
+        LogCapture log;
+        DotSceneParserV1 parser;
+        EXPECT_FALSE(loadFixture(parser, "not_a_scene.xml"));
+        EXPECT_TRUE(log.contains(3, "loader.dotscene",
+                                 fixture("not_a_scene.xml") +
+                                     ":2: DotSceneParserV1::load(): not a dotScene document: the root element is "
+                                     "'models', not 'scene'"));
+    }
+    {
+        LogCapture log;
+        DotSceneParserV1 parser;
+        EXPECT_FALSE(parser.load(SharedPtr<data::dom::INode>()));
+        EXPECT_TRUE(log.contains(3, "loader.dotscene", "DotSceneParserV1::load(): no document to read"));
+    }
+    {
+        LogCapture log;
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        EXPECT_FALSE(loadFixture(parser, "truncated.scene"));
+        EXPECT_TRUE(records.order.empty());
+        EXPECT_FALSE(log.atLevel(3).empty());
+    }
+}
+
+TEST(DotSceneParser, DeepNestingNeedsNoDeepCallStack) {
+    const int depth = 100000;
+    std::string xml = "<scene formatVersion='1.1'><nodes>";
+    for (int i = 0; i < depth; ++i) xml += "<node name='n" + std::to_string(i) + "'><position x='1'/>";
+    for (int i = 0; i < depth; ++i) xml += "</node>";
+    xml += "</nodes></scene>";
+    DotSceneParserV1 parser;
+    std::size_t count = 0;
+    std::string lastParent;
+    ScopedConnection connection = parser.subscribeToNodeSignal([&](DotSceneParser::NodeDesc d) {
+        ++count;
+        lastParent = d.parentNodeName;
+    });
+    EXPECT_TRUE(loadText(parser, xml));
+    EXPECT_EQ(static_cast<std::size_t>(depth), count);
+    EXPECT_EQ("n" + std::to_string(depth - 2), lastParent);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace ovra

@@ -1,0 +1,347 @@
+#include <ovra/model/graphics/DotSceneListener.h>
+#include <ovra/model/graphics/Graphical.h>
+
+#include "support/LogCapture.h"
+#include "support/RecordingGraphicsWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra {
+namespace model {
+namespace {
+
+using Parser = data::parser::dotscene::DotSceneParser;
+using test::LogCapture;
+using test::RecordingGraphicsWorld;
+using Calls = std::vector<std::string>;
+
+const std::string kRoot = Parser::ROOT_NODE_NAME;
+
+Parser::NodeDesc nodeRecord(const std::string& name, const std::string& parent, Vector3 position = Vector3()) {
+    Parser::NodeDesc d;
+    d.name = name;
+    d.graphicalName = name;
+    d.parentNodeName = parent;
+    d.position = position;
+    return d;
+}
+
+Parser::EntityDesc entityRecord(const std::string& name, const std::string& parent, bool castShadows = true) {
+    Parser::EntityDesc d;
+    d.name = name;
+    d.graphicalName = name;
+    d.parentNodeName = parent;
+    d.meshName = name + ".mesh";
+    d.castShadows = castShadows;
+    return d;
+}
+
+Parser::CameraDesc cameraRecord(const std::string& name, const std::string& parent, const std::string& target = "") {
+    Parser::CameraDesc d;
+    d.name = name;
+    d.graphicalName = name;
+    d.parentNodeName = parent;
+    d.trackTarget = target;
+    return d;
+}
+
+Parser::LightDesc lightRecord(const std::string& name, const std::string& parent, int type) {
+    Parser::LightDesc d;
+    d.name = name;
+    d.graphicalName = name;
+    d.parentNodeName = parent;
+    d.type = type;
+    d.diffuseColour = Color(1, 0.5f, 0.25f, 1);
+    d.specularColour = Color(0, 0, 0, 1);
+    d.direction = Vector3(0, -1, 0);
+    d.spotInnerAngle = 0.5f;
+    d.spotOuterAngle = 0.75f;
+    d.spotFalloff = 1;
+    d.attenuationRange = 50;
+    d.attenuationConstant = 1;
+    d.attenuationLinear = 0.25f;
+    d.attenuationQuadratic = 0.125f;
+    return d;
+}
+
+struct ListenerTest : ::testing::Test {
+    ListenerTest() : listener(graphical, "model:car/body/") { listener.reset(&world); }
+    RecordingGraphicsWorld world;
+    Graphical graphical;
+    DotSceneListener listener;
+};
+
+TEST_F(ListenerTest, NodeGetsThePrefixedGraphicsNameAndIsRecordedUnderItsOwn) {
+    listener.processSceneNode(nodeRecord("axle", kRoot, Vector3(1, 2, 3)));
+    listener.processSceneNode(nodeRecord("wheel", "axle"));
+    const Calls expected{
+        "createSceneNode(model:car/body/axle)",
+        "model:car/body/axle.setName(model:car/body/axle)",
+        "model:car/body/axle.setPosition(1, 2, 3)",
+        "model:car/body/axle.setOrientation(1, 0, 0, 0)",
+        "model:car/body/axle.setScale(1, 1, 1)",
+        "createSceneNode(model:car/body/wheel)",
+        "model:car/body/axle.addChildNode(model:car/body/wheel)",
+        "model:car/body/wheel.setName(model:car/body/wheel)",
+        "model:car/body/wheel.setPosition(0, 0, 0)",
+        "model:car/body/wheel.setOrientation(1, 0, 0, 0)",
+        "model:car/body/wheel.setScale(1, 1, 1)",
+    };
+    EXPECT_EQ(expected, world.calls());
+    EXPECT_EQ(world.node("model:car/body/wheel"), graphical.getSceneNode("wheel"));
+    EXPECT_TRUE(graphical.sceneNodes.at("axle").second);
+    EXPECT_FALSE(graphical.sceneNodes.at("wheel").second);
+}
+
+TEST_F(ListenerTest, LogsEveryRecordItProcesses) {
+    LogCapture log;
+    listener.processSceneNode(nodeRecord("a", kRoot));
+    listener.processEntity(entityRecord("e", "a"));
+    listener.processCamera(cameraRecord("cam", "a"));
+    Parser::LightDesc dark = lightRecord("l", "a", 0);
+    dark.castShadows = false;
+    listener.processLight(dark);
+    const Calls expected{
+        "Processing scene node a (model:car/body/a) with parent node " + kRoot + " (model:car/body/" + kRoot + ")",
+        "Graphical::addSceneNode(a)",
+        "Processing entity e (model:car/body/e) with parent node a (model:car/body/a)",
+        "Graphical::addEntity(e)",
+        "Processing camera cam with parent node a",
+        "Processing light l (model:car/body/l) with parent node a (model:car/body/a)",
+        "Graphical::addLight(l)",
+        "  light doesn't cast shadows",
+    };
+    EXPECT_EQ(expected, log.texts("model"));
+    EXPECT_EQ(log.atLevel(6).size(), log.lines().size());
+}
+
+TEST_F(ListenerTest, EntityIsAttachedButNeverNamed) {
+    listener.processSceneNode(nodeRecord("a", kRoot));
+    world.clearCalls();
+    listener.processEntity(entityRecord("e", "a", false));
+    listener.processEntity(entityRecord("loose", kRoot));
+    const Calls expected{"createEntity(e.mesh)", "model:car/body/a.attachEntity(entity1)", "entity1.setCastShadows(0)",
+                         "createEntity(loose.mesh)", "entity2.setCastShadows(1)"};
+    EXPECT_EQ(expected, world.calls());
+    EXPECT_FALSE(graphical.entities.at("e").second);
+    EXPECT_TRUE(graphical.entities.at("loose").second);
+    EXPECT_EQ("a", listener.getEntities().at("e").second);
+}
+
+TEST_F(ListenerTest, CameraTakesItsPlacementFromItsNode) {
+    listener.processSceneNode(nodeRecord("a", kRoot));
+    world.clearCalls();
+    Parser::CameraDesc d = cameraRecord("cam", "a");
+    d.fov = 50.0f;
+    d.aspectRatio = 1.5f;
+    d.projectionType = 0;
+    d.nearClipDistance = 0.5f;
+    d.farClipDistance = 300.0f;
+    listener.processCamera(d);
+    const Calls expected{
+        "createCamera()",
+        "model:car/body/a.attachCamera(camera1)",
+        "camera1.setName(cam)",  // the record's name, without the prefix
+        "camera1.setFOV(0.872665)",  // degrees in the record, radians for the world
+        "camera1.setAspectRatio(1.5)",
+        "camera1.setProjectionType(0)",
+        "camera1.setNearClipDistance(0.5)",
+        "camera1.setFarClipDistance(300)",
+        "camera1.setPosition(0, 0, 0)",
+        "camera1.setOrientation(1, 0, 0, 0)",
+    };
+    EXPECT_EQ(expected, world.calls());
+    EXPECT_TRUE(graphical.sceneNodes.size() == 1 && graphical.entities.empty() && graphical.lights.empty());
+    EXPECT_TRUE(listener.getTrackingRecords().empty());
+}
+
+TEST_F(ListenerTest, LightTypesDecideSpotRangeAndDirection) {
+    const struct {
+        const char* name;
+        int type;
+        Calls tail;  // the calls after setAttenuation
+    } cases[] = {
+        {"point light: neither", 0, {}},
+        {"directional light: direction only", 1, {"setDirection(0, -1, 0)"}},
+        {"spotlight: spot range, then direction", 2, {"setSpotlightRange(0.5, 0.75, 1)", "setDirection(0, -1, 0)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingGraphicsWorld lightWorld;
+        Graphical lights;
+        DotSceneListener lightListener(lights, "model:m/c/");
+        lightListener.reset(&lightWorld);
+        lightListener.processLight(lightRecord("l", kRoot, c.type));
+        Calls expected{"setName(l)", "setType(" + std::to_string(c.type) + ")", "setCastShadows(1)",
+                       "setDiffuseColour(1, 0.5, 0.25, 1)", "setSpecularColour(0, 0, 0, 1)",
+                       "setAttenuation(50, 1, 0.25, 0.125)"};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(expected, lightWorld.callsOn("light1"));
+        EXPECT_EQ(lightWorld.light("light1"), lights.getLight("l"));
+        EXPECT_TRUE(lights.lights.at("l").second);
+    }
+}
+
+TEST_F(ListenerTest, CameraIsAimedWhenItsTargetArrives) {
+    LogCapture log;
+    listener.processCamera(cameraRecord("cam", kRoot, "t"));
+    EXPECT_EQ(1u, listener.getTrackingRecords().count("cam"));
+    listener.processSceneNode(nodeRecord("t", kRoot, Vector3(0, 5, 0)));
+    EXPECT_TRUE(listener.getTrackingRecords().empty());
+    ASSERT_EQ(1u, world.camera("camera1")->lookedAt.size());
+    EXPECT_EQ(Vector3(0, 5, 0), world.camera("camera1")->lookedAt[0]);
+    EXPECT_EQ("getPosition(2)", world.callsOn("model:car/body/t").back());
+    const Calls expected{
+        "Processing camera cam with parent node " + kRoot,
+        "Saving tracking record for camera cam ... ",
+        "Processing scene node t (model:car/body/t) with parent node " + kRoot + " (model:car/body/" + kRoot + ")",
+        "Graphical::addSceneNode(t)",
+        "Setting track target for camera cam ...",
+        "Camera info found. Acquiring camera...",
+        "Got camera. Setting orientation...",
+        "Orientation was set up...",
+    };
+    EXPECT_EQ(expected, log.texts("model"));
+
+    // Resolved once: a second node of that name aims nothing.
+    listener.processSceneNode(nodeRecord("t", kRoot, Vector3(9, 9, 9)));
+    EXPECT_EQ(1u, world.camera("camera1")->lookedAt.size());
+}
+
+TEST_F(ListenerTest, CameraIsAimedAtOnceWhenItsTargetCameEarlier) {
+    LogCapture log;
+    listener.processSceneNode(nodeRecord("t", kRoot, Vector3(3, 0, 0)));
+    log.clear();
+    listener.processCamera(cameraRecord("cam", kRoot, "t"));
+    ASSERT_EQ(1u, world.camera("camera1")->lookedAt.size());
+    EXPECT_EQ(Vector3(3, 0, 0), world.camera("camera1")->lookedAt[0]);
+    EXPECT_TRUE(listener.getTrackingRecords().empty());
+    const Calls expected{"Processing camera cam with parent node " + kRoot, "Setting track target for camera cam ...",
+                         "Camera info found. Acquiring camera...", "Got camera. Setting orientation...",
+                         "Orientation was set up..."};
+    EXPECT_EQ(expected, log.texts("model"));
+    // The camera is placed first, then aimed.
+    EXPECT_EQ("lookAt(3, 0, 0)", world.callsOn("camera1").back());
+}
+
+TEST_F(ListenerTest, OneTargetAimsTheSmallestCameraNameOnly) {
+    listener.processCamera(cameraRecord("c2", kRoot, "n"));
+    listener.processCamera(cameraRecord("c1", kRoot, "n"));
+    listener.processSceneNode(nodeRecord("n", kRoot, Vector3(1, 1, 1)));
+    EXPECT_EQ(0u, world.camera("camera1")->lookedAt.size());  // c2
+    EXPECT_EQ(1u, world.camera("camera2")->lookedAt.size());  // c1
+    const DotSceneListener::TrackingRecords remaining{{"c2", "n"}};
+    EXPECT_EQ(remaining, listener.getTrackingRecords());
+}
+
+TEST_F(ListenerTest, TrackingRecordsKeepTheFirstTargetOfACamera) {
+    listener.processCamera(cameraRecord("cam", kRoot, "first"));
+    listener.processCamera(cameraRecord("cam", kRoot, "second"));
+    const DotSceneListener::TrackingRecords expected{{"cam", "first"}};
+    EXPECT_EQ(expected, listener.getTrackingRecords());
+}
+
+TEST_F(ListenerTest, EmptyTrackTargetMakesNoRecord) {
+    LogCapture log;
+    listener.processCamera(cameraRecord("cam", kRoot));
+    EXPECT_TRUE(listener.getTrackingRecords().empty());
+    EXPECT_EQ(1u, log.lines().size());
+}
+
+TEST_F(ListenerTest, TrackingRecordWhoseCameraIsGoneIsDropped) {
+    listener.processCamera(cameraRecord("old", kRoot, "t"));
+    listener.processCamera(cameraRecord("new", kRoot, "t"));
+    RecordingGraphicsWorld second;
+    listener.reset(&second);  // forgets the cameras, keeps the records
+    listener.processCamera(cameraRecord("new", kRoot, "t"));
+    LogCapture log;
+    listener.processSceneNode(nodeRecord("t", kRoot));
+    // "new" < "old": the live camera of this load is aimed; the record of the vanished one goes.
+    EXPECT_EQ(1u, second.camera("camera1")->lookedAt.size());
+    EXPECT_TRUE(listener.getTrackingRecords().count("new") == 0);
+    EXPECT_TRUE(listener.getTrackingRecords().count("old") == 1);
+    listener.processSceneNode(nodeRecord("t", kRoot));
+    EXPECT_TRUE(listener.getTrackingRecords().empty());
+    EXPECT_TRUE(log.contains(4, "model",
+                             "DotSceneListener::processSceneNode(): camera 'old' tracking node 't' no longer exists; "
+                             "its tracking record is dropped"));
+}
+
+TEST_F(ListenerTest, UnknownParentMakesATopLevelObjectWithAWarning) {
+    LogCapture log;
+    listener.processSceneNode(nodeRecord("orphan", "nowhere"));
+    listener.processEntity(entityRecord("e", "nowhere"));
+    listener.processLight(lightRecord("l", "nowhere", 0));
+    listener.processCamera(cameraRecord("c", "nowhere"));
+    for (const std::string& call : world.calls()) {
+        EXPECT_EQ(std::string::npos, call.find(".attach")) << call;
+        EXPECT_EQ(std::string::npos, call.find(".addChildNode")) << call;
+    }
+    EXPECT_TRUE(graphical.sceneNodes.at("orphan").second);
+    EXPECT_TRUE(graphical.entities.at("e").second);
+    EXPECT_TRUE(graphical.lights.at("l").second);
+    EXPECT_TRUE(log.contains(4, "model",
+                             "DotSceneListener::processSceneNode(): parent node 'nowhere' of node 'orphan' is unknown; "
+                             "the node is attached to no node"));
+    EXPECT_EQ(4u, log.atLevel(4).size());
+    EXPECT_EQ(0u, listener.getSceneNodes().count("nowhere"));  // no empty entry left behind
+}
+
+TEST_F(ListenerTest, LaterNodeOfTheSameNameTakesTheChildren) {
+    LogCapture log;
+    listener.processSceneNode(nodeRecord("a", kRoot));
+    Parser::NodeDesc second = nodeRecord("a", kRoot);
+    second.graphicalName = "a2";
+    listener.processSceneNode(second);
+    listener.processSceneNode(nodeRecord("child", "a"));
+    EXPECT_EQ(world.node("model:car/body/a2"), world.node("model:car/body/child")->getParent());
+    EXPECT_TRUE(log.contains(4, "model",
+                             "DotSceneListener::processSceneNode(): node name 'a' is used again; what names it as "
+                             "parent from now on hangs from the later node"));
+}
+
+TEST_F(ListenerTest, ResetEmptiesTheTablesAndTakesTheNewWorld) {
+    listener.processSceneNode(nodeRecord("a", kRoot));
+    listener.processEntity(entityRecord("e", "a"));
+    listener.processCamera(cameraRecord("c", "a", "later"));
+    listener.processLight(lightRecord("l", "a", 1));
+    RecordingGraphicsWorld second;
+    listener.reset(&world);
+    listener.reset(&second);
+    EXPECT_TRUE(listener.getSceneNodes().empty());
+    EXPECT_TRUE(listener.getEntities().empty());
+    EXPECT_TRUE(listener.getCameras().empty());
+    EXPECT_TRUE(listener.getLights().empty());
+    EXPECT_EQ(1u, listener.getTrackingRecords().size());
+    EXPECT_EQ(&second, listener.getWorld());
+}
+
+TEST(DotSceneListener, CopyCarriesEveryField) {
+    RecordingGraphicsWorld world;
+    Graphical graphical;
+    DotSceneListener original(graphical, "model:m/c/");
+    original.reset(&world);
+    original.processSceneNode(nodeRecord("a", kRoot));
+    original.processCamera(cameraRecord("cam", "a", "t"));
+    DotSceneListener copy(original);
+    EXPECT_EQ(original.getName(), copy.getName());
+    EXPECT_EQ(&world, copy.getWorld());
+    EXPECT_EQ(original.getSceneNodes(), copy.getSceneNodes());
+    EXPECT_EQ(original.getTrackingRecords(), copy.getTrackingRecords());
+    copy.processSceneNode(nodeRecord("t", "a"));  // fills the same Graphical, aims the same camera
+    EXPECT_NE(nullptr, graphical.getSceneNode("t"));
+    EXPECT_EQ(1u, world.camera("camera1")->lookedAt.size());
+}
+
+TEST(DotSceneListener, WithoutAWorldItRefusesRecords) {
+    LogCapture log;
+    Graphical graphical;
+    DotSceneListener listener(graphical, "model:m/c/");
+    listener.processSceneNode(nodeRecord("a", kRoot));
+    EXPECT_TRUE(graphical.sceneNodes.empty());
+    EXPECT_TRUE(log.contains(3, "model", "DotSceneListener::processSceneNode(): no graphics world; call reset() first"));
+}
+
+}  // namespace
+}  // namespace model
+}  // namespace ovra

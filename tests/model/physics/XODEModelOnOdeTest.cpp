@@ -1,0 +1,124 @@
+// XODE files made into models whose actors live in the real ODE world.
+#include <ovra/backends/ode.h>
+#include <ovra/model/Model.h>
+#include <ovra/model/ModelManager.h>
+#include <ovra/model/physics/Physical.h>
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace ovra {
+namespace model {
+namespace {
+
+using test::LogCapture;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+std::string fixture(const std::string& file) { return std::string(OVRA_TEST_DATA_DIR) + "/xode/" + file; }
+
+std::deque<ModelComponent::Desc> physicsFrom(const std::string& file) {
+    ModelComponent::Desc desc;
+    desc.name = "physics";
+    desc.type = "physics/dotXODE";
+    desc.params["name"] = "physics";
+    desc.params["file"] = fixture(file);
+    return {desc};
+}
+
+struct XODEModelOnOde : ::testing::Test {
+    XODEModelOnOde() { manager.setCreationContext_PhysicalWorld(&world); }
+
+    Physical& physicsOf(Model& model) {
+        auto* physical = static_cast<Physical*>(model.getComponentByTag("physics"));
+        EXPECT_NE(physical, nullptr);
+        return *physical;
+    }
+
+    void stepFor(float seconds) {
+        for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i) world.step(kDt);
+    }
+
+    physics::ode::World world;
+    ModelManager manager;
+};
+
+TEST_F(XODEModelOnOde, BodiesFallAndComeToRestOnTheFloor) {
+    SharedPtr<Model> model = manager.createModel("drop", physicsFrom("drop_test.xode"));
+    ASSERT_TRUE(model);
+    Physical& physical = physicsOf(*model);
+    physics::IActor* crate = physical.getActor("crate");
+    physics::IActor* ball = physical.getActor("ball");
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(ball, nullptr);
+    // 1.0 from the listener plus 200 kg of the box; 1.0 plus the adjusted 2 for the ball.
+    EXPECT_NEAR(crate->getBodyPointer()->getMass(), 201.0f, 1e-3f);
+    EXPECT_NEAR(ball->getBodyPointer()->getMass(), 3.0f, 1e-4f);
+    stepFor(5.0f);
+    EXPECT_NEAR(crate->getPosition().y, 0.5f, 0.03f);
+    EXPECT_NEAR(ball->getPosition().y, 0.25f, 0.03f);
+    EXPECT_LT(crate->getBodyPointer()->getLinearVelocity().length(), 0.05f);
+}
+
+TEST_F(XODEModelOnOde, JointedBodiesStayJointed) {
+    SharedPtr<Model> model = manager.createModel("pendulum", physicsFrom("pendulum.xode"));
+    ASSERT_TRUE(model);
+    Physical& physical = physicsOf(*model);
+    physics::IActor* arm = physical.getActor("arm");
+    physics::IActor* bob = physical.getActor("bob");
+    ASSERT_EQ(world.getJoints().size(), 2u);
+    const Vector3 pivot(0.0f, 2.5f, 0.0f);
+    const float armToBob = (bob->getPosition() - arm->getPosition()).length();
+    // Give it a push and let it swing.
+    bob->getBodyPointer()->setLinearVelocity({1.0f, 0.0f, 0.0f});
+    float furthest = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        world.step(kDt);
+        EXPECT_NEAR((arm->getPosition() - pivot).length(), 0.5f, 0.02f);
+        EXPECT_NEAR((bob->getPosition() - arm->getPosition()).length(), armToBob, 0.02f);
+        furthest = std::max(furthest, std::fabs(bob->getPosition().x));
+    }
+    EXPECT_GT(furthest, 0.05f);
+}
+
+TEST_F(XODEModelOnOde, EveryJointKindAndShapeOfAVehicleLoadsAndSimulates) {
+    LogCapture log;
+    SharedPtr<Model> model = manager.createModel("vehicle", physicsFrom("vehicle.xode"));
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(log.atLevel(3).empty());
+    Physical& physical = physicsOf(*model);
+    EXPECT_EQ(physical.getActors().size(), 6u);
+    EXPECT_EQ(world.getJoints().size(), 5u);
+    // The chassis mass: 80 kg box and a 26.8 kg sphere, adjusted to 30, plus the listener's 1.0.
+    EXPECT_NEAR(physical.getActor("chassis")->getBodyPointer()->getMass(), 31.0f, 1e-3f);
+    stepFor(2.0f);
+    for (const auto& entry : physical.getActors()) {
+        const Vector3 p = entry.second->getPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << entry.first;
+        EXPECT_GT(p.y, -0.5f) << entry.first;  // nothing fell through the floor
+    }
+}
+
+TEST_F(XODEModelOnOde, DestroyingTheModelFreesItsActorsAndEndsItsSubscription) {
+    {
+        SharedPtr<Model> model = manager.createModel("pendulum", physicsFrom("pendulum.xode"));
+        ASSERT_TRUE(model);
+        EXPECT_EQ(world.getActors().size(), 3u);  // arm, bob and the static world side
+        manager.clear();
+    }
+    // The static actor stays with the world; the joints lost their bodies with the actors.
+    ASSERT_EQ(world.getActors().size(), 1u);
+    EXPECT_EQ(world.getActors()[0]->getType(), physics::ActorType::Static);
+    for (physics::IJoint* joint : world.getJoints()) {
+        EXPECT_EQ(joint->getActor0(), nullptr);
+    }
+    stepFor(0.5f);  // the world calls nothing that was freed
+}
+
+}  // namespace
+}  // namespace model
+}  // namespace ovra

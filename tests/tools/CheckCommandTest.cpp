@@ -1,0 +1,77 @@
+// ovra-model check: clean on the example assets; on broken copies of them, every planted fault
+// is reported with its file and line, and the exit status is 1.
+#include "ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra {
+namespace test {
+namespace {
+
+TEST(ToolCheck, TheExampleAssetsHaveNoProblems) {
+    const ToolRun run = runTool({"check", examplePath("ship.model")});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "checked 2 templates in 1 file: no problems found\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ToolCheck, TheGoodFixtureHasNoProblems) {
+    const ToolRun run = runTool({"check", fixturePath("good.model")});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "checked 1 template in 1 file: no problems found\n");
+}
+
+const struct {
+    const char* name;
+    const char* model;
+    const char* line;  // the start of the line that reports the fault
+} kPlantedFaults[] = {
+    {"unregistered component type", "unregistered_type.model",
+     "unregistered_type.model:4: error: component 'visual': type 'graphics/dotscene' is not registered"},
+    {"referenced file missing", "missing_file.model",
+     "missing_file.model:4: error: component 'visual': file 'missing.scene' not found"},
+    {"referenced file is a folder", "not_a_file.model",
+     "not_a_file.model:4: error: component 'visual': '.' is not a file"},
+    {"file parameter misspelt", "no_file_parameter.model",
+     "no_file_parameter.model:4: error: component 'visual' (graphics/dotScene) has no 'file' parameter"},
+    {"dotScene not well-formed", "malformed_scene.model", "malformed.scene:9: error: "},
+    {"dotScene number that is not a number", "bad_number_scene.model", "bad_number.scene:5: error: "},
+    {"XODE number that is not a number", "bad_number_xode.model", "bad_number.xode:8: error: "},
+    {"XODE joint naming an unknown body", "bad_joint_xode.model", "bad_joint.xode:11: error: "},
+    {"dotLink endpoint naming no scene node", "unresolved_link.model",
+     "unresolved.link:5: error: link_target 'visual/hul': graphical component 'visual' has no scene node 'hul'"},
+    {"dotLink endpoint without submodel", "missing_attribute_link.model",
+     "missing_attribute.link:5: error: element 'link_target' has no attribute 'submodel'"},
+    {"dotLink read before the components it links", "link_first.model",
+     "good.link:4: error: link_source 'physics/hull': the model has no component 'physics'"},
+    {"dotModel not well-formed", "malformed_model.model", "malformed_model.model:6: error: "},
+};
+
+TEST(ToolCheck, EveryPlantedFaultIsReportedAtItsLine) {
+    for (const auto& data : kPlantedFaults) {
+        SCOPED_TRACE(data.name);
+        const ToolRun run = runTool({"check", fixturePath(data.model)});
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        const std::string expected = fixturePath(data.line);
+        EXPECT_TRUE(hasLineStartingWith(run.out, expected)) << "no line starts with " << expected << " in:\n"
+                                                            << run.out;
+        EXPECT_NE(run.out.find(": error"), std::string::npos);
+    }
+}
+
+TEST(ToolCheck, ChecksSeveralFilesAndCountsEveryProblem) {
+    const ToolRun run = runTool(
+        {"check", fixturePath("good.model"), fixturePath("missing_file.model"), fixturePath("unresolved_link.model")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("checked 3 templates in 3 files: 2 errors"), std::string::npos) << run.out;
+}
+
+TEST(ToolCheck, AFileThatDoesNotExistIsAnError) {
+    const ToolRun run = runTool({"check", "no/such.model"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("no/such.model: error: cannot open the file"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace ovra

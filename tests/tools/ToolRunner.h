@@ -1,0 +1,35 @@
+#pragma once
+// Runs the ovra-model executable with arguments and captures its exit status and both output
+// streams separately.
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace test {
+
+struct ToolRun {
+    int exitCode = -1;  // the exit status; 128 + signal number when the tool was killed
+    std::string out;    // standard output
+    std::string err;    // standard error
+};
+
+// Runs the tool (standard input closed) and waits for it.
+ToolRun runTool(const std::vector<std::string>& arguments);
+// Runs any program the same way.
+ToolRun runProgram(const std::string& path, const std::vector<std::string>& arguments);
+
+// A fresh empty directory under the test's working directory, for files the tool writes.
+std::string makeScratchDirectory(const std::string& name);
+
+// The whole content of a file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+// True when one of the lines of `text` starts with `start`.
+bool hasLineStartingWith(const std::string& text, const std::string& start);
+
+// The path of an example asset and of a fixture of the tool's tests.
+std::string examplePath(const std::string& fileName);
+std::string fixturePath(const std::string& fileName);
+
+}  // namespace test
+}  // namespace ovra

@@ -1,0 +1,76 @@
+// ovra-model check FILE.model...: validates model assets the way a build pipeline would, by
+// really building every template in scratch worlds and collecting what the library reports,
+// plus the tool's own checks. One line per problem, then a summary.
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "DiagnosticCollector.h"
+#include "DotModelIndex.h"
+#include "ExitCode.h"
+#include "ModelWorkspace.h"
+#include "TemplateBuilder.h"
+#include "TemplateChecks.h"
+#include "ToolSession.h"
+
+#include <ostream>
+
+namespace ovra {
+namespace tool {
+
+namespace {
+
+std::string plural(std::size_t count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+void checkTemplate(ToolSession& session, const DotModelIndex& index, const TemplateEntry& entry,
+                   DiagnosticCollector& collector) {
+    checkTemplateComponents(index, entry, collector);
+    ModelWorkspace workspace;
+    TemplateBuilder builder(workspace, session, index, entry, collector);
+    SharedPtr<model::Model> model = builder.build("check:" + entry.name);
+    if (model) checkOneStep(workspace, *model, index, entry, collector);
+    collector.setFallbackLocation(index.file, 0);
+}
+
+// Checks one dotModel file; returns the number of templates checked.
+std::size_t checkModelFile(ToolSession& session, const std::string& file, DiagnosticCollector& collector) {
+    session.useModelFolder(file);
+    const std::optional<DotModelIndex> index = loadDotModelIndex(file, collector);
+    if (!index) return 0;
+    std::size_t checked = 0;
+    for (const TemplateEntry& entry : index->templates) {
+        if (entry.repeated) {
+            collector.addWarning(index->file, entry.line,
+                                 "template '" + entry.name + "' is defined again; this definition is ignored");
+            continue;
+        }
+        checkTemplate(session, *index, entry, collector);
+        ++checked;
+    }
+    if (index->templates.empty()) collector.addWarning(index->file, 0, "the file defines no template");
+    return checked;
+}
+
+}  // namespace
+
+int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostream& out, std::ostream& err) {
+    ToolSession session(global, err);
+    DiagnosticCollector collector;
+    std::size_t templates = 0;
+    for (const std::string& file : options.modelFiles) templates += checkModelFile(session, file, collector);
+
+    for (const Diagnostic& diagnostic : collector.diagnostics()) out << diagnostic.format() << '\n';
+    const std::size_t errors = collector.errorCount();
+    const std::size_t warnings = collector.warningCount();
+    out << "checked " << plural(templates, "template") << " in " << plural(options.modelFiles.size(), "file") << ": ";
+    if (errors == 0 && warnings == 0) {
+        out << "no problems found\n";
+    } else {
+        out << plural(errors, "error") << ", " << plural(warnings, "warning") << '\n';
+    }
+    const bool failed = errors > 0 || (options.warningsAsErrors && warnings > 0);
+    return failed ? kExitFailure : kExitSuccess;
+}
+
+}  // namespace tool
+}  // namespace ovra

@@ -1,0 +1,46 @@
+#include "CommandSupport.h"
+
+#include <ovra/data/dom/AttributeValue.h>
+
+#include <fstream>
+#include <ostream>
+
+namespace ovra {
+namespace tool {
+
+std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, DiagnosticCollector& collector) {
+    collector.setFallbackLocation(file, 0);
+    if (!std::ifstream(file)) {
+        collector.addError(file, 0, "cannot open the file");
+        return std::nullopt;
+    }
+    try {
+        return readDotModelIndex(file);
+    } catch (const data::dom::MissingAttributeError& e) {
+        collector.addText(Severity::Error, e.what());
+    }
+    return std::nullopt;
+}
+
+const TemplateEntry* findTemplate(const DotModelIndex& index, const std::string& name, std::ostream& err) {
+    if (const TemplateEntry* entry = index.find(name)) return entry;
+    err << "ovra-model: error: " << index.file << " has no template '" << name << "'";
+    const std::vector<std::string> names = index.names();
+    if (names.empty()) {
+        err << " (it defines none)\n";
+        return nullptr;
+    }
+    err << "; its templates are:";
+    for (const std::string& known : names) err << ' ' << known;
+    err << '\n';
+    return nullptr;
+}
+
+std::size_t printDiagnostics(std::ostream& out, const DiagnosticCollector& collector, std::size_t from) {
+    const std::vector<Diagnostic>& diagnostics = collector.diagnostics();
+    for (std::size_t i = from; i < diagnostics.size(); ++i) out << diagnostics[i].format() << '\n';
+    return diagnostics.size();
+}
+
+}  // namespace tool
+}  // namespace ovra

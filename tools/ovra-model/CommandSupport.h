@@ -1,0 +1,27 @@
+#pragma once
+// Steps that several subcommands share: reading a dotModel file, finding a template in it, and
+// writing the problems found.
+#include "DiagnosticCollector.h"
+#include "DotModelIndex.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace ovra {
+namespace tool {
+
+// Reads the dotModel file; problems (unreadable file, malformed XML, missing attribute) go to
+// the collector. Empty when the file gives no templates.
+std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, DiagnosticCollector& collector);
+
+// The template called `name` (any case); null after writing an error that lists the templates
+// there are.
+const TemplateEntry* findTemplate(const DotModelIndex& index, const std::string& name, std::ostream& err);
+
+// One line per problem, from the `from`-th on; returns the number of problems, to pass as `from`
+// next time.
+std::size_t printDiagnostics(std::ostream& out, const DiagnosticCollector& collector, std::size_t from = 0);
+
+}  // namespace tool
+}  // namespace ovra

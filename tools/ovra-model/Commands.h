@@ -1,0 +1,48 @@
+#pragma once
+// The subcommands of ovra-model. Each returns the process exit status: 0 on success, 1 when the
+// assets have errors or the command could not do its job.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace tool {
+
+// Settings shared by every subcommand.
+struct GlobalOptions {
+    int logLevel = -1;  // raw library log lines up to this level go to standard error; -1: none
+};
+
+struct ListOptions {
+    std::string modelFile;
+};
+
+struct CheckOptions {
+    std::vector<std::string> modelFiles;
+    bool warningsAsErrors = false;
+};
+
+struct ShowOptions {
+    std::string modelFile;
+    std::string templateName;
+};
+
+struct SimulateOptions {
+    std::string modelFile;
+    std::string templateName;
+    unsigned int count = 1;
+    double seconds = 5.0;
+    double dt = 1.0 / 60.0;
+    double spacing = 6.0;
+    std::string csvFile;
+    std::string svgFile;
+    bool progress = true;  // a progress bar, drawn only when standard error is a terminal
+};
+
+int runList(const GlobalOptions& global, const ListOptions& options, std::ostream& out, std::ostream& err);
+int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostream& out, std::ostream& err);
+int runShow(const GlobalOptions& global, const ShowOptions& options, std::ostream& out, std::ostream& err);
+int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tool
+}  // namespace ovra

@@ -1,0 +1,46 @@
+#pragma once
+// The templates of a dotModel file as the library's dotModel reader sees them, with the line of
+// every template, component and parameter, for messages that point into the file.
+#include <ovra/model/ModelComponent.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace tool {
+
+struct ComponentEntry {
+    model::ModelComponent::Desc desc;                    // as the reader reports it
+    unsigned int line = 0;                               // the component element
+    std::map<std::string, unsigned int> parameterLines;  // last "parameter" element of each name
+};
+
+struct TemplateEntry {
+    std::string name;  // lower-cased, as the model manager stores it
+    unsigned int line = 0;
+    std::vector<ComponentEntry> components;
+    bool repeated = false;  // an earlier model element of the file has the same name: ignored
+
+    // The line of the parameter element `parameter` of component `index`, else the component's line.
+    unsigned int parameterLine(std::size_t index, const std::string& parameter) const;
+};
+
+struct DotModelIndex {
+    std::string file;                      // the path opened
+    std::vector<TemplateEntry> templates;  // in file order, repeated names included
+
+    // The template the model manager uses for `name` (lower-cased), or null.
+    const TemplateEntry* find(const std::string& name) const;
+    // The names of the templates that count, in file order.
+    std::vector<std::string> names() const;
+};
+
+// Reads a dotModel file with the library's dotModel reader (version 1). Empty when the file
+// cannot be read; the XML reader has then logged why. A missing attribute throws the reader's
+// MissingAttributeError (a boost::bad_get).
+std::optional<DotModelIndex> readDotModelIndex(const std::string& fileName);
+
+}  // namespace tool
+}  // namespace ovra

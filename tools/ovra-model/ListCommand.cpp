@@ -1,0 +1,65 @@
+// ovra-model list FILE.model: the templates of a dotModel file with their components.
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "DiagnosticCollector.h"
+#include "DotModelIndex.h"
+#include "ExitCode.h"
+#include "TextTable.h"
+#include "ToolSession.h"
+
+#include <ostream>
+
+namespace ovra {
+namespace tool {
+
+namespace {
+
+// "key=value, key=value" of the parameters other than "name" and "type", which have columns.
+std::string formatParameters(const model::ModelComponent::Desc& desc) {
+    std::string text;
+    for (const auto& parameter : desc.params) {
+        if (parameter.first == "name" || parameter.first == "type") continue;
+        if (!text.empty()) text += ", ";
+        text += parameter.first + "=" + parameter.second;
+    }
+    return text;
+}
+
+void printTemplate(std::ostream& out, const TemplateEntry& entry) {
+    out << '\n'
+        << entry.name << "  (line " << entry.line << ", " << entry.components.size()
+        << (entry.components.size() == 1 ? " component" : " components");
+    if (entry.repeated) out << "; ignored: an earlier template has this name";
+    out << ")\n";
+    if (entry.components.empty()) return;
+    TextTable table;
+    table.addColumn("component");
+    table.addColumn("type");
+    table.addColumn("parameters");
+    table.addColumn("line", TextTable::Align::Right);
+    for (const ComponentEntry& component : entry.components) {
+        table.addRow({component.desc.name, component.desc.type, formatParameters(component.desc),
+                      std::to_string(component.line)});
+    }
+    table.print(out, 2);
+}
+
+}  // namespace
+
+int runList(const GlobalOptions& global, const ListOptions& options, std::ostream& out, std::ostream& err) {
+    ToolSession session(global, err);
+    DiagnosticCollector collector;
+    const std::optional<DotModelIndex> index = loadDotModelIndex(options.modelFile, collector);
+    printDiagnostics(err, collector);
+    if (!index) {
+        err << "ovra-model: error: cannot read the templates of " << options.modelFile << '\n';
+        return kExitFailure;
+    }
+    const std::vector<std::string> names = index->names();
+    out << index->file << ": " << names.size() << (names.size() == 1 ? " template" : " templates") << '\n';
+    for (const TemplateEntry& entry : index->templates) printTemplate(out, entry);
+    return collector.errorCount() == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace tool
+}  // namespace ovra

@@ -1,0 +1,325 @@
+// ovra-model show FILE.model TEMPLATE: builds one model in fresh default worlds and prints what
+// it is made of: components, scene nodes with world positions and what hangs from them, actors
+// with shapes and masses, what the files left in the physics world, and the links.
+#include <ovra/model/graphics/Graphical.h>
+#include <ovra/model/physics/Physical.h>
+
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "ExitCode.h"
+#include "Format.h"
+#include "ModelWorkspace.h"
+#include "TemplateBuilder.h"
+#include "TemplateChecks.h"
+#include "TextTable.h"
+#include "ToolSession.h"
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
+
+namespace ovra {
+namespace tool {
+
+namespace {
+
+using graphics::ICamera;
+using graphics::IEntity;
+using graphics::ILight;
+using graphics::ISceneNode;
+using physics::IActor;
+using physics::IJoint;
+using physics::IShape;
+
+std::string counted(std::size_t count, const char* one, const char* many = nullptr) {
+    return std::to_string(count) + " " + (count == 1 ? one : many ? many : std::string(one) + "s");
+}
+
+std::string indent(int depth) { return std::string(static_cast<std::size_t>(depth) * 2, ' '); }
+
+const char* lightTypeName(int type) {
+    switch (type) {
+        case ILight::LT_POINT:
+            return "point";
+        case ILight::LT_DIRECTIONAL:
+            return "directional";
+        case ILight::LT_SPOTLIGHT:
+            return "spot";
+        default:
+            return "unknown";
+    }
+}
+
+const char* jointKindName(IJoint::Kind kind) {
+    switch (kind) {
+        case IJoint::Kind::Ball:
+            return "ball";
+        case IJoint::Kind::Hinge:
+            return "hinge";
+        case IJoint::Kind::Hinge2:
+            return "hinge2";
+        case IJoint::Kind::Slider:
+            return "slider";
+        case IJoint::Kind::Universal:
+            return "universal";
+        case IJoint::Kind::Fixed:
+            return "fixed";
+    }
+    return "joint";
+}
+
+const char* actorTypeName(physics::ActorType type) {
+    switch (type) {
+        case physics::ActorType::Static:
+            return "static";
+        case physics::ActorType::Kinematic:
+            return "kinematic";
+        case physics::ActorType::Dynamic:
+            return "dynamic";
+    }
+    return "unknown";
+}
+
+std::string describeShape(const IShape& shape) {
+    const IShape::Desc& desc = shape.getDesc();
+    std::string text;
+    switch (desc.getKind()) {
+        case IShape::Kind::Box: {
+            const Vector3& s = static_cast<const IShape::BoxDesc&>(desc).size;
+            text = "box " + formatFixed(s.x, 3) + " x " + formatFixed(s.y, 3) + " x " + formatFixed(s.z, 3);
+            break;
+        }
+        case IShape::Kind::Sphere:
+            text = "sphere radius " + formatFixed(static_cast<const IShape::SphereDesc&>(desc).radius, 3);
+            break;
+        case IShape::Kind::Capsule: {
+            const auto& c = static_cast<const IShape::CapsuleDesc&>(desc);
+            text = "capsule radius " + formatFixed(c.radius, 3) + " length " + formatFixed(c.length, 3);
+            break;
+        }
+        case IShape::Kind::Cylinder: {
+            const auto& c = static_cast<const IShape::CylinderDesc&>(desc);
+            text = "cylinder radius " + formatFixed(c.radius, 3) + " length " + formatFixed(c.length, 3);
+            break;
+        }
+        case IShape::Kind::Plane: {
+            const auto& p = static_cast<const IShape::PlaneDesc&>(desc);
+            return "plane normal " + formatVector(p.normal) + " distance " + formatFixed(p.distance, 3) +
+                   (shape.getMaterial() ? ", material " + shape.getMaterial()->getName() : "");
+        }
+        case IShape::Kind::TriMesh: {
+            const auto& m = static_cast<const IShape::TriMeshDesc&>(desc);
+            text = "trimesh " + std::to_string(m.vertices.size()) + " vertices, " +
+                   std::to_string(m.indices.size() / 3) + " triangles";
+            break;
+        }
+    }
+    if (desc.position != Vector3::kZero) text += " at " + formatVector(desc.position);
+    if (shape.getMaterial() != nullptr) text += ", material " + shape.getMaterial()->getName();
+    return text;
+}
+
+// Names for the objects the model's components recorded, to print instead of graphics names.
+struct Names {
+    std::map<const ISceneNode*, std::string> nodes;  // "component/name"
+    std::map<const IActor*, std::string> actors;
+    std::set<const ISceneNode*> linked;
+};
+
+void printCamera(std::ostream& out, const ICamera& camera, int depth) {
+    out << indent(depth) << "camera " << camera.getName() << "  "
+        << (camera.getProjectionType() == ICamera::PT_ORTHOGRAPHIC ? "orthographic" : "perspective") << ", fov "
+        << formatDegrees(camera.getFOV()) << ", near " << formatFixed(camera.getNearClipDistance(), 2) << ", far "
+        << formatFixed(camera.getFarClipDistance(), 1) << ", looking along "
+        << formatVector(camera.getDerivedDirection()) << '\n';
+}
+
+void printLight(std::ostream& out, const ILight& light, int depth) {
+    out << indent(depth) << "light " << light.getName() << "  " << lightTypeName(light.getType()) << ", diffuse "
+        << formatColour(light.getDiffuseColour()) << ", range " << formatFixed(light.getAttenuationRange(), 1);
+    if (light.getType() == ILight::LT_SPOTLIGHT) {
+        out << ", cone " << formatDegrees(light.getSpotlightInnerAngle()) << " to "
+            << formatDegrees(light.getSpotlightOuterAngle());
+    }
+    if (light.getType() != ILight::LT_POINT) out << ", shining along " << formatVector(light.getDerivedDirection());
+    out << (light.getCastShadows() ? "" : ", no shadows") << '\n';
+}
+
+void printNode(std::ostream& out, const ISceneNode& node, const Names& names, int depth) {
+    const auto known = names.nodes.find(&node);
+    out << indent(depth) << "node " << (known == names.nodes.end() ? node.getName() : known->second) << "  at "
+        << formatVector(node.getDerivedPosition()) << (names.linked.count(&node) ? "  (follows a link)" : "") << '\n';
+    for (std::size_t i = 0; i < node.numAttachedEntities(); ++i) {
+        const IEntity* entity = node.getAttachedEntity(i);
+        out << indent(depth + 1) << "entity " << entity->getMeshName()
+            << (entity->getCastShadows() ? "" : ", no shadows") << '\n';
+    }
+    for (std::size_t i = 0; i < node.numAttachedCameras(); ++i) printCamera(out, *node.getAttachedCamera(i), depth + 1);
+    for (std::size_t i = 0; i < node.numAttachedLights(); ++i) printLight(out, *node.getAttachedLight(i), depth + 1);
+    for (std::size_t i = 0; i < node.numChildren(); ++i) printNode(out, *node.getChild(i), names, depth + 1);
+}
+
+void printComponents(std::ostream& out, const TemplateEntry& entry) {
+    out << "\ncomponents\n";
+    if (entry.components.empty()) {
+        out << "  (none)\n";
+        return;
+    }
+    TextTable table;
+    table.addColumn("name");
+    table.addColumn("type");
+    table.addColumn("parameters");
+    for (const ComponentEntry& component : entry.components) {
+        std::string parameters;
+        for (const auto& parameter : component.desc.params) {
+            if (parameter.first == "name" || parameter.first == "type") continue;
+            parameters += (parameters.empty() ? "" : ", ") + parameter.first + "=" + parameter.second;
+        }
+        table.addRow({component.desc.name, component.desc.type, parameters});
+    }
+    table.print(out, 2);
+}
+
+void printGraphical(std::ostream& out, const std::string& tag, const model::Graphical& graphical,
+                    graphics::scenegraph::World& world, const Names& names) {
+    out << "\ngraphical '" << tag << "': " << counted(graphical.sceneNodes.size(), "scene node") << ", "
+        << counted(graphical.entities.size(), "entity", "entities") << ", " << counted(graphical.lights.size(), "light")
+        << " (world positions)\n";
+    std::set<const ISceneNode*> mine;
+    for (const auto& node : graphical.sceneNodes) mine.insert(node.second.first);
+    // Top-level nodes in the order the file made them.
+    for (std::size_t i = 0; i < world.numSceneNodes(); ++i) {
+        const ISceneNode* node = world.sceneNodeAt(i);
+        if (mine.count(node) && node->getParent() == nullptr) printNode(out, *node, names, 1);
+    }
+}
+
+void printActor(std::ostream& out, const IActor& actor, const std::string& name, int depth) {
+    const physics::IBody& body = actor.getBodyReference();
+    out << indent(depth) << "actor " << name << "  " << actorTypeName(actor.getType());
+    if (actor.getType() != physics::ActorType::Static) out << ", mass " << formatFixed(body.getMass(), 3) << " kg";
+    out << ", at " << formatVector(actor.getPosition()) << '\n';
+    for (const IShape* shape : actor.getShapes()) out << indent(depth + 1) << "shape " << describeShape(*shape) << '\n';
+}
+
+void printPhysical(std::ostream& out, const std::string& tag, const model::Physical& physical,
+                   const std::vector<IActor*>& creationOrder, const Names& names) {
+    out << "\nphysical '" << tag << "': " << counted(physical.getActors().size(), "actor") << '\n';
+    std::set<const IActor*> mine;
+    for (const auto& actor : physical.getActors()) mine.insert(actor.second);
+    for (const IActor* actor : creationOrder) {
+        if (mine.count(actor)) printActor(out, *actor, names.actors.at(actor), 1);
+    }
+}
+
+void printWorldLeftovers(std::ostream& out, const std::vector<IActor*>& newActors, physics::ode::World& world,
+                         const Names& names) {
+    std::vector<const IActor*> unrecorded;
+    for (const IActor* actor : newActors) {
+        if (!names.actors.count(actor)) unrecorded.push_back(actor);
+    }
+    const std::vector<IJoint*> joints = world.getJoints();
+    if (unrecorded.empty() && joints.empty()) return;
+    out << "\nphysics world: " << counted(unrecorded.size(), "actor") << " and " << counted(joints.size(), "joint")
+        << " that the files made but no component records (they stay with the world)\n";
+    for (const IActor* actor : unrecorded) printActor(out, *actor, "(unnamed)", 1);
+    const auto actorName = [&](const IActor* actor) {
+        if (actor == nullptr) return std::string("the environment");
+        const auto found = names.actors.find(actor);
+        return found == names.actors.end() ? std::string("a static actor") : found->second;
+    };
+    for (const IJoint* joint : joints) {
+        out << "  joint " << jointKindName(joint->getKind()) << " between " << actorName(joint->getActor0()) << " and "
+            << actorName(joint->getActor1());
+        if (joint->getKind() != IJoint::Kind::Slider && joint->getKind() != IJoint::Kind::Fixed) {
+            out << ", anchor " << formatVector(joint->getAnchor());
+        }
+        out << '\n';
+    }
+}
+
+void printLinks(std::ostream& out, const std::vector<ResolvedLink>& links, const model::Model& model) {
+    out << "\nlinks: " << model.getLinks().numModelLinks() << " made\n";  // the model's own count
+    if (links.empty()) return;
+    TextTable table;
+    table.addColumn("type");
+    table.addColumn("source");
+    table.addColumn("target");
+    table.addColumn("where");
+    for (const ResolvedLink& link : links) {
+        table.addRow({link.type, link.sourceEnd.label() + " (" + endpointKind(link.sourceEnd) + ")",
+                      link.targetEnd.label() + " (" + endpointKind(link.targetEnd) + ")" +
+                          (link.resolved() ? "" : "  UNRESOLVED"),
+                      link.file + ":" + std::to_string(link.targetEnd.line)});
+    }
+    table.print(out, 2);
+}
+
+// The recorded names of the model's nodes and actors, and the nodes that links move.
+Names collectNames(const std::vector<std::pair<std::string, const model::ModelComponent*>>& tagged,
+                   const std::vector<ResolvedLink>& links) {
+    Names names;
+    for (const auto& [tag, component] : tagged) {
+        if (const auto* graphical = dynamic_cast<const model::Graphical*>(component)) {
+            for (const auto& node : graphical->sceneNodes) names.nodes[node.second.first] = tag + "/" + node.first;
+        } else if (const auto* physical = dynamic_cast<const model::Physical*>(component)) {
+            for (const auto& actor : physical->getActors()) names.actors[actor.second] = tag + "/" + actor.first;
+        }
+    }
+    for (const ResolvedLink& link : links) {
+        if (link.resolved() && endpointKind(link.targetEnd) == "node") {
+            names.linked.insert(dynamic_cast<const ISceneNode*>(link.target));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+int runShow(const GlobalOptions& global, const ShowOptions& options, std::ostream& out, std::ostream& err) {
+    ToolSession session(global, err);
+    session.useModelFolder(options.modelFile);
+    DiagnosticCollector collector;
+    const std::optional<DotModelIndex> index = loadDotModelIndex(options.modelFile, collector);
+    if (!index) {
+        printDiagnostics(err, collector);
+        return kExitFailure;
+    }
+    const TemplateEntry* entry = findTemplate(*index, options.templateName, err);
+    if (entry == nullptr) return kExitFailure;
+
+    checkTemplateComponents(*index, *entry, collector);
+    ModelWorkspace workspace;
+    TemplateBuilder builder(workspace, session, *index, *entry, collector);
+    const SharedPtr<model::Model> model = builder.build(entry->name);
+    printDiagnostics(err, collector);
+    if (!model) return kExitFailure;
+
+    const model::ModelComponentContainer& components = model->getComponents();
+    std::vector<std::pair<std::string, const model::ModelComponent*>> tagged;
+    for (const ComponentEntry& component : entry->components) {
+        const model::ModelComponent* made = model->getComponentByTag(component.desc.name);
+        const bool seen = std::any_of(tagged.begin(), tagged.end(), [&](const auto& t) { return t.second == made; });
+        if (made != nullptr && !seen) tagged.emplace_back(component.desc.name, made);
+    }
+    const Names names = collectNames(tagged, builder.links());
+
+    out << "model " << model->getName() << "  (template '" << entry->name << "' of " << index->file << ": "
+        << counted(components.numComponents(), "component") << " made from "
+        << counted(entry->components.size(), "description") << ")\n";
+    printComponents(out, *entry);
+    for (const auto& [tag, component] : tagged) {
+        if (const auto* graphical = dynamic_cast<const model::Graphical*>(component)) {
+            printGraphical(out, tag, *graphical, workspace.graphicsWorld(), names);
+        } else if (const auto* physical = dynamic_cast<const model::Physical*>(component)) {
+            printPhysical(out, tag, *physical, workspace.physicsWorld().getActors(), names);
+        }
+    }
+    printWorldLeftovers(out, builder.newActors(), workspace.physicsWorld(), names);
+    printLinks(out, builder.links(), *model);
+    return collector.errorCount() == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace tool
+}  // namespace ovra

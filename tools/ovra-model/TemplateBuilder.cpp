@@ -1,0 +1,108 @@
+#include "TemplateBuilder.h"
+
+#include <ovra/data/dom/AttributeValue.h>
+#include <ovra/model/ComponentCreator.h>
+
+#include "DiagnosticCollector.h"
+#include "ModelWorkspace.h"
+#include "ToolSession.h"
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+
+namespace ovra {
+namespace tool {
+
+namespace {
+
+const char* const kDotLinkType = "model/dotLink";
+
+}  // namespace
+
+TemplateBuilder::TemplateBuilder(ModelWorkspace& workspace, ToolSession& session, const DotModelIndex& index,
+                                 const TemplateEntry& entry, DiagnosticCollector& collector)
+    : workspace_(workspace), session_(session), index_(index), entry_(entry), collector_(collector) {
+    LibraryStreamSilencer quiet(session_);
+    collector_.setFallbackLocation(index_.file, entry_.line);
+    try {
+        workspace_.manager().loadTemplatesFromDotModel(index_.file);
+    } catch (const std::exception& e) {
+        collector_.addText(Severity::Error, e.what());
+    }
+}
+
+SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
+    links_.clear();
+    states_ = ComponentStates();
+    componentIndex_ = 0;
+    const std::vector<physics::IActor*> actorsBefore = workspace_.physicsWorld().getActors();
+
+    model::ModelManager& manager = workspace_.manager();
+    ScopedConnection pre =
+        manager.subscribeToPreCreateComponent([this](model::Model& model, const model::ComponentCreationContext&,
+                                                     const std::string& type) { beforeComponent(model, type); });
+    ScopedConnection post =
+        manager.subscribeToPostCreateComponent([this](model::Model& model, const model::ComponentCreationContext&,
+                                                      const std::string& type) { afterComponent(model, type); });
+
+    SharedPtr<model::Model> model;
+    {
+        LibraryStreamSilencer quiet(session_);
+        try {
+            model = manager.createModelFromTemplate(modelName, entry_.name);
+        } catch (const data::dom::MissingAttributeError& e) {
+            collector_.addText(Severity::Error, e.what());
+        } catch (const std::exception& e) {
+            collector_.addText(Severity::Error, std::string("building the model failed: ") + e.what());
+        }
+    }
+    collector_.setFallbackLocation(index_.file, entry_.line);
+    if (!model) collector_.addError(index_.file, entry_.line, "template '" + entry_.name + "' made no model");
+
+    newActors_.clear();
+    for (physics::IActor* actor : workspace_.physicsWorld().getActors()) {
+        if (std::find(actorsBefore.begin(), actorsBefore.end(), actor) == actorsBefore.end())
+            newActors_.push_back(actor);
+    }
+    return model;
+}
+
+void TemplateBuilder::beforeComponent(model::Model& model, const std::string& type) {
+    const unsigned int line =
+        componentIndex_ < entry_.components.size() ? entry_.components[componentIndex_].line : entry_.line;
+    collector_.setFallbackLocation(index_.file, line);
+    componentsBefore_ = model.numComponents();
+    if (type != kDotLinkType || componentIndex_ >= entry_.components.size()) return;
+    states_.pending.clear();
+    for (std::size_t later = componentIndex_ + 1; later < entry_.components.size(); ++later) {
+        states_.pending.insert(entry_.components[later].desc.name);
+    }
+    const std::deque<model::ModelComponent::Desc> one{entry_.components[componentIndex_].desc};
+    const std::vector<ResolvedLink> found = resolveModelLinks(model, one, &collector_, states_);
+    links_.insert(links_.end(), found.begin(), found.end());
+}
+
+void TemplateBuilder::afterComponent(model::Model& model, const std::string& type) {
+    const std::size_t index = componentIndex_++;
+    if (type == kDotLinkType || index >= entry_.components.size()) return;
+    const model::ModelComponentContainer& components = model.getComponents();
+    const bool added = components.numComponents() > componentsBefore_ &&
+                       components.getComponentByIndex(components.numComponents() - 1) != nullptr;
+    if (added) return;
+    const ComponentEntry& component = entry_.components[index];
+    states_.failed.insert(component.desc.name);
+    if (type.empty() || !model::ComponentCreator::getRegistry().isRegistered(type)) return;  // reported by the checks
+    // A component whose parameters were already found wrong needs no second line.
+    if (collector_.hasDiagnosticAt(index_.file, component.line)) return;
+    for (const auto& parameter : component.parameterLines) {
+        if (collector_.hasDiagnosticAt(index_.file, parameter.second)) return;
+    }
+    const auto file = component.desc.params.find("file");
+    std::string message = "component '" + component.desc.name + "' (" + type + ") was not created";
+    if (file != component.desc.params.end()) message += ": '" + file->second + "' did not load";
+    collector_.addError(index_.file, component.line, message);
+}
+
+}  // namespace tool
+}  // namespace ovra
