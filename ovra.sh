@@ -6,6 +6,8 @@
 #   ./ovra.sh test       build with warnings as errors and run every test through CTest
 #   ./ovra.sh sanitize   the same under AddressSanitizer + UBSan with leak detection (build-asan/)
 #   ./ovra.sh bench      release build of the benchmarks, then run them (build-bench/)
+#   ./ovra.sh fuzz       clang build of the fuzz targets; replays their corpora, then fuzzes each
+#                        for OVRA_FUZZ_SECONDS (default 20) and fails on a finding (build-fuzz/)
 #
 # OVRA_JOBS sets the number of parallel build and test jobs (default: all processors).
 set -euo pipefail
@@ -14,6 +16,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 readonly PACKAGES=(cmake g++ make pkg-config libboost-dev libpugixml-dev libode-dev libcli11-dev
                    libgtest-dev libgmock-dev googletest libbenchmark-dev)
+# Only the fuzz subcommand needs clang and its libFuzzer and sanitizer runtimes.
+readonly FUZZ_PACKAGES=(clang libclang-rt-dev)
 readonly JOBS="${OVRA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 say() { printf '==> %s\n' "$*"; }
@@ -23,13 +27,14 @@ is_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
+# install_missing_packages [extra package...]: the build's packages and the extra ones.
 install_missing_packages() {
     if ! command -v dpkg-query >/dev/null 2>&1; then
         say "not a Debian system: skipping package set-up, expecting ${PACKAGES[*]} to be present"
         return
     fi
     local missing=() package
-    for package in "${PACKAGES[@]}"; do
+    for package in "${PACKAGES[@]}" "$@"; do
         is_installed "$package" || missing+=("$package")
     done
     [[ ${#missing[@]} -eq 0 ]] && return
@@ -58,11 +63,16 @@ configure_and_build() {
     fi
 }
 
-# The main job: the quickstart host on its sample model file.
+# The main job: the ovra-model tool checks the example assets, then simulates three ships and
+# writes their trajectories (build/ship.csv) and a plot of them (build/ship.svg).
 run_main() {
-    configure_and_build dev quickstart
-    say "running the quickstart host"
-    ./build/examples/quickstart/quickstart examples/quickstart/quickstart.model
+    configure_and_build dev ovra-model
+    say "checking the example assets"
+    ./build/tools/ovra-model check examples/assets/ship.model
+    say "simulating three ships for five seconds"
+    ./build/tools/ovra-model simulate examples/assets/ship.model ship \
+        --count 3 --seconds 5 --csv build/ship.csv --svg build/ship.svg
+    say "open build/ship.svg in a web browser to see the plot"
 }
 
 run_tests() {
@@ -90,8 +100,43 @@ run_benchmarks() {
     [[ $found -eq 1 ]] || say "no benchmark programs built yet"
 }
 
+# ---- fuzzing (docs/fuzzing.md) ----
+readonly FUZZERS=(dotmodel dotscene xode dotlink)
+
+# Builds the fuzz targets with clang in build-fuzz/, replays their seeds and saved regressions,
+# then runs each target for a while. New inputs go to build-fuzz/fuzz/corpus/<name>/, findings to
+# build-fuzz/fuzz/findings/<name>/; a crash, hang, leak or sanitizer report fails the run.
+run_fuzzers() {
+    local seconds=${OVRA_FUZZ_SECONDS:-20}
+    say "configuring (fuzz)"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVRA_BUILD_FUZZERS=ON \
+        -DOVRA_BUILD_TESTS=OFF -DOVRA_BUILD_TOOLS=OFF -DOVRA_BUILD_EXAMPLES=OFF -DOVRA_BUILD_BENCHMARKS=OFF \
+        -DOVRA_WARNINGS_AS_ERRORS=ON >/dev/null
+    say "building (fuzz)"
+    cmake --build build-fuzz --parallel "$JOBS"
+    say "replaying the fuzz corpora and regressions"
+    ctest --test-dir build-fuzz --output-on-failure --parallel "$JOBS"
+
+    local name failed=()
+    for name in "${FUZZERS[@]}"; do
+        local out=build-fuzz/fuzz
+        mkdir -p "$out/corpus/$name" "$out/findings/$name"
+        say "fuzzing $name for ${seconds}s"
+        if "$out/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            -dict="fuzz/dict/$name.dict" -artifact_prefix="$out/findings/$name/" \
+            "$out/corpus/$name" "fuzz/corpus/$name" >"$out/$name.log" 2>&1; then
+            grep -E '^(Done|stat::number_of_executed_units)' "$out/$name.log" | head -n 1 || true
+        else
+            tail -n 60 "$out/$name.log"
+            failed+=("$name")
+        fi
+    done
+    [[ ${#failed[@]} -eq 0 ]] || die "fuzzing found problems in: ${failed[*]} (inputs in build-fuzz/fuzz/findings/)"
+    say "fuzzing found no crash, hang or leak"
+}
+
 usage() {
-    sed -n '2,10s/^# \{0,1\}//p' "$0"
+    sed -n '2,12s/^# \{0,1\}//p' "$0"
 }
 
 main() {
@@ -101,6 +146,7 @@ main() {
         test) install_missing_packages; run_tests ;;
         sanitize) install_missing_packages; run_sanitized_tests ;;
         bench) install_missing_packages; run_benchmarks ;;
+        fuzz) install_missing_packages "${FUZZ_PACKAGES[@]}"; run_fuzzers ;;
         -h | --help | help) usage ;;
         *) usage >&2; exit 2 ;;
     esac

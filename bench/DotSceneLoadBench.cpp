@@ -150,14 +150,16 @@ BENCHMARK(CreatorIntoSceneGraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlParseOnly_PathNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(CreatorIntoSceneGraph_PathNames)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the mean time of each benchmark for the ratio.
+// Console output as usual, plus the time of each benchmark for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the mean of the repetitions replaces the single runs.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred) continue;
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (run.run_type == Run::RT_Iteration || mean) times[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
     std::map<std::string, double> times;

@@ -2,10 +2,8 @@
 // "Parse" reads the file; "Walk" also visits every element as a scene reader does: element
 // names, children, and for each element a presence test and a read of the usual attributes, the
 // same calls on both sides. "Tree" makes every node once, the fixed cost of the node tree.
-// "DotSceneLoad" is the whole stack: the serializer and the dotScene
-// parser's load, without slots. Prints our times as multiples of pugixml's.
+// Prints our times as multiples of pugixml's. DotSceneLoadBench measures the whole stack.
 #include <ovra/data/dom/XmlSerializer.h>
-#include <ovra/data/parser/dotscene/DotSceneParserV1.h>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -116,15 +114,6 @@ void SerializerWalk(benchmark::State& state) {
     }
 }
 
-void DotSceneLoad(benchmark::State& state) {
-    ovra::data::parser::dotscene::DotSceneParserV1 parser;
-    for (auto _ : state) {
-        ovra::data::dom::xml::XmlSerializer serializer;
-        serializer.parse(scenePath(), false);
-        benchmark::DoNotOptimize(parser.load(serializer.getDocumentNode()));
-    }
-}
-
 // Keeps the real time per iteration of every run, by name, to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -144,7 +133,6 @@ BENCHMARK(SerializerParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(SerializerTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(SerializerWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(DotSceneLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -160,7 +148,6 @@ int main(int argc, char** argv) {
     ratio("SerializerTree", "PugixmlParse");
     ratio("SerializerWalk", "PugixmlWalk");
     ratio("SerializerWalk", "PugixmlParse");
-    ratio("DotSceneLoad", "PugixmlParse");
     std::remove(scenePath().c_str());
     benchmark::Shutdown();
     return 0;

@@ -10,3 +10,14 @@ if(OVRA_SANITIZE)
                                                          -fno-sanitize-recover=all)
   target_link_options(ovra_compile_options INTERFACE -fsanitize=${OVRA_SANITIZE})
 endif()
+
+# Fuzzing builds (OVRA_BUILD_FUZZERS, clang only): every library gets libFuzzer's coverage
+# instrumentation and the sanitizers; the fuzz targets add libFuzzer itself (fuzz/CMakeLists.txt).
+if(OVRA_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "OVRA_BUILD_FUZZERS needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  target_compile_options(ovra_compile_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                         -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(ovra_compile_options INTERFACE -fsanitize=address,undefined)
+endif()

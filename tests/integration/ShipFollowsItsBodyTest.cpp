@@ -1,5 +1,3 @@
-#include "support/LogCapture.h"
-
 #include <ovra/backends/ode.h>
 #include <ovra/backends/scenegraph.h>
 #include <ovra/data/dom/ResourceLocator.h>
@@ -8,6 +6,8 @@
 #include <ovra/model/ModelManager.h>
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
+
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,6 @@ struct Host {
     std::unique_ptr<model::CentralControllerBase> controller = std::make_unique<model::CentralControllerBase>();
     model::ModelManager manager;  // destroyed first: its models destroy their actors in the world
 };
-
 
 struct LoadedShip {
     explicit LoadedShip(Host& host) {

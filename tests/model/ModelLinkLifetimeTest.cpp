@@ -1,8 +1,8 @@
-#include "model/FakeMovable.h"
-
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelMovableDirectLink.h>
+
+#include "model/FakeMovable.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,8 @@ TEST(ModelLinks, AreUpdatedInOrderThroughOneSubscriptionPerController) {
     controller.triggerGraphicsUpdateSignal(1, 0.016f);
 
     EXPECT_EQ(model.getLinks().numSubscriptions(), 1u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"host.before", "second.setPosition", "first.setPosition", "host.after"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"host.before", "second.setPosition", "first.setPosition", "host.after"}));
 }
 
 TEST(ModelLinks, IgnoreThePhysicsUpdate) {
@@ -236,12 +237,9 @@ const struct {
     const char* name;
     const char* order;  // 'c' controller, 'a' and 'b' the models
 } DestructionOrderData[]{
-    {"controller, then the models in creation order", "cab"},
-    {"controller, then the models in reverse order", "cba"},
-    {"models in creation order, then the controller", "abc"},
-    {"models in reverse order, then the controller", "bac"},
-    {"a model, the controller, the other model", "acb"},
-    {"the other model, the controller, a model", "bca"},
+    {"controller, then the models in creation order", "cab"}, {"controller, then the models in reverse order", "cba"},
+    {"models in creation order, then the controller", "abc"}, {"models in reverse order, then the controller", "bac"},
+    {"a model, the controller, the other model", "acb"},      {"the other model, the controller, a model", "bca"},
 };
 
 TEST(ModelLinks, SurviveAnyDestructionOrderOfModelsAndController) {

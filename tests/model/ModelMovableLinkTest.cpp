@@ -1,8 +1,8 @@
-#include "model/FakeMovable.h"
-
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelMovableDirectLink.h>
 #include <ovra/model/ModelMovableWorldLink.h>
+
+#include "model/FakeMovable.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,7 @@ struct Recorder {
 
     void attachTo(ModelMovableLink& link) {
         link.subscribeToPositionChanged([this](const Vector3& p) { positions.push_back(components(p)); });
-        link.subscribeToOrientationChanged(
-            [this](const Quaternion& q) { orientations.push_back(components(q)); });
+        link.subscribeToOrientationChanged([this](const Quaternion& q) { orientations.push_back(components(q)); });
     }
 };
 
@@ -80,8 +79,7 @@ const struct {
       {{std::nextafter(1.0f, 2.0f), 0, 0}, Quaternion::kIdentity, false, false}}},
     {"the smallest subnormal step away from zero in z is forwarded",
      {{{0, 0, std::numeric_limits<float>::denorm_min()}, Quaternion::kIdentity, true, false}}},
-    {"negative zero compares equal to zero",
-     {{{-0.0f, 0, -0.0f}, Quaternion::kIdentity, false, false}}},
+    {"negative zero compares equal to zero", {{{-0.0f, 0, -0.0f}, Quaternion::kIdentity, false, false}}},
     {"a NaN position fires on every update",
      {{{kNaN, 0, 0}, Quaternion::kIdentity, true, false},
       {{kNaN, 0, 0}, Quaternion::kIdentity, true, false},
@@ -90,8 +88,7 @@ const struct {
      {{{0, 0, 0}, kQuarterTurn, false, true}, {{0, 0, 0}, kQuarterTurn, false, false}}},
     {"a position change alone keeps the orientation quiet",
      {{{0, 0, 0}, kQuarterTurn, false, true}, {{5, 0, 0}, kQuarterTurn, true, false}}},
-    {"position and orientation changing together fire both",
-     {{{0, 1, 0}, kQuarterTurn, true, true}}},
+    {"position and orientation changing together fire both", {{{0, 1, 0}, kQuarterTurn, true, true}}},
     {"the smallest orientation step is forwarded",
      {{{0, 0, 0}, Quaternion(std::nextafter(1.0f, 0.0f), 0, 0, 0), false, true}}},
     {"a NaN orientation fires on every update",

@@ -113,7 +113,7 @@ template <class U, class V>
 void writeLine(std::ostream& out, const Frame& f, const Trajectory& t, const std::string& colour, U u, V v) {
     if (t.samples.empty()) return;
     const std::size_t stride = std::max<std::size_t>(1, t.samples.size() / kMaxPointsPerLine);
-    out << "  <polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << (t.kind == "actor" ? "2" : "1.5")
+    out << "  <polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << (t.kind == "actor" ? "3" : "1.5")
         << '"' << (t.kind == "actor" ? "" : " stroke-dasharray=\"6 4\"") << " points=\"";
     for (std::size_t i = 0; i < t.samples.size(); i += stride) {
         out << px(f.x(u(t.samples[i]))) << ',' << px(f.y(v(t.samples[i]))) << ' ';

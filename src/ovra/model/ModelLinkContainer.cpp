@@ -60,8 +60,8 @@ ModelLink* ModelLinkContainer::getModelLink(std::size_t index) const {
 }
 
 std::size_t ModelLinkContainer::numSubscriptions() const {
-    return static_cast<std::size_t>(std::count_if(updaters_.begin(), updaters_.end(),
-                                                  [](const auto& updater) { return updater->isSubscribed(); }));
+    return static_cast<std::size_t>(
+        std::count_if(updaters_.begin(), updaters_.end(), [](const auto& updater) { return updater->isSubscribed(); }));
 }
 
 ModelLinkUpdater& ModelLinkContainer::updaterFor(CentralControllerBase& controller) {

@@ -8,8 +8,8 @@ namespace model {
 
 ModelLinkUpdater::ModelLinkUpdater(CentralControllerBase& controller)
     : controller_(&controller),
-      connection_(controller.subscribeToGraphicsUpdate(
-          [this](unsigned int frame, float value) { update(frame, value); })) {}
+      connection_(
+          controller.subscribeToGraphicsUpdate([this](unsigned int frame, float value) { update(frame, value); })) {}
 
 ModelLinkUpdater::~ModelLinkUpdater() = default;
 
@@ -17,7 +17,9 @@ void ModelLinkUpdater::add(Link* link) {
     if (link) links_.push_back(link);
 }
 
-void ModelLinkUpdater::remove(Link* link) { links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end()); }
+void ModelLinkUpdater::remove(Link* link) {
+    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+}
 
 void ModelLinkUpdater::update(unsigned int frame, float value) {
     // By index: a link's targets may add links to the model while it runs.

@@ -88,6 +88,14 @@ TEST(XmlSerializer, AttributesAndText) {
     EXPECT_EQ(third->getAttribute("missing", "fallback"), "fallback");
     EXPECT_EQ(root->getNodeByName("Second")->getText(), "inner <raw> text");
     EXPECT_EQ(third->getText(), "");
+
+    // The same without copies.
+    EXPECT_EQ(third->getNameView(), "third");
+    ASSERT_NE(third->findAttribute("id"), nullptr);
+    EXPECT_STREQ(third->findAttribute("id"), "4");
+    ASSERT_NE(third->findAttribute("empty"), nullptr);
+    EXPECT_STREQ(third->findAttribute("empty"), "");
+    EXPECT_EQ(third->findAttribute("ID"), nullptr);
 }
 
 TEST(XmlSerializer, MissingAttributeThrowsWithItsLocation) {

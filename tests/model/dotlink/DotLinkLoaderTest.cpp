@@ -1,5 +1,3 @@
-#include "support/LogCapture.h"
-
 #include <ovra/backends/ode.h>
 #include <ovra/backends/scenegraph.h>
 #include <ovra/data/dom/XmlSerializer.h>
@@ -12,9 +10,10 @@
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
 
-#include <gtest/gtest.h>
+#include "support/LogCapture.h"
 
 #include <boost/variant/get.hpp>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -109,8 +108,8 @@ const struct {
      Found::Nothing},
     {"an unknown actor", "type=\"physical\" submodel=\"physics\" elementtype=\"physics.actor\" element=\"keel\"",
      Found::Nothing},
-    {"a graphical tag naming a physical",
-     "type=\"graphical\" submodel=\"physics\" elementtype=\"\" element=\"body\"", Found::Nothing},
+    {"a graphical tag naming a physical", "type=\"graphical\" submodel=\"physics\" elementtype=\"\" element=\"body\"",
+     Found::Nothing},
     {"a physical tag naming a graphical",
      "type=\"physical\" submodel=\"graphics\" elementtype=\"physics.actor\" element=\"hull\"", Found::Nothing},
     {"a tag naming a component of neither kind",
@@ -159,9 +158,9 @@ TEST(DotLinkLoader, ResolvesEndpointsBySourceAndTarget) {
 TEST(DotLinkLoader, WritesTheProgressLinesOfEverySearch) {
     Ship ship;
     LogCapture log;
-    const Document document(oneLink(
-        "type=\"Physical\" submodel=\"physics\" elementtype=\"Physics.Actor\" element=\"body\"",
-        "type=\"graphical\" submodel=\"graphics\" elementtype=\"graphics.node\" element=\"hull\""));
+    const Document document(
+        oneLink("type=\"Physical\" submodel=\"physics\" elementtype=\"Physics.Actor\" element=\"body\"",
+                "type=\"graphical\" submodel=\"graphics\" elementtype=\"graphics.node\" element=\"hull\""));
     testing::internal::CaptureStderr();
     DotLinkLoader().load(document.root(), ship.model, ship.controller);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -188,18 +187,19 @@ TEST(DotLinkLoader, WritesTheProgressLinesOfEverySearch) {
 TEST(DotLinkLoader, WarnsWhereAnEndpointFindsNoMovable) {
     Ship ship;
     LogCapture log;
-    const Document document(oneLink(
-        "type=\"physical\" submodel=\"physics\" elementtype=\"physics.actor\" element=\"body\"",
-        "type=\"graphical\" submodel=\"graphics\" elementtype=\"graphics.node\" element=\"mast\""));
+    const Document document(
+        oneLink("type=\"physical\" submodel=\"physics\" elementtype=\"physics.actor\" element=\"body\"",
+                "type=\"graphical\" submodel=\"graphics\" elementtype=\"graphics.node\" element=\"mast\""));
     testing::internal::CaptureStderr();
     DotLinkLoader().load(document.root(), ship.model, ship.controller);
     testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(log.atLevel(4), (std::vector<test::LogLine>{
-                                  {4, "model",
-                                   "test.dotlink:4: DotLinkLoader::parseLink(): no movable found for <link_target> "
-                                   "(type 'graphical', submodel 'graphics', elementtype 'graphics.node', element "
-                                   "'mast'); no link made"}}));
+    EXPECT_EQ(
+        log.atLevel(4),
+        (std::vector<test::LogLine>{{4, "model",
+                                     "test.dotlink:4: DotLinkLoader::parseLink(): no movable found for <link_target> "
+                                     "(type 'graphical', submodel 'graphics', elementtype 'graphics.node', element "
+                                     "'mast'); no link made"}}));
     EXPECT_EQ(ship.model.getLinks().numModelLinks(), 0u);
 }
 
@@ -266,10 +266,12 @@ TEST(DotLinkLoader, SkipsALinkWithoutSourceAndGoesOn) {
     DotLinkLoader().load(document.root(), ship.model, ship.controller);
     const std::string err = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(err, "Creating link of type 'ovra.movable'\nCreating link of type 'ovra.movable'\n"
-                   "Found source for link... Searching for targets \n");
-    EXPECT_EQ(log.atLevel(4), (std::vector<test::LogLine>{
-                                  {4, "model", "test.dotlink:2: DotLinkLoader::parseLink(): <link> has no <link_source>; skipped"}}));
+    EXPECT_EQ(err,
+              "Creating link of type 'ovra.movable'\nCreating link of type 'ovra.movable'\n"
+              "Found source for link... Searching for targets \n");
+    EXPECT_EQ(log.atLevel(4),
+              (std::vector<test::LogLine>{
+                  {4, "model", "test.dotlink:2: DotLinkLoader::parseLink(): <link> has no <link_source>; skipped"}}));
     EXPECT_EQ(ship.onlyLinkSource(), ship.body);
 }
 
@@ -358,15 +360,14 @@ TEST(LinkFromDotLinkCreator, MakesNoLinkWithoutAController) {
                                         "to update links with; no link made"));
 }
 
-TEST(LinkFromDotLinkCreator, MakesNoLinkWithoutAFile) {
+TEST(LinkFromDotLinkCreator, MakesNoLinkAndLogsNothingWithoutAFile) {
     Ship ship;
     LogCapture log;
     CreatorRun run(ship, &ship.controller);
     run.create({{"name", "links"}});
 
     EXPECT_EQ(ship.model.getLinks().numModelLinks(), 0u);
-    EXPECT_TRUE(log.contains(4, "model",
-                             "LinkFromDotLinkCreator::create(): component 'links' has no parameter 'file'; no link made"));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

@@ -119,6 +119,26 @@ TEST_F(XODEModelOnOde, DestroyingTheModelFreesItsActorsAndEndsItsSubscription) {
     stepFor(0.5f);  // the world calls nothing that was freed
 }
 
+TEST_F(XODEModelOnOde, ComponentDestroysTheActorsAndJointsItRecords) {
+    physics::IActor* a = world.createActor(physics::ActorType::Dynamic);
+    physics::IActor* b = world.createActor(physics::ActorType::Dynamic);
+    physics::IJoint::BallDesc ball;
+    ball.actor0 = a;
+    ball.actor1 = b;
+    physics::IJoint* joint = world.createJoint(ball);
+    physics::IActor* kept = world.createActor(physics::ActorType::Dynamic);
+    {
+        Physical physical;
+        physical.addActor(a, "a");
+        physical.addActor(b, "b");
+        physical.addJoint(joint, "ball");
+        physical.addBody(kept->getBodyPointer(), "kept");  // bodies are never destroyed by it
+    }
+    EXPECT_EQ(world.getActors(), (std::vector<physics::IActor*>{kept}));
+    EXPECT_TRUE(world.getJoints().empty());
+    stepFor(0.1f);
+}
+
 }  // namespace
 }  // namespace model
 }  // namespace ovra

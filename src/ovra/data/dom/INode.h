@@ -6,6 +6,7 @@
 #include <ovra/data/ovra_data_export.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovra {
@@ -31,6 +32,10 @@ public:
     virtual bool hasAttribute(const std::string& name) const = 0;
     // The attribute's text, or `fallback` when the element lacks it.
     virtual std::string getAttribute(const std::string& name, const std::string& fallback) const = 0;
+    // Without copies, for readers that look at many attributes: the element name, and an
+    // attribute's text or null when the element lacks it; both valid while the node lives.
+    virtual std::string_view getNameView() const = 0;
+    virtual const char* findAttribute(const char* name) const = 0;
     // The element's own text content (text and CDATA children), empty when there is none.
     virtual std::string getText() const = 0;
     // The file the node was read from.

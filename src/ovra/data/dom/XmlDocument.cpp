@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovra {
 namespace data {
 namespace dom {
@@ -18,6 +22,17 @@ std::size_t utf8Length(std::uint32_t codePoint) {
     if (codePoint < 0x10000) return 3;
     return 4;
 }
+
+#if !defined(__SSE2__)
+// The index of the lowest byte whose high bit is set in a word read from memory.
+int littleEndianIndex(std::uint64_t highBits) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_clzll(highBits) / 8;
+#else
+    return __builtin_ctzll(highBits) / 8;
+#endif
+}
+#endif
 
 // One character of the source: its code point (exact only below 0x80 for UTF-8), how many
 // source bytes it takes, and how many bytes it takes in UTF-8.
@@ -103,6 +118,36 @@ private:
     std::size_t size_;
 };
 
+// Calls `found` with the offset of every '\n', in order. Lines are short, so calling memchr once
+// per line would cost more than the scan itself: sixteen bytes at a time with SSE2 (always there
+// on x86-64), eight at a time elsewhere.
+template <class Found>
+void forEachLineBreak(const char* data, std::size_t size, Found&& found) {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i breaks = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        for (auto mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, breaks))); mask != 0;
+             mask &= mask - 1)
+            found(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+#else
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');              // bytes equal to '\n' become zero
+        std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // exactly their high bits
+        for (; zero != 0; zero &= zero - 1) found(at + static_cast<std::size_t>(littleEndianIndex(zero)));
+    }
+#endif
+    for (; at < size; ++at) {
+        if (data[at] == '\n') found(at);
+    }
+}
+
 bool equalsIgnoringCase(const char* text, std::size_t size, const char* lowerCase) {
     if (std::strlen(lowerCase) != size) return false;
     for (std::size_t i = 0; i < size; ++i) {
@@ -187,25 +232,23 @@ void XmlDocument::buildLineStarts() const {
     if (inPlace_) {
         const bool bom = size_ >= 3 && std::memcmp(source_.get(), "\xEF\xBB\xBF", 3) == 0;
         lineStarts_.push_back({bom ? 3u : 0u, bom ? 3u : 0u});
-        const char* begin = source_.get();
-        const char* end = begin + size_;
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr;) {
-            ++p;
-            const auto offset = static_cast<std::size_t>(p - begin);
-            lineStarts_.push_back({offset, offset});
-        }
+        forEachLineBreak(source_.get(), size_, [this](std::size_t at) {
+            const auto next = static_cast<std::uint32_t>(at + 1);
+            lineStarts_.push_back({next, next});
+        });
         return;
     }
     const SourceReader reader(result_.encoding, reinterpret_cast<const unsigned char*>(source_.get()), size_);
     const std::size_t bom = reader.bomSize();
-    lineStarts_.push_back({bom == 0 ? 0u : 3u, bom});  // a BOM is three bytes in UTF-8
+    lineStarts_.push_back({bom == 0 ? 0u : 3u, static_cast<std::uint32_t>(bom)});  // a BOM is three bytes in UTF-8
     std::size_t parsed = lineStarts_.front().parsed;
     for (std::size_t at = bom; at < size_;) {
         const Character character = reader.at(at);
         if (character.size == 0) break;
         at += character.size;
         parsed += character.utf8Size;
-        if (character.codePoint == '\n') lineStarts_.push_back({parsed, at});
+        if (character.codePoint == '\n')
+            lineStarts_.push_back({static_cast<std::uint32_t>(parsed), static_cast<std::uint32_t>(at)});
     }
 }
 

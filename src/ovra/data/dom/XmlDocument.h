@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,7 +25,11 @@ public:
         unsigned int column = 0;
     };
 
-    // Parses the first `size` bytes of `source` (one more byte must be allocated), whose encoding
+    // The largest source accepted, 1 GiB: offsets are kept in 32 bits, and converting ISO-8859-1
+    // to UTF-8 can double them.
+    static constexpr std::size_t kMaxSize = 0xFFFFFFFFu / 4;
+
+    // Parses the first `size` bytes of `source` (at most kMaxSize), whose encoding
     // pugixml detects from a BOM or the declaration (e.g. ISO-8859-1). A UTF-8 source is parsed
     // in place, its line table made first; any other is parsed from a converted copy and kept
     // intact, its line table made when a location is first asked for.
@@ -49,8 +54,8 @@ public:
 
 private:
     struct LineStart {
-        std::size_t parsed;  // offset in pugixml's UTF-8 parse buffer
-        std::size_t source;  // offset in the source bytes
+        std::uint32_t parsed;  // offset in pugixml's UTF-8 parse buffer
+        std::uint32_t source;  // offset in the source bytes
     };
 
     void buildLineStarts() const;

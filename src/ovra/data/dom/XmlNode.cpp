@@ -39,9 +39,9 @@ struct NodeAllocator {
 // block's count.
 class NodeBlock {
 public:
-    NodeBlock(const XmlDocument& document, const pugi::xml_node* elements, std::size_t count)
+    NodeBlock(const XmlDocument& document, pugi::xml_node_struct* const* elements, std::size_t count)
         : nodes_(static_cast<XmlNode*>(document.allocateNodeMemory(count * sizeof(XmlNode), alignof(XmlNode)))) {
-        for (; count_ < count; ++count_) new (nodes_ + count_) XmlNode(document, elements[count_]);
+        for (; count_ < count; ++count_) new (nodes_ + count_) XmlNode(document, pugi::xml_node(elements[count_]));
     }
     NodeBlock(const NodeBlock&) = delete;
     NodeBlock& operator=(const NodeBlock&) = delete;
@@ -75,46 +75,55 @@ private:
     std::size_t count_ = 0;
 };
 
-SharedPtr<NodeBlock> makeBlock(const XmlDocument& document, const pugi::xml_node* elements, std::size_t count) {
-    return std::allocate_shared<NodeBlock>(NodeAllocator<NodeBlock>(document.shared_from_this()), document,
-                                           elements, count);
+SharedPtr<NodeBlock> makeBlock(const XmlDocument& document, pugi::xml_node_struct* const* elements, std::size_t count) {
+    return std::allocate_shared<NodeBlock>(NodeAllocator<NodeBlock>(document.shared_from_this()), document, elements,
+                                           count);
 }
 
 }  // namespace
 
 XmlNode::XmlNode(const XmlDocument& document, pugi::xml_node element) : document_(&document), element_(element) {}
 
-XmlNode::~XmlNode() = default;
+XmlNode::~XmlNode() {
+    if (children_ != nullptr) children_->~NodeList();
+}
+
+INode::NodeList XmlNode::releaseChildren() { return children_ != nullptr ? std::move(*children_) : NodeList(); }
 
 SharedPtr<INode> XmlNode::makeRoot(const SharedPtr<const XmlDocument>& document) {
-    const pugi::xml_node root = document->root();
-    if (!root) return SharedPtr<INode>();
+    pugi::xml_node_struct* const root = document->root().internal_object();
+    if (root == nullptr) return SharedPtr<INode>();
     const SharedPtr<NodeBlock> block = makeBlock(*document, &root, 1);
     return SharedPtr<INode>(block, block->begin());
 }
 
 const INode::NodeList& XmlNode::children() const {
-    if (!children_.empty()) return children_;
+    static const NodeList none;
+    if (children_ != nullptr) return *children_;
     // One pass over pugixml's children; most elements have few, so they fit on the stack.
-    pugi::xml_node few[32];
-    std::vector<pugi::xml_node> many;
+    constexpr std::size_t kFew = 32;
+    pugi::xml_node_struct* few[kFew];
+    std::vector<pugi::xml_node_struct*> many;
     std::size_t count = 0;
     for (pugi::xml_node child = element_.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        if (count < 32) {
-            few[count] = child;
+        if (count < kFew) {
+            few[count] = child.internal_object();
         } else {
-            if (many.empty()) many.assign(few, few + 32);
-            many.push_back(child);
+            if (many.empty()) many.assign(few, few + kFew);
+            many.push_back(child.internal_object());
         }
         ++count;
     }
-    if (count == 0) return children_;
+    if (count == 0) return none;  // looked at again next time: a leaf needs no memory
 
     const SharedPtr<NodeBlock> block = makeBlock(*document_, many.empty() ? few : many.data(), count);
-    children_.reserve(count);
-    for (XmlNode& node : *block) children_.emplace_back(block, &node);
-    return children_;
+    void* memory = document_->allocateNodeMemory(sizeof(NodeList), alignof(NodeList));
+    NodeList* list = new (memory) NodeList();
+    list->reserve(count);
+    for (XmlNode& node : *block) list->emplace_back(block, &node);
+    children_ = list;
+    return *children_;
 }
 
 SharedPtr<INode> XmlNode::getNodeByName(const std::string& name) const {
@@ -144,6 +153,13 @@ bool XmlNode::hasAttribute(const std::string& name) const { return bool(element_
 std::string XmlNode::getAttribute(const std::string& name, const std::string& fallback) const {
     const pugi::xml_attribute attribute = element_.attribute(name.c_str());
     return attribute ? std::string(attribute.value()) : fallback;
+}
+
+std::string_view XmlNode::getNameView() const { return element_.name(); }
+
+const char* XmlNode::findAttribute(const char* name) const {
+    const pugi::xml_attribute attribute = element_.attribute(name);
+    return attribute ? attribute.value() : nullptr;
 }
 
 std::string XmlNode::getText() const {

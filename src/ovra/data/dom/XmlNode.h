@@ -29,7 +29,7 @@ public:
     static SharedPtr<INode> makeRoot(const SharedPtr<const XmlDocument>& document);
     // Moves the child list out, so that a block being destroyed can release what hangs below it
     // without recursing once per level of the document.
-    NodeList releaseChildren() { return std::move(children_); }
+    NodeList releaseChildren();
 
     SharedPtr<INode> getNodeByName(const std::string& name) const override;
     const NodeList& getNodes() const override;
@@ -37,6 +37,8 @@ public:
     AttributeValue getAttributeValue(const std::string& name) const override;
     bool hasAttribute(const std::string& name) const override;
     std::string getAttribute(const std::string& name, const std::string& fallback) const override;
+    std::string_view getNameView() const override;
+    const char* findAttribute(const char* name) const override;
     std::string getText() const override;
     const std::string& getFile() const override;
     unsigned int getLine() const override;
@@ -47,7 +49,7 @@ private:
 
     const XmlDocument* document_;
     pugi::xml_node element_;
-    mutable NodeList children_;  // empty until made, and for an element without child elements
+    mutable NodeList* children_ = nullptr;  // in the document's node memory; null until made, and for leaves
 };
 
 }  // namespace xml

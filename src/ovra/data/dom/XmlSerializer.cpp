@@ -18,6 +18,7 @@ namespace xml {
 namespace {
 
 const char* const kDomain = "data";
+const char* const kTooLarge = "cannot read file: larger than 1 GiB";
 
 void logError(const std::string& text) { logging::logger::instance().log(3, kDomain, text); }
 
@@ -43,6 +44,10 @@ bool readFile(const std::string& path, std::unique_ptr<char[]>& buffer, std::siz
     }
     // One byte more than the expected size, so that the read which meets the end needs no growth.
     const std::uintmax_t expected = std::filesystem::file_size(path, error);
+    if (!error && expected > XmlDocument::kMaxSize) {
+        reason = kTooLarge;
+        return false;
+    }
     std::size_t capacity = (error ? 64 * 1024 : static_cast<std::size_t>(expected)) + 1;
     buffer.reset(new char[capacity]);
     size = 0;
@@ -53,6 +58,10 @@ bool readFile(const std::string& path, std::unique_ptr<char[]>& buffer, std::siz
             return false;
         }
         if (size < capacity) return true;
+        if (size > XmlDocument::kMaxSize) {
+            reason = kTooLarge;
+            return false;
+        }
         std::unique_ptr<char[]> larger(new char[capacity * 2]);
         std::memcpy(larger.get(), buffer.get(), size);
         buffer = std::move(larger);
@@ -98,6 +107,10 @@ bool XmlSerializer::parse(const std::string& fileName, bool /*flag*/) {
 bool XmlSerializer::parseString(const std::string& text, const std::string& sourceName) {
     root_.reset();
     resolvedPath_.clear();
+    if (text.size() > XmlDocument::kMaxSize) {
+        if (wantsErrors()) logError(sourceName + ": XmlSerializer::parseString(): larger than 1 GiB");
+        return false;
+    }
     std::unique_ptr<char[]> source(new char[text.size() + 1]);
     std::memcpy(source.get(), text.data(), text.size());
     return load(sourceName, std::move(source), text.size(), "parseString");

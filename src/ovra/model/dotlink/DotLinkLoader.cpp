@@ -1,5 +1,3 @@
-#include <ovra/model/dotlink/DotLinkLoader.h>
-
 #include <ovra/base/Logger.h>
 #include <ovra/base/StringUtil.h>
 #include <ovra/data/dom/INode.h>
@@ -7,6 +5,7 @@
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelMovableLink.h>
+#include <ovra/model/dotlink/DotLinkLoader.h>
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
 
@@ -42,10 +41,10 @@ void warnAt(const INode& node, const std::string& message) {
 
 std::string describeEndpoint(const INode& endpoint) {
     std::ostringstream text;
-    text << "no movable found for <" << endpoint.getName() << "> (type '"
-         << endpoint.getAttribute("type", "") << "', submodel '" << endpoint.getAttribute("submodel", "")
-         << "', elementtype '" << endpoint.getAttribute("elementtype", "") << "', element '"
-         << endpoint.getAttribute("element", "") << "'); no link made";
+    text << "no movable found for <" << endpoint.getName() << "> (type '" << endpoint.getAttribute("type", "")
+         << "', submodel '" << endpoint.getAttribute("submodel", "") << "', elementtype '"
+         << endpoint.getAttribute("elementtype", "") << "', element '" << endpoint.getAttribute("element", "")
+         << "'); no link made";
     return text.str();
 }
 

@@ -1,10 +1,9 @@
-#include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
-
 #include <ovra/base/Logger.h>
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/dotlink/DotLinkLoader.h>
+#include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
 
 #include <sstream>
 
@@ -17,13 +16,8 @@ LinkFromDotLinkCreator::~LinkFromDotLinkCreator() = default;
 void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, const Params& params) {
     logging::logger& log = logging::logger::instance();
     const auto file = params.find("file");
-    if (file == params.end()) {
-        if (log.accepts(4)) {
-            log.log(4, "model", "LinkFromDotLinkCreator::create(): component '" + context.getName() +
-                                    "' has no parameter 'file'; no link made");
-        }
-        return;
-    }
+    // Without a file the component stands for nothing: the model is built without links, quietly.
+    if (file == params.end()) return;
     data::dom::xml::XmlSerializer serializer;
     serializer.parse(file->second, false);
     const SharedPtr<data::dom::INode> document = serializer.getDocumentNode();

@@ -483,6 +483,37 @@ TEST(DotSceneParser, RefusesDocumentsThatAreNotDotScenes) {
     }
 }
 
+TEST(DotSceneParser, OddButWellFormedDocuments) {
+    const std::string longNumber(5000, '9');
+    const struct {
+        const char* name;
+        std::string xml;
+        bool loads;
+        std::size_t records;
+    } cases[] = {
+        {"empty scene", "<scene/>", true, 0},
+        {"empty nodes", "<scene><nodes/><nodes></nodes></scene>", true, 0},
+        {"entity straight under nodes is not an attachment", "<scene><nodes><entity meshFile='a.mesh'/></nodes></scene>",
+         true, 0},
+        {"node outside nodes", "<scene><node name='stray'/></scene>", true, 0},
+        {"text and comments between elements", "<scene>text<!-- c --><nodes>\n<node name='a'>x</node></nodes></scene>",
+         true, 1},
+        {"unknown children everywhere", "<scene><nodes><node name='a'><gizmo/><entity meshFile='m'><gizmo/></entity>"
+                                        "</node></nodes><gizmo/></scene>",
+         true, 2},
+        {"a number too long for a float", "<scene><nodes><node><position x='" + longNumber + "'/></node></nodes></scene>",
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        EXPECT_EQ(c.loads, loadText(parser, c.xml));
+        EXPECT_EQ(c.records, records.order.size());
+    }
+}
+
 TEST(DotSceneParser, DeepNestingNeedsNoDeepCallStack) {
     const int depth = 100000;
     std::string xml = "<scene formatVersion='1.1'><nodes>";
