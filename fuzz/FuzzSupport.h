@@ -33,12 +33,14 @@ inline bool isLocated(const std::string& text, const std::string& sourceName) {
 }
 
 // Installs, once per process, a sink that accepts every line, so that the text of each message is
-// built (and so fuzzed) while nothing reaches standard error. Errors and warnings of the XML reader
-// and of the scene parsers must name the document: an unlocated one aborts.
+// built (and so fuzzed) while nothing reaches standard error; OVRA_FUZZ_LOG=<level> prints the
+// lines up to that level, to see what an input does. Errors and warnings of the XML reader and of
+// the scene parsers must name the document: an unlocated one aborts.
 inline void installLogging(const std::string& sourceName) {
     static const bool installed = [&sourceName] {
         logging::logger& log = logging::logger::instance();
-        log.setStderrLevel(-1);
+        const char* level = std::getenv("OVRA_FUZZ_LOG");
+        log.setStderrLevel(level != nullptr ? std::atoi(level) : -1);
         log.addSink([sourceName](int level, const std::string& domain, const std::string& text) {
             const bool reader = domain == "data" || domain == "loader.dotscene" || domain == "loader.xode";
             if (reader && level <= 4 && !isLocated(text, sourceName)) fail("unlocated " + domain + " line", text);
