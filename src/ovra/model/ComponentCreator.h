@@ -16,20 +16,7 @@ class ComponentCreationContext;
 struct OVRA_MODEL_EXPORT ComponentCreator {
     using Params = AssocVector<std::string, std::string>;
 
-    struct RegistryConfig {
-        using Base = ComponentCreator;
-        using Id = std::string;
-        struct ICreator {
-            virtual SharedPtr<ComponentCreator> create() = 0;
-
-        protected:
-            ~ICreator() = default;  // held by SharedPtr made from the concrete type
-        };
-        template <class T>
-        struct ConcreteCreator final : ICreator {
-            SharedPtr<ComponentCreator> create() override { return SharedPtr<ComponentCreator>(new T()); }
-        };
-    };
+    using RegistryConfig = templates::RegistryConfigOf<ComponentCreator>;
     using Registry = templates::Registry<RegistryConfig>;
 
     ComponentCreator() = default;

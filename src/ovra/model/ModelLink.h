@@ -8,20 +8,7 @@ namespace ovra {
 namespace model {
 
 struct OVRA_MODEL_EXPORT ModelLink {
-    struct RegistryConfig {
-        using Base = ModelLink;
-        using Id = std::string;
-        struct ICreator {
-            virtual SharedPtr<ModelLink> create() = 0;
-
-        protected:
-            ~ICreator() = default;  // held by SharedPtr made from the concrete type
-        };
-        template <class T>
-        struct ConcreteCreator final : ICreator {
-            SharedPtr<ModelLink> create() override { return SharedPtr<ModelLink>(new T()); }
-        };
-    };
+    using RegistryConfig = templates::RegistryConfigOf<ModelLink>;
     using Registry = templates::Registry<RegistryConfig>;
 
     ModelLink() = default;
