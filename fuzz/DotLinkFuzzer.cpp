@@ -2,8 +2,6 @@
 // "hull" and "turret", a Physical tagged "physics" with the actor "body", in real worlds. The links
 // the input makes are then driven by the controller and torn down with the model. A missing
 // attribute ends the read with a located boost::bad_get, which is expected.
-#include "FuzzSupport.h"
-
 #include <ovra/backends/ode.h>
 #include <ovra/backends/scenegraph.h>
 #include <ovra/model/CentralControllerBase.h>
@@ -11,6 +9,8 @@
 #include <ovra/model/dotlink/DotLinkLoader.h>
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
+
+#include "FuzzSupport.h"
 
 #include <boost/variant/get.hpp>
 

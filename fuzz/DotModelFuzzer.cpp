@@ -2,11 +2,11 @@
 // every element is walked through each INode accessor, then DotModelParserV1 reads the document
 // into model templates. A missing attribute ends the read with a located boost::bad_get, which is
 // expected; anything else that escapes, or a crash, leak or undefined behaviour, is a finding.
-#include "FuzzSupport.h"
-
 #include <ovra/base/StringUtil.h>
 #include <ovra/data/parser/dotmodel/DotModelParserV1.h>
 #include <ovra/model/detail/DotModelListener.h>
+
+#include "FuzzSupport.h"
 
 #include <boost/variant/get.hpp>
 
@@ -32,7 +32,8 @@ void readAsDotModel(const ovra::SharedPtr<ovra::data::dom::INode>& root) {
     ovra::model::detail::DotModelListener listener;
     SignalCounts counts;
     parser.subscribeToModelSignal([&](const DotModelParser::ModelDesc& model) {
-        if (model.name != ovra::StringUtil::toLowerCase(model.name)) ovra::fuzz::fail("model name not lower-cased", model.name);
+        if (model.name != ovra::StringUtil::toLowerCase(model.name))
+            ovra::fuzz::fail("model name not lower-cased", model.name);
         ++counts.models;
         listener.onModel(model);
     });
@@ -52,8 +53,8 @@ void readAsDotModel(const ovra::SharedPtr<ovra::data::dom::INode>& root) {
     }
     if (counts.models != counts.finished || counts.parseEnded != 1) {
         ovra::fuzz::fail("unpaired dotModel signals", std::to_string(counts.models) + " models, " +
-                                                        std::to_string(counts.finished) + " finished, " +
-                                                        std::to_string(counts.parseEnded) + " parse ended");
+                                                          std::to_string(counts.finished) + " finished, " +
+                                                          std::to_string(counts.parseEnded) + " parse ended");
     }
 }
 

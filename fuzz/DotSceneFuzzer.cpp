@@ -2,12 +2,12 @@
 // the way "graphics/dotScene" does. Besides crashes, leaks and undefined behaviour, it checks what
 // the records promise: a node's record comes before what hangs from it, values are finite, and
 // orientations are of unit length.
-#include "FuzzSupport.h"
-
 #include <ovra/backends/scenegraph.h>
 #include <ovra/data/parser/dotscene/DotSceneParserV1.h>
 #include <ovra/model/graphics/DotSceneListener.h>
 #include <ovra/model/graphics/Graphical.h>
+
+#include "FuzzSupport.h"
 
 #include <cmath>
 #include <cstddef>

@@ -39,8 +39,8 @@ inline bool isLocated(const std::string& text, const std::string& sourceName) {
 inline void installLogging(const std::string& sourceName) {
     static const bool installed = [&sourceName] {
         logging::logger& log = logging::logger::instance();
-        const char* level = std::getenv("OVRA_FUZZ_LOG");
-        log.setStderrLevel(level != nullptr ? std::atoi(level) : -1);
+        const char* threshold = std::getenv("OVRA_FUZZ_LOG");
+        log.setStderrLevel(threshold != nullptr ? std::atoi(threshold) : -1);
         log.addSink([sourceName](int level, const std::string& domain, const std::string& text) {
             const bool reader = domain == "data" || domain == "loader.dotscene" || domain == "loader.xode";
             if (reader && level <= 4 && !isLocated(text, sourceName)) fail("unlocated " + domain + " line", text);
@@ -64,11 +64,12 @@ struct Document {
 // Reads an attribute through every accessor and checks that they agree.
 inline void touchAttribute(const data::dom::INode& node, const std::string& name, const std::string& sourceName) {
     const bool present = node.hasAttribute(name);
+    const char* found = node.findAttribute(name.c_str());
     const std::string text = node.getAttribute(name, "\x01");
     data::dom::AttributeValue value = node.getAttributeValue(name);
-    if (value.hasText() != present) fail("hasAttribute and getAttributeValue disagree", name);
+    if (value.hasText() != present || (found != nullptr) != present) fail("attribute accessors disagree", name);
     if (present) {
-        if (value.text() != text) fail("getAttribute and getAttributeValue disagree", name);
+        if (value.text() != text || text != found) fail("attribute texts disagree", name);
         return;
     }
     if (text != "\x01") fail("getAttribute ignored its fallback", name);
@@ -82,10 +83,31 @@ inline void touchAttribute(const data::dom::INode& node, const std::string& name
     fail("a missing attribute read as text", name);
 }
 
+// Reads every attribute of the element (through getAttributes, then one by one by name), and
+// the names the readers ask for whether the element has them or not.
+inline void touchAttributes(const data::dom::INode& node, const std::string& sourceName) {
+    static const char* const kAsked[] = {"name", "type", "value", "file", "id", "x", "y", "z", "w", ""};
+    std::vector<data::dom::INode::AttributeView> views(4);
+    std::size_t count = node.getAttributes(views.data(), views.size());
+    if (count > views.size()) {
+        views.resize(count);
+        if (node.getAttributes(views.data(), views.size()) != count) fail("getAttributes changed its count", "");
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (views[i].name == nullptr || views[i].value == nullptr) fail("getAttributes gave null", "");
+        const std::string name = views[i].name;
+        touchAttribute(node, name, sourceName);
+        // Look-ups by name find the first attribute of that name.
+        std::size_t first = 0;
+        while (name != views[first].name) ++first;
+        if (node.getAttribute(name, "") != views[first].value) fail("getAttributes and getAttribute disagree", name);
+    }
+    for (const char* name : kAsked) touchAttribute(node, name, sourceName);
+}
+
 // Visits every element below and including `root` without recursion (the input decides the
-// depth), reading its name, text, position, children and the attributes the readers use.
+// depth), reading its name, text, position, attributes and children through each accessor.
 inline void walk(const SharedPtr<data::dom::INode>& root, const std::string& sourceName) {
-    static const char* const kAttributes[] = {"name", "type", "value", "file", "id", "x", "y", "z", "w", ""};
     constexpr std::size_t kLookedUpChildren = 8;
     std::vector<SharedPtr<data::dom::INode>> pending{root};
     while (!pending.empty()) {
@@ -93,11 +115,12 @@ inline void walk(const SharedPtr<data::dom::INode>& root, const std::string& sou
         pending.pop_back();
         if (!node) continue;
         const std::string name = node->getName();
+        if (node->getNameView() != name) fail("getNameView and getName disagree", name);
         (void)node->getText();
         if (node->getFile() != sourceName) fail("node names another file", node->getFile());
         if (node->getLine() == 0) fail("node without a line", name);
         (void)node->getColumn();
-        for (const char* attribute : kAttributes) touchAttribute(*node, attribute, sourceName);
+        touchAttributes(*node, sourceName);
         touchAttribute(*node, name, sourceName);
 
         const data::dom::INode::NodeList& children = node->getNodes();
@@ -107,7 +130,8 @@ inline void walk(const SharedPtr<data::dom::INode>& root, const std::string& sou
             // A look-up per child would make wide elements quadratic; the first few show the point.
             if (i < kLookedUpChildren) {
                 const SharedPtr<data::dom::INode> first = node->getNodeByName(child->getName());
-                if (!first || first->getName() != child->getName()) fail("getNodeByName lost a child", child->getName());
+                if (!first || first->getName() != child->getName())
+                    fail("getNodeByName lost a child", child->getName());
             }
             pending.push_back(child);
         }

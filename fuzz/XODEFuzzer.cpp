@@ -2,12 +2,12 @@
 // "physics/dotXODE" does, then steps the world a few times. Besides crashes, leaks and undefined
 // behaviour, it checks what the parser promises: a document with errors fires no record, a good
 // one ends with one parse-ended signal, and every placement is finite with a unit orientation.
-#include "FuzzSupport.h"
-
 #include <ovra/backends/ode.h>
 #include <ovra/data/parser/xode/XODEParserV1.h>
 #include <ovra/model/physics/Physical.h>
 #include <ovra/model/physics/XODEListener.h>
+
+#include "FuzzSupport.h"
 
 #include <cmath>
 #include <cstddef>
@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const bool loaded = parser.load(document.root);
         if (!loaded && (records != 0 || parseEnded != 0)) fail("a refused document fired records", kSource);
-        if (loaded && parseEnded != 1) fail("parse-ended signal fired " + std::to_string(parseEnded) + " times", kSource);
+        if (loaded && parseEnded != 1)
+            fail("parse-ended signal fired " + std::to_string(parseEnded) + " times", kSource);
 
         if (loaded) {
             physical.keepStepConnection(world.subscribeToStepSignal([&](float dt) { physical.updateAffectors(dt); }));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace ovra {
 namespace {
 
@@ -49,6 +51,38 @@ TEST(Quaternion, ProductAppliesTheRightOperandFirst) {
 TEST(Quaternion, ZeroAxisAndZeroNormGiveTheIdentity) {
     EXPECT_EQ(Quaternion::fromAxisAngle({0, 0, 0}, 1.0f), Quaternion::kIdentity);
     EXPECT_EQ(Quaternion(0, 0, 0, 0).normalisedCopy(), Quaternion::kIdentity);
+}
+
+// Components near the top of the float range must not overflow the norm into a zero result.
+TEST(Quaternion, HugeComponentsNormaliseToAUnitValue) {
+    const struct {
+        const char* name;
+        Quaternion input;
+        Quaternion expected;
+    } cases[] = {
+        {"one huge x", Quaternion(0, 5e26f, 0, 0), Quaternion(0, 1, 0, 0)},
+        {"all at the float limit", Quaternion(3e38f, 3e38f, 3e38f, 3e38f), Quaternion(0.5f, 0.5f, 0.5f, 0.5f)},
+        {"tiny", Quaternion(1e-30f, 0, 0, 1e-30f), Quaternion(0.70710678f, 0, 0, 0.70710678f)},
+        {"infinite", Quaternion(INFINITY, 0, 0, 0), Quaternion::kIdentity},
+        {"not a number", Quaternion(NAN, 1, 0, 0), Quaternion::kIdentity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Quaternion q = c.input.normalisedCopy();
+        EXPECT_NEAR(q.w, c.expected.w, 1e-6f);
+        EXPECT_NEAR(q.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(q.y, c.expected.y, 1e-6f);
+        EXPECT_NEAR(q.z, c.expected.z, 1e-6f);
+    }
+}
+
+TEST(Vector3, HugeComponentsNormaliseToAUnitVector) {
+    expectNear(Vector3(0, 5e26f, 0).normalisedCopy(), Vector3(0, 1, 0));
+    expectNear(Vector3(3e38f, 3e38f, 0).normalisedCopy(), Vector3(0.70710678f, 0.70710678f, 0));
+    EXPECT_FLOAT_EQ(Vector3(3e38f, 0, 0).length(), 3e38f);
+    EXPECT_EQ(Quaternion::fromAxisAngle({INFINITY, 0, 0}, 1.0f), Quaternion::kIdentity);
+    const Quaternion q = Quaternion::fromAxisAngle({0, 5e26f, 0}, Math::fPi);
+    EXPECT_NEAR(q.y, 1.0f, 1e-6f);
 }
 
 }  // namespace

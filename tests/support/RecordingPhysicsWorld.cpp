@@ -29,35 +29,6 @@ std::string number(float value) {
     return out.str();
 }
 
-template <class Derived, class Base>
-std::unique_ptr<Base> copyAs(const Base& desc) {
-    return std::make_unique<Derived>(static_cast<const Derived&>(desc));
-}
-
-std::unique_ptr<IShape::Desc> cloneShape(const IShape::Desc& desc) {
-    switch (desc.getKind()) {
-    case IShape::Kind::Box: return copyAs<IShape::BoxDesc>(desc);
-    case IShape::Kind::Sphere: return copyAs<IShape::SphereDesc>(desc);
-    case IShape::Kind::Capsule: return copyAs<IShape::CapsuleDesc>(desc);
-    case IShape::Kind::Cylinder: return copyAs<IShape::CylinderDesc>(desc);
-    case IShape::Kind::Plane: return copyAs<IShape::PlaneDesc>(desc);
-    case IShape::Kind::TriMesh: return copyAs<IShape::TriMeshDesc>(desc);
-    }
-    return nullptr;
-}
-
-std::unique_ptr<IJoint::DescBase> cloneJoint(const IJoint::DescBase& desc) {
-    switch (desc.getKind()) {
-    case IJoint::Kind::Ball: return copyAs<IJoint::BallDesc>(desc);
-    case IJoint::Kind::Hinge: return copyAs<IJoint::HingeDesc>(desc);
-    case IJoint::Kind::Hinge2: return copyAs<IJoint::Hinge2Desc>(desc);
-    case IJoint::Kind::Slider: return copyAs<IJoint::SliderDesc>(desc);
-    case IJoint::Kind::Universal: return copyAs<IJoint::UniversalDesc>(desc);
-    case IJoint::Kind::Fixed: return copyAs<IJoint::FixedDesc>(desc);
-    }
-    return nullptr;
-}
-
 float volumeOf(const IShape::Desc& shape) {
     if (shape.getKind() == IShape::Kind::Box) {
         const Vector3& s = static_cast<const IShape::BoxDesc&>(shape).size;
@@ -85,30 +56,6 @@ float totalOf(const physics::IBody::MassDesc& mass) {
 
 }  // namespace
 
-std::string shapeKindName(IShape::Kind kind) {
-    switch (kind) {
-    case IShape::Kind::Box: return "box";
-    case IShape::Kind::Sphere: return "sphere";
-    case IShape::Kind::Capsule: return "capsule";
-    case IShape::Kind::Cylinder: return "cylinder";
-    case IShape::Kind::Plane: return "plane";
-    case IShape::Kind::TriMesh: return "trimesh";
-    }
-    return "?";
-}
-
-std::string jointKindName(IJoint::Kind kind) {
-    switch (kind) {
-    case IJoint::Kind::Ball: return "ball";
-    case IJoint::Kind::Hinge: return "hinge";
-    case IJoint::Kind::Hinge2: return "hinge2";
-    case IJoint::Kind::Slider: return "slider";
-    case IJoint::Kind::Universal: return "universal";
-    case IJoint::Kind::Fixed: return "fixed";
-    }
-    return "?";
-}
-
 // --- world -------------------------------------------------------------------------------------
 
 RecordingPhysicsWorld::RecordingPhysicsWorld() = default;
@@ -129,7 +76,7 @@ std::string RecordingPhysicsWorld::labelOf(const physics::IActor* actor) const {
 }
 
 physics::IJoint* RecordingPhysicsWorld::createJoint(const IJoint::DescBase& desc) {
-    record("createJoint(" + jointKindName(desc.getKind()) + "," + labelOf(desc.actor0) + "," + labelOf(desc.actor1) +
+    record("createJoint(" + std::string(IJoint::kindName(desc.getKind())) + "," + labelOf(desc.actor0) + "," + labelOf(desc.actor1) +
            ")");
     joints_.push_back(std::make_unique<Joint>(*this, desc, "joint" + std::to_string(joints_.size() + 1)));
     return joints_.back().get();
@@ -232,7 +179,7 @@ void RecordingPhysicsWorld::Actor::setOrientation(const Quaternion& orientation)
 }
 
 physics::IShape* RecordingPhysicsWorld::Actor::createShape(const IShape::Desc& desc, float density, int group) {
-    world_.record(label_ + ".createShape(" + shapeKindName(desc.getKind()) + "," + number(density) + "," +
+    world_.record(label_ + ".createShape(" + IShape::kindName(desc.getKind()) + "," + number(density) + "," +
                   std::to_string(group) + ")");
     std::size_t count = 0;
     for (const auto& a : world_.actors_) count += a->shapes_.size();
@@ -307,7 +254,7 @@ void RecordingPhysicsWorld::Body::setGravityMode(bool affected) {
 // --- shape, joint ------------------------------------------------------------------------------
 
 RecordingPhysicsWorld::Shape::Shape(Actor& actor, const Desc& desc, std::string label)
-    : actor_(actor), label_(std::move(label)), desc_(cloneShape(desc)) {}
+    : actor_(actor), label_(std::move(label)), desc_(desc.clone()) {}
 
 RecordingPhysicsWorld::Shape::~Shape() = default;
 
@@ -318,7 +265,7 @@ void RecordingPhysicsWorld::Shape::setMaterial(physics::IMaterial* material) {
 }
 
 RecordingPhysicsWorld::Joint::Joint(RecordingPhysicsWorld& world, const DescBase& desc, std::string label)
-    : world_(world), label_(std::move(label)), desc_(cloneJoint(desc)) {}
+    : world_(world), label_(std::move(label)), desc_(desc.clone()) {}
 
 RecordingPhysicsWorld::Joint::~Joint() = default;
 
@@ -326,8 +273,8 @@ Vector3 RecordingPhysicsWorld::Joint::getAnchor() const {
     switch (desc_->getKind()) {
     case Kind::Ball: return static_cast<const BallDesc&>(*desc_).anchor;
     case Kind::Hinge: return static_cast<const HingeDesc&>(*desc_).anchor;
-    case Kind::Hinge2: return static_cast<const Hinge2Desc&>(*desc_).anchor;
-    case Kind::Universal: return static_cast<const UniversalDesc&>(*desc_).anchor;
+    case Kind::Hinge2:
+    case Kind::Universal: return static_cast<const TwoAxisDesc&>(*desc_).anchor;
     case Kind::Slider:
     case Kind::Fixed: break;
     }

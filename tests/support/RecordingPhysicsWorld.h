@@ -194,10 +194,5 @@ private:
     std::string label_;
 };
 
-// "box", "sphere", "capsule", "cylinder", "plane", "trimesh".
-std::string shapeKindName(physics::IShape::Kind kind);
-// "ball", "hinge", "hinge2", "slider", "universal", "fixed".
-std::string jointKindName(physics::IJoint::Kind kind);
-
 }  // namespace test
 }  // namespace ovra

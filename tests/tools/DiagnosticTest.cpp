@@ -3,6 +3,7 @@
 
 #include "Diagnostic.h"
 #include "DiagnosticCollector.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,8 @@ TEST(Diagnostic, LevelsThreeAndFourAreProblems) {
 }
 
 TEST(DiagnosticCollector, CollectsLocatedLogLinesWhileItLives) {
+    const test::LogCapture quiet;  // keeps standard error quiet, also when an assertion fails
     logging::logger& log = logging::logger::instance();
-    const int previous = log.getStderrLevel();
-    log.setStderrLevel(-1);
     {
         DiagnosticCollector collector;
         log.log(3, "loader.dotscene", "a.scene:4:2: DotSceneParserV1::readVector(): 'x' is not a number");
@@ -88,14 +88,12 @@ TEST(DiagnosticCollector, CollectsLocatedLogLinesWhileItLives) {
         EXPECT_EQ(collector.errorCount(), 1u);
         EXPECT_EQ(collector.warningCount(), 1u);
     }
-    log.log(3, "model", "c.scene:1: R::f(): after the collector");  // no sink left: nothing to see
-    log.setStderrLevel(previous);
+    log.log(3, "model", "c.scene:1: R::f(): after the collector");  // the collector is gone: not collected
 }
 
 TEST(DiagnosticCollector, PlacesUnlocatedLinesAtTheComponentBeingBuilt) {
+    const test::LogCapture quiet;  // keeps standard error quiet, also when an assertion fails
     logging::logger& log = logging::logger::instance();
-    const int previous = log.getStderrLevel();
-    log.setStderrLevel(-1);
     DiagnosticCollector collector;
     collector.setFallbackLocation("ship.model", 7);
     log.log(3, "model", "Unregistered ComponentCreator type!");
@@ -105,20 +103,17 @@ TEST(DiagnosticCollector, PlacesUnlocatedLinesAtTheComponentBeingBuilt) {
     ASSERT_EQ(collector.diagnostics().size(), 2u);
     EXPECT_EQ(collector.diagnostics()[0].format(), "ship.model:7: error: Unregistered ComponentCreator type!");
     EXPECT_EQ(collector.diagnostics()[1].format(), "ship.model:9: error: component 'x': type 'y' is not registered");
-    log.setStderrLevel(previous);
 }
 
 TEST(DiagnosticCollector, ALocationTheToolReportedOnIsNotRepeatedByTheLibrary) {
+    const test::LogCapture quiet;  // keeps standard error quiet, also when an assertion fails
     logging::logger& log = logging::logger::instance();
-    const int previous = log.getStderrLevel();
-    log.setStderrLevel(-1);
     DiagnosticCollector collector;
     collector.addError("a.link", 5, "link_target 'visual/hul': no scene node 'hul'");
     log.log(4, "model", "a.link:5: DotLinkLoader::parseLink(): no movable found; no link made");
     log.log(4, "model", "a.link:6: DotLinkLoader::parseLink(): no movable found; no link made");
     ASSERT_EQ(collector.diagnostics().size(), 2u);
     EXPECT_EQ(collector.diagnostics()[1].line, 6u);
-    log.setStderrLevel(previous);
 }
 
 }  // namespace

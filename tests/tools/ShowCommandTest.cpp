@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace ovra {
 namespace test {
 namespace {
@@ -11,38 +14,36 @@ TEST(ToolShow, PrintsTheShipAsTheLibraryBuildsIt) {
     const ToolRun run = runTool({"show", examplePath("ship.model"), "ship"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    for (const char* line : {
-             "model ship  (template 'ship' of ",
-             "  node visual/hull  at (0.000, 3.000, 0.000)  (follows a link)",
-             "    entity hull.mesh",
-             "    node visual/mast  at ",
-             "        light mast_light  spot, diffuse (1.00, 0.90, 0.70), range 80.0, cone 25.0 deg to 40.0 deg",
-             "  node visual/camera_rig  at (-6.000, 5.000, 12.000)",
-             // Aimed at the hull: the unit vector from (-6, 5, 12) to (0, 3, 0).
-             "    camera deck_camera  perspective, fov 50.0 deg, near 0.10, far 500.0, looking along (0.442, -0.147, "
-             "-0.885)",
-             "  actor physics/hull  dynamic, mass ",
-             "    shape box 4.000 x 1.000 x 1.600",
-             "    shape plane normal (0.000, 1.000, 0.000) distance 0.000",
-             "links: 1 made",
-             "  ovra.movable  physics/hull (actor)  visual/hull (node)  ",
-         }) {
-        EXPECT_TRUE(hasLineStartingWith(run.out, line)) << "missing: " << line << "\nin:\n" << run.out;
-    }
+    const std::vector<std::string> expected = {
+        "model ship  (template 'ship' of ",
+        "  node visual/hull  at (0.000, 3.000, 0.000)  (follows a link)",
+        "    entity hull.mesh",
+        "    node visual/mast  at ",
+        "        light mast_light  spot, diffuse (1.00, 0.90, 0.70), range 80.0, cone 25.0 deg to 40.0 deg",
+        "  node visual/camera_rig  at (-6.000, 5.000, 12.000)",
+        // Aimed at the hull: the unit vector from (-6, 5, 12) to (0, 3, 0).
+        "    camera deck_camera  perspective, fov 50.0 deg, near 0.10, far 500.0, looking along (0.442, -0.147, "
+        "-0.885)",
+        "  actor physics/hull  dynamic, mass ",
+        "    shape box 4.000 x 1.000 x 1.600",
+        "    shape plane normal (0.000, 1.000, 0.000) distance 0.000",
+        "links: 1 made",
+        "  ovra.movable  physics/hull (actor)  visual/hull (node)  ",
+    };
+    EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
 }
 
 TEST(ToolShow, ListsJointsAndLinksWithSeveralTargets) {
     const ToolRun run = runTool({"show", examplePath("ship.model"), "Buoy"});  // template names in any case
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* line : {
-             "  joint hinge between physics/float and physics/pole, anchor (0.000, 2.300, 0.000)",
-             "links: 3 made",
-             "  ovra.movable  physics/float (actor)  visual/float (node)",
-             "  ovra.movable  physics/float (actor)  visual/bell (node)",
-             "  ovra.movable  physics/pole (actor)   visual/pole (node)",
-         }) {
-        EXPECT_TRUE(hasLineStartingWith(run.out, line)) << "missing: " << line << "\nin:\n" << run.out;
-    }
+    const std::vector<std::string> expected = {
+        "  joint hinge between physics/float and physics/pole, anchor (0.000, 2.300, 0.000)",
+        "links: 3 made",
+        "  ovra.movable  physics/float (actor)  visual/float (node)",
+        "  ovra.movable  physics/float (actor)  visual/bell (node)",
+        "  ovra.movable  physics/pole (actor)   visual/pole (node)",
+    };
+    EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
 }
 
 TEST(ToolShow, AnUnknownTemplateNamesTheKnownOnes) {

@@ -79,6 +79,14 @@ bool hasLineStartingWith(const std::string& text, const std::string& start) {
     return false;
 }
 
+std::string missingLineStarts(const std::string& text, const std::vector<std::string>& starts) {
+    std::string missing;
+    for (const std::string& start : starts) {
+        if (!hasLineStartingWith(text, start)) missing += start + "\n";
+    }
+    return missing;
+}
+
 std::string examplePath(const std::string& fileName) { return std::string(OVRA_EXAMPLE_ASSETS_DIR) + "/" + fileName; }
 
 std::string fixturePath(const std::string& fileName) { return std::string(OVRA_TEST_DATA_DIR) + "/tool/" + fileName; }

@@ -26,6 +26,8 @@ std::string readFile(const std::string& path);
 
 // True when one of the lines of `text` starts with `start`.
 bool hasLineStartingWith(const std::string& text, const std::string& start);
+// The entries of `starts` that no line of `text` starts with, one a line; empty when none is missing.
+std::string missingLineStarts(const std::string& text, const std::vector<std::string>& starts);
 
 // The path of an example asset and of a fixture of the tool's tests.
 std::string examplePath(const std::string& fileName);

@@ -6,6 +6,7 @@
 #include "DiagnosticCollector.h"
 #include "DotModelIndex.h"
 #include "ExitCode.h"
+#include "Format.h"
 #include "ModelWorkspace.h"
 #include "TemplateBuilder.h"
 #include "TemplateChecks.h"
@@ -17,10 +18,6 @@ namespace ovra {
 namespace tool {
 
 namespace {
-
-std::string plural(std::size_t count, const char* word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
 
 void checkTemplate(ToolSession& session, const DotModelIndex& index, const TemplateEntry& entry,
                    DiagnosticCollector& collector) {
@@ -62,11 +59,11 @@ int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostr
     for (const Diagnostic& diagnostic : collector.diagnostics()) out << diagnostic.format() << '\n';
     const std::size_t errors = collector.errorCount();
     const std::size_t warnings = collector.warningCount();
-    out << "checked " << plural(templates, "template") << " in " << plural(options.modelFiles.size(), "file") << ": ";
+    out << "checked " << counted(templates, "template") << " in " << counted(options.modelFiles.size(), "file") << ": ";
     if (errors == 0 && warnings == 0) {
         out << "no problems found\n";
     } else {
-        out << plural(errors, "error") << ", " << plural(warnings, "warning") << '\n';
+        out << counted(errors, "error") << ", " << counted(warnings, "warning") << '\n';
     }
     const bool failed = errors > 0 || (options.warningsAsErrors && warnings > 0);
     return failed ? kExitFailure : kExitSuccess;

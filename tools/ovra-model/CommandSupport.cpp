@@ -36,6 +36,16 @@ const TemplateEntry* findTemplate(const DotModelIndex& index, const std::string&
     return nullptr;
 }
 
+std::string formatParameters(const model::ModelComponent::Desc& desc) {
+    std::string text;
+    for (const auto& parameter : desc.params) {
+        if (parameter.first == "name" || parameter.first == "type") continue;
+        if (!text.empty()) text += ", ";
+        text += parameter.first + "=" + parameter.second;
+    }
+    return text;
+}
+
 std::size_t printDiagnostics(std::ostream& out, const DiagnosticCollector& collector, std::size_t from) {
     const std::vector<Diagnostic>& diagnostics = collector.diagnostics();
     for (std::size_t i = from; i < diagnostics.size(); ++i) out << diagnostics[i].format() << '\n';

@@ -1,6 +1,6 @@
 #pragma once
-// Steps that several subcommands share: reading a dotModel file, finding a template in it, and
-// writing the problems found.
+// Steps that several subcommands share: reading a dotModel file, finding a template in it,
+// describing a component's parameters, and writing the problems found.
 #include "DiagnosticCollector.h"
 #include "DotModelIndex.h"
 
@@ -18,6 +18,9 @@ std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, Diagnost
 // The template called `name` (any case); null after writing an error that lists the templates
 // there are.
 const TemplateEntry* findTemplate(const DotModelIndex& index, const std::string& name, std::ostream& err);
+
+// "key=value, key=value" of the component's parameters other than "name" and "type".
+std::string formatParameters(const model::ModelComponent::Desc& desc);
 
 // One line per problem, from the `from`-th on; returns the number of problems, to pass as `from`
 // next time.

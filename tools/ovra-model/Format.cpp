@@ -15,5 +15,10 @@ std::string formatColour(const Color& c) {
 
 std::string formatDegrees(float radians) { return formatFixed(radians * 57.29577951308232, 1) + " deg"; }
 
+std::string counted(std::size_t count, const std::string& one, const std::string& many) {
+    const std::string word = count == 1 ? one : many.empty() ? one + "s" : many;
+    return std::to_string(count) + " " + word;
+}
+
 }  // namespace tool
 }  // namespace ovra

@@ -1,8 +1,9 @@
 #pragma once
-// Number and vector texts shared by the tool's reports.
+// Number, vector and count texts shared by the tool's reports.
 #include <ovra/base/Color.h>
 #include <ovra/base/Vector3.h>
 
+#include <cstddef>
 #include <string>
 
 namespace ovra {
@@ -14,6 +15,8 @@ std::string formatVector(const Vector3& v);
 std::string formatColour(const Color& c);
 // Radians as degrees with one decimal, "deg" appended.
 std::string formatDegrees(float radians);
+// "1 <one>", or "<count> <many>" for any other count; `many` defaults to `one` with an "s".
+std::string counted(std::size_t count, const std::string& one, const std::string& many = std::string());
 
 }  // namespace tool
 }  // namespace ovra

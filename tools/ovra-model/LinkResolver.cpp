@@ -10,36 +10,40 @@ namespace tool {
 
 namespace {
 
-const char* const kDotLinkType = "model/dotLink";
-
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-Movable* resolveGraphical(const model::ModelComponent* component, const LinkEndpoint& endpoint, std::string& why) {
-    const auto* graphical = dynamic_cast<const model::Graphical*>(component);
-    if (graphical == nullptr) {
-        why = "component " + quoted(endpoint.submodel) + " is not a graphical component";
-        return nullptr;
+// The endpoint's component as the component class its type names, or null with the reason in `why`.
+template <class Component>
+const Component* componentOfType(const model::ModelComponent* component, const LinkEndpoint& endpoint,
+                                 std::string& why) {
+    const auto* typed = dynamic_cast<const Component*>(component);
+    if (typed == nullptr) why = "component " + quoted(endpoint.submodel) + " is not a " + endpoint.type + " component";
+    return typed;
+}
+
+// `element` as found in the endpoint's component, or null with the reason in `why`.
+Movable* foundElement(Movable* element, const LinkEndpoint& endpoint, const char* elementKind, std::string& why) {
+    if (element == nullptr) {
+        why = endpoint.type + " component " + quoted(endpoint.submodel) + " has no " + elementKind + " " +
+              quoted(endpoint.element);
     }
-    graphics::ISceneNode* node = graphical->getSceneNode(endpoint.element);
-    if (node == nullptr)
-        why = "graphical component " + quoted(endpoint.submodel) + " has no scene node " + quoted(endpoint.element);
-    return node;
+    return element;
+}
+
+Movable* resolveGraphical(const model::ModelComponent* component, const LinkEndpoint& endpoint, std::string& why) {
+    const auto* graphical = componentOfType<model::Graphical>(component, endpoint, why);
+    if (graphical == nullptr) return nullptr;
+    return foundElement(graphical->getSceneNode(endpoint.element), endpoint, "scene node", why);
 }
 
 Movable* resolvePhysical(const model::ModelComponent* component, const LinkEndpoint& endpoint, std::string& why) {
-    const auto* physical = dynamic_cast<const model::Physical*>(component);
-    if (physical == nullptr) {
-        why = "component " + quoted(endpoint.submodel) + " is not a physical component";
-        return nullptr;
-    }
+    const auto* physical = componentOfType<model::Physical>(component, endpoint, why);
+    if (physical == nullptr) return nullptr;
     if (endpoint.elementType != "physics.actor" && endpoint.elementType != "physics.complex") {
         why = "element type " + quoted(endpoint.elementType) + " names no movable; use 'physics.actor'";
         return nullptr;
     }
-    physics::IActor* actor = physical->getActor(endpoint.element);
-    if (actor == nullptr)
-        why = "physical component " + quoted(endpoint.submodel) + " has no actor " + quoted(endpoint.element);
-    return actor;
+    return foundElement(physical->getActor(endpoint.element), endpoint, "actor", why);
 }
 
 // Reports an endpoint that names nothing, unless its component failed to build: that failure is
@@ -92,28 +96,26 @@ std::vector<ResolvedLink> resolveModelLinks(const model::Model& model,
         if (file == component.params.end()) continue;
         const std::optional<DotLinkIndex> index = readDotLinkIndex(file->second);
         if (!index) continue;
+        const auto resolve = [&](const LinkEndpoint& endpoint, const char* role) {
+            std::string why;
+            Movable* movable = resolveEndpoint(model, endpoint, why);
+            if (movable == nullptr) report(reportTo, states, index->file, endpoint, role, why);
+            return movable;
+        };
         for (const LinkEntry& link : index->links) {
-            DiagnosticCollector* const collector = reportTo;
             if (!link.source) {
-                if (collector) {
-                    collector->addError(index->file, link.line, "link has no 'link_source' element; it makes no link");
+                if (reportTo) {
+                    reportTo->addError(index->file, link.line, "link has no 'link_source' element; it makes no link");
                 }
                 continue;
             }
-            if (link.targets.empty() && collector) {
-                collector->addWarning(index->file, link.line, "link has no 'link_target' element; it makes no link");
+            if (link.targets.empty() && reportTo) {
+                reportTo->addWarning(index->file, link.line, "link has no 'link_target' element; it makes no link");
             }
             for (const LinkEndpoint& target : link.targets) {
                 ResolvedLink entry{index->file, link.line, link.type, *link.source, target, nullptr, nullptr};
-                std::string why;
-                entry.source = resolveEndpoint(model, entry.sourceEnd, why);
-                if (entry.source == nullptr) {
-                    report(reportTo, states, index->file, entry.sourceEnd, "link_source", why);
-                }
-                entry.target = resolveEndpoint(model, entry.targetEnd, why);
-                if (entry.target == nullptr) {
-                    report(reportTo, states, index->file, entry.targetEnd, "link_target", why);
-                }
+                entry.source = resolve(entry.sourceEnd, "link_source");
+                entry.target = resolve(entry.targetEnd, "link_target");
                 resolved.push_back(entry);
             }
         }

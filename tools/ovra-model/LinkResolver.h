@@ -31,6 +31,9 @@ struct ResolvedLink {
     bool resolved() const { return source != nullptr && target != nullptr; }
 };
 
+// The component type whose "file" parameter names a dotLink file.
+inline constexpr const char* kDotLinkType = "model/dotLink";
+
 // "actor" for a physical endpoint, "node" for a graphical one, the type as read otherwise.
 std::string endpointKind(const LinkEndpoint& endpoint);
 

@@ -4,6 +4,7 @@
 #include "DiagnosticCollector.h"
 #include "DotModelIndex.h"
 #include "ExitCode.h"
+#include "Format.h"
 #include "TextTable.h"
 #include "ToolSession.h"
 
@@ -14,21 +15,8 @@ namespace tool {
 
 namespace {
 
-// "key=value, key=value" of the parameters other than "name" and "type", which have columns.
-std::string formatParameters(const model::ModelComponent::Desc& desc) {
-    std::string text;
-    for (const auto& parameter : desc.params) {
-        if (parameter.first == "name" || parameter.first == "type") continue;
-        if (!text.empty()) text += ", ";
-        text += parameter.first + "=" + parameter.second;
-    }
-    return text;
-}
-
 void printTemplate(std::ostream& out, const TemplateEntry& entry) {
-    out << '\n'
-        << entry.name << "  (line " << entry.line << ", " << entry.components.size()
-        << (entry.components.size() == 1 ? " component" : " components");
+    out << '\n' << entry.name << "  (line " << entry.line << ", " << counted(entry.components.size(), "component");
     if (entry.repeated) out << "; ignored: an earlier template has this name";
     out << ")\n";
     if (entry.components.empty()) return;
@@ -56,7 +44,7 @@ int runList(const GlobalOptions& global, const ListOptions& options, std::ostrea
         return kExitFailure;
     }
     const std::vector<std::string> names = index->names();
-    out << index->file << ": " << names.size() << (names.size() == 1 ? " template" : " templates") << '\n';
+    out << index->file << ": " << counted(names.size(), "template") << '\n';
     for (const TemplateEntry& entry : index->templates) printTemplate(out, entry);
     return collector.errorCount() == 0 ? kExitSuccess : kExitFailure;
 }

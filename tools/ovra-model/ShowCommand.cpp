@@ -8,11 +8,8 @@
 #include "Commands.h"
 #include "ExitCode.h"
 #include "Format.h"
-#include "ModelWorkspace.h"
-#include "TemplateBuilder.h"
-#include "TemplateChecks.h"
+#include "TemplateSetUp.h"
 #include "TextTable.h"
-#include "ToolSession.h"
 
 #include <algorithm>
 #include <map>
@@ -32,10 +29,6 @@ using physics::IActor;
 using physics::IJoint;
 using physics::IShape;
 
-std::string counted(std::size_t count, const char* one, const char* many = nullptr) {
-    return std::to_string(count) + " " + (count == 1 ? one : many ? many : std::string(one) + "s");
-}
-
 std::string indent(int depth) { return std::string(static_cast<std::size_t>(depth) * 2, ' '); }
 
 const char* lightTypeName(int type) {
@@ -49,24 +42,6 @@ const char* lightTypeName(int type) {
         default:
             return "unknown";
     }
-}
-
-const char* jointKindName(IJoint::Kind kind) {
-    switch (kind) {
-        case IJoint::Kind::Ball:
-            return "ball";
-        case IJoint::Kind::Hinge:
-            return "hinge";
-        case IJoint::Kind::Hinge2:
-            return "hinge2";
-        case IJoint::Kind::Slider:
-            return "slider";
-        case IJoint::Kind::Universal:
-            return "universal";
-        case IJoint::Kind::Fixed:
-            return "fixed";
-    }
-    return "joint";
 }
 
 const char* actorTypeName(physics::ActorType type) {
@@ -171,12 +146,7 @@ void printComponents(std::ostream& out, const TemplateEntry& entry) {
     table.addColumn("type");
     table.addColumn("parameters");
     for (const ComponentEntry& component : entry.components) {
-        std::string parameters;
-        for (const auto& parameter : component.desc.params) {
-            if (parameter.first == "name" || parameter.first == "type") continue;
-            parameters += (parameters.empty() ? "" : ", ") + parameter.first + "=" + parameter.second;
-        }
-        table.addRow({component.desc.name, component.desc.type, parameters});
+        table.addRow({component.desc.name, component.desc.type, formatParameters(component.desc)});
     }
     table.print(out, 2);
 }
@@ -230,8 +200,8 @@ void printWorldLeftovers(std::ostream& out, const std::vector<IActor*>& newActor
         return found == names.actors.end() ? std::string("a static actor") : found->second;
     };
     for (const IJoint* joint : joints) {
-        out << "  joint " << jointKindName(joint->getKind()) << " between " << actorName(joint->getActor0()) << " and "
-            << actorName(joint->getActor1());
+        out << "  joint " << IJoint::kindName(joint->getKind()) << " between " << actorName(joint->getActor0())
+            << " and " << actorName(joint->getActor1());
         if (joint->getKind() != IJoint::Kind::Slider && joint->getKind() != IJoint::Kind::Fixed) {
             out << ", anchor " << formatVector(joint->getAnchor());
         }
@@ -278,37 +248,30 @@ Names collectNames(const std::vector<std::pair<std::string, const model::ModelCo
 }  // namespace
 
 int runShow(const GlobalOptions& global, const ShowOptions& options, std::ostream& out, std::ostream& err) {
-    ToolSession session(global, err);
-    session.useModelFolder(options.modelFile);
-    DiagnosticCollector collector;
-    const std::optional<DotModelIndex> index = loadDotModelIndex(options.modelFile, collector);
-    if (!index) {
-        printDiagnostics(err, collector);
-        return kExitFailure;
-    }
-    const TemplateEntry* entry = findTemplate(*index, options.templateName, err);
-    if (entry == nullptr) return kExitFailure;
-
-    checkTemplateComponents(*index, *entry, collector);
-    ModelWorkspace workspace;
-    TemplateBuilder builder(workspace, session, *index, *entry, collector);
-    const SharedPtr<model::Model> model = builder.build(entry->name);
+    TemplateSetUp setUp(global, options.modelFile, options.templateName, err);
+    if (!setUp.ready()) return kExitFailure;
+    const DotModelIndex& index = setUp.index();
+    const TemplateEntry& entry = setUp.entry();
+    ModelWorkspace& workspace = setUp.workspace();
+    TemplateBuilder& builder = setUp.builder();
+    DiagnosticCollector& collector = setUp.collector();
+    const SharedPtr<model::Model> model = builder.build(entry.name);
     printDiagnostics(err, collector);
     if (!model) return kExitFailure;
 
     const model::ModelComponentContainer& components = model->getComponents();
     std::vector<std::pair<std::string, const model::ModelComponent*>> tagged;
-    for (const ComponentEntry& component : entry->components) {
+    for (const ComponentEntry& component : entry.components) {
         const model::ModelComponent* made = model->getComponentByTag(component.desc.name);
         const bool seen = std::any_of(tagged.begin(), tagged.end(), [&](const auto& t) { return t.second == made; });
         if (made != nullptr && !seen) tagged.emplace_back(component.desc.name, made);
     }
     const Names names = collectNames(tagged, builder.links());
 
-    out << "model " << model->getName() << "  (template '" << entry->name << "' of " << index->file << ": "
+    out << "model " << model->getName() << "  (template '" << entry.name << "' of " << index.file << ": "
         << counted(components.numComponents(), "component") << " made from "
-        << counted(entry->components.size(), "description") << ")\n";
-    printComponents(out, *entry);
+        << counted(entry.components.size(), "description") << ")\n";
+    printComponents(out, entry);
     for (const auto& [tag, component] : tagged) {
         if (const auto* graphical = dynamic_cast<const model::Graphical*>(component)) {
             printGraphical(out, tag, *graphical, workspace.graphicsWorld(), names);

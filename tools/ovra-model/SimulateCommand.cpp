@@ -10,13 +10,10 @@
 #include "Commands.h"
 #include "ExitCode.h"
 #include "Format.h"
-#include "ModelWorkspace.h"
 #include "ProgressBar.h"
 #include "SvgPlot.h"
-#include "TemplateBuilder.h"
-#include "TemplateChecks.h"
+#include "TemplateSetUp.h"
 #include "TextTable.h"
-#include "ToolSession.h"
 #include "Trajectory.h"
 
 #include <algorithm>
@@ -196,23 +193,15 @@ bool writeOutputs(const SimulateOptions& options, const std::vector<Trajectory>&
 }  // namespace
 
 int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std::ostream& out, std::ostream& err) {
-    ToolSession session(global, err);
-    session.useModelFolder(options.modelFile);
-    DiagnosticCollector collector;
-    const std::optional<DotModelIndex> index = loadDotModelIndex(options.modelFile, collector);
-    if (!index) {
-        printDiagnostics(err, collector);
-        return kExitFailure;
-    }
-    const TemplateEntry* entry = findTemplate(*index, options.templateName, err);
-    if (entry == nullptr) return kExitFailure;
-    checkTemplateComponents(*index, *entry, collector);
-
-    ModelWorkspace workspace;
-    TemplateBuilder builder(workspace, session, *index, *entry, collector);
+    TemplateSetUp setUp(global, options.modelFile, options.templateName, err);
+    if (!setUp.ready()) return kExitFailure;
+    const TemplateEntry& entry = setUp.entry();
+    DiagnosticCollector& collector = setUp.collector();
+    ModelWorkspace& workspace = setUp.workspace();
+    TemplateBuilder& builder = setUp.builder();
     std::vector<Instance> instances;
     for (unsigned int i = 0; i < options.count; ++i) {
-        SharedPtr<model::Model> model = builder.build(entry->name + "_" + std::to_string(i + 1));
+        SharedPtr<model::Model> model = builder.build(entry.name + "_" + std::to_string(i + 1));
         if (!model) break;
         const double slot = double(i) - (options.count - 1) / 2.0;
         place(*model, builder.newActors(), Vector3(float(slot * options.spacing), 0.0f, 0.0f));
@@ -223,7 +212,7 @@ int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std
 
     std::vector<Trajectory> trajectories;
     std::vector<LinkWatch> watches;
-    collectWatches(instances, *entry, trajectories, watches);
+    collectWatches(instances, entry, trajectories, watches);
 
     const std::size_t steps = static_cast<std::size_t>(std::llround(options.seconds / options.dt));
     const std::size_t stride = std::max<std::size_t>(1, (steps + kMaxSamples - 1) / kMaxSamples);
@@ -233,7 +222,7 @@ int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std
     for (Trajectory& t : trajectories) t.record(0.0);
     for (LinkWatch& w : watches) w.measure();
     {
-        ProgressBar bar(steps, "simulating " + entry->name, options.progress && steps >= 600);
+        ProgressBar bar(steps, "simulating " + entry.name, options.progress && steps >= 600);
         for (std::size_t step = 1; step <= steps; ++step) {
             workspace.advance(static_cast<unsigned int>(step), dt);
             for (LinkWatch& w : watches) w.measure();
@@ -245,10 +234,10 @@ int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std
     }
     printDiagnostics(err, collector, printed);  // what the run itself reported
 
-    out << "simulated " << instances.size() << (instances.size() == 1 ? " instance" : " instances") << " of '"
-        << entry->name << "' for " << formatFixed(double(steps) * options.dt, 3) << " s: " << steps << " steps of "
-        << formatFixed(options.dt, 6) << " s\n";
-    const std::string title = "ovra-model simulate " + entry->name + ": " + std::to_string(instances.size()) + " x " +
+    out << "simulated " << counted(instances.size(), "instance") << " of '" << entry.name << "' for "
+        << formatFixed(double(steps) * options.dt, 3) << " s: " << steps << " steps of " << formatFixed(options.dt, 6)
+        << " s\n";
+    const std::string title = "ovra-model simulate " + entry.name + ": " + std::to_string(instances.size()) + " x " +
                               formatFixed(double(steps) * options.dt, 2) + " s";
     const bool written = writeOutputs(options, trajectories, title, out, err);
     printSummary(out, trajectories, watches);

@@ -14,12 +14,6 @@
 namespace ovra {
 namespace tool {
 
-namespace {
-
-const char* const kDotLinkType = "model/dotLink";
-
-}  // namespace
-
 TemplateBuilder::TemplateBuilder(ModelWorkspace& workspace, ToolSession& session, const DotModelIndex& index,
                                  const TemplateEntry& entry, DiagnosticCollector& collector)
     : workspace_(workspace), session_(session), index_(index), entry_(entry), collector_(collector) {

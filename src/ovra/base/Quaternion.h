@@ -15,10 +15,12 @@ struct Quaternion {
     constexpr Quaternion() = default;
     constexpr Quaternion(float w_, float x_, float y_, float z_) : w(w_), x(x_), y(y_), z(z_) {}
 
-    // Rotation of `radians` about `axis` (normalised here; a zero axis gives the identity).
+    // Rotation of `radians` about `axis` (normalised here; a zero or non-finite axis gives the
+    // identity).
     static Quaternion fromAxisAngle(const Vector3& axis, float radians) {
         const Vector3 a = axis.normalisedCopy();
-        if (a.x == 0.0f && a.y == 0.0f && a.z == 0.0f) return Quaternion();
+        const bool usable = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z) && a != Vector3::kZero;
+        if (!usable) return Quaternion();
         const float h = radians * 0.5f;
         const float s = std::sin(h);
         return {std::cos(h), a.x * s, a.y * s, a.z * s};
@@ -44,16 +46,24 @@ struct Quaternion {
     constexpr bool operator!=(const Quaternion& o) const { return !(*this == o); }
 
     constexpr float dot(const Quaternion& o) const { return w * o.w + x * o.x + y * o.y + z * o.z; }
-    float norm() const { return std::sqrt(dot(*this)); }
+    // Length of the four components, without overflow for components near the float range.
+    float norm() const { return static_cast<float>(normDouble()); }
     // Inverse of a unit quaternion.
     constexpr Quaternion conjugate() const { return {w, -x, -y, -z}; }
-    // Unit quaternion of the same rotation; a zero quaternion becomes the identity.
+    // Unit quaternion of the same rotation; a zero or non-finite quaternion becomes the identity.
     Quaternion normalisedCopy() const {
-        const float n = norm();
-        return n > 0.0f ? Quaternion{w / n, x / n, y / n, z / n} : Quaternion();
+        const double n = normDouble();
+        if (!(n > 0.0) || !std::isfinite(n)) return Quaternion();
+        return {static_cast<float>(w / n), static_cast<float>(x / n), static_cast<float>(y / n),
+                static_cast<float>(z / n)};
     }
 
     static const Quaternion kIdentity;
+
+private:
+    double normDouble() const {
+        return std::sqrt(double(w) * w + double(x) * x + double(y) * y + double(z) * z);
+    }
 };
 
 inline constexpr Quaternion Quaternion::kIdentity{1.0f, 0.0f, 0.0f, 0.0f};

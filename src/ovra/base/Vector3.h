@@ -31,11 +31,14 @@ struct Vector3 {
     constexpr Vector3 cross(const Vector3& o) const {
         return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
     }
-    float length() const { return std::sqrt(dot(*this)); }
-    // Unit vector of the same direction; the zero vector stays zero.
+    // Euclidean length, without overflow for components near the float range.
+    float length() const { return static_cast<float>(std::sqrt(double(x) * x + double(y) * y + double(z) * z)); }
+    // Unit vector of the same direction; the zero vector, and one with a non-finite component,
+    // stay as they are.
     Vector3 normalisedCopy() const {
-        const float len = length();
-        return len > 0.0f ? *this / len : *this;
+        const double len = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
+        if (!(len > 0.0) || !std::isfinite(len)) return *this;
+        return {static_cast<float>(x / len), static_cast<float>(y / len), static_cast<float>(z / len)};
     }
 
     static const Vector3 kZero;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace ovra {
 namespace physics {
@@ -28,22 +31,24 @@ IActor* makeStaticPlane(IWorld& world) {
     return ground;
 }
 
-IActor* makeBox(IWorld& world, const Vector3& position, const Vector3& size, float density) {
+// A dynamic actor at `position` with one shape, whose mass it gets at `density`.
+IActor* makeDynamic(IWorld& world, const Vector3& position, const IShape::Desc& shape, float density) {
     IActor* actor = world.createActor(ActorType::Dynamic);
     actor->setPosition(position);
-    IShape::BoxDesc box;
-    box.size = size;
-    actor->createShape(box, density, 0);
+    actor->createShape(shape, density, 0);
     return actor;
 }
 
+IActor* makeBox(IWorld& world, const Vector3& position, const Vector3& size, float density) {
+    IShape::BoxDesc box;
+    box.size = size;
+    return makeDynamic(world, position, box, density);
+}
+
 IActor* makeBall(IWorld& world, const Vector3& position, float radius) {
-    IActor* actor = world.createActor(ActorType::Dynamic);
-    actor->setPosition(position);
     IShape::SphereDesc sphere;
     sphere.radius = radius;
-    actor->createShape(sphere, 1.0f, 0);
-    return actor;
+    return makeDynamic(world, position, sphere, 1.0f);
 }
 
 std::string errorsOf(const LogCapture& log) {
@@ -164,12 +169,10 @@ TEST(OdeWorld, OffsetShapeIsPlacedRelativeToItsActor) {
     ode::World world;
     makeStaticPlane(world);
     // The body's only shape hangs 1 below the body origin, so the origin rests 1.5 above the floor.
-    IActor* actor = world.createActor(ActorType::Dynamic);
-    actor->setPosition({0.0f, 4.0f, 0.0f});
     IShape::BoxDesc box;
     box.size = {1.0f, 1.0f, 1.0f};
     box.position = {0.0f, -1.0f, 0.0f};
-    actor->createShape(box, 0.0f, 0);
+    IActor* actor = makeDynamic(world, {0.0f, 4.0f, 0.0f}, box, 0.0f);
     actor->getBodyPointer()->setAngularVelocity({0.0f, 0.0f, 0.0f});
     stepFor(world, 3.0f);
     EXPECT_NEAR(actor->getPosition().y, 1.5f, 0.05f);
@@ -202,9 +205,9 @@ TEST(OdeWorld, EveryShapeKindCollidesWithTheFloor) {
         SCOPED_TRACE(c.name);
         ode::World world;
         makeStaticPlane(world);
-        IActor* actor = world.createActor(ActorType::Dynamic);
-        actor->setPosition({0.0f, 2.0f, 0.0f});
-        IShape* shape = actor->createShape(*c.shape, 100.0f, 0);
+        IActor* actor = makeDynamic(world, {0.0f, 2.0f, 0.0f}, *c.shape, 100.0f);
+        ASSERT_EQ(actor->getShapes().size(), 1u);
+        const IShape* shape = actor->getShapes()[0];
         EXPECT_EQ(shape->getDesc().getKind(), c.shape->getKind());
         EXPECT_EQ(shape->getActor(), actor);
         stepFor(world, 3.0f);
@@ -223,6 +226,68 @@ TEST(OdeWorld, TriMeshFloorHoldsABall) {
     IActor* ball = makeBall(world, {0.0f, 2.0f, 0.0f}, 0.5f);
     stepFor(world, 3.0f);
     EXPECT_NEAR(ball->getPosition().y, 0.5f, 0.05f);
+}
+
+TEST(OdeWorld, ShapesAndJointsKeepACopyOfTheirDescriptionOfTheSameType) {
+    ode::World world;
+    auto mesh = std::make_unique<IShape::TriMeshDesc>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh->indices = {0, 2, 1};
+    mesh->position = {0.0f, 1.0f, 0.0f};
+    std::vector<std::unique_ptr<IShape::Desc>> shapes;
+    shapes.push_back(std::make_unique<IShape::BoxDesc>());
+    shapes.push_back(std::make_unique<IShape::SphereDesc>());
+    shapes.push_back(std::make_unique<IShape::CapsuleDesc>());
+    shapes.push_back(std::make_unique<IShape::CylinderDesc>());
+    shapes.push_back(std::make_unique<IShape::PlaneDesc>());
+    shapes.push_back(std::move(mesh));
+    IActor* ground = world.createActor(ActorType::Static);
+    for (const auto& desc : shapes) {
+        const IShape::Desc& original = *desc;
+        SCOPED_TRACE(typeid(original).name());
+        const IShape::Desc& kept = ground->createShape(original, 0.0f, 0)->getDesc();
+        EXPECT_NE(&kept, &original);
+        EXPECT_EQ(typeid(kept), typeid(original));
+    }
+
+    std::vector<std::unique_ptr<IJoint::DescBase>> joints;
+    joints.push_back(std::make_unique<IJoint::BallDesc>());
+    joints.push_back(std::make_unique<IJoint::HingeDesc>());
+    auto wheel = std::make_unique<IJoint::Hinge2Desc>();
+    wheel->anchor = {0.5f, 5.0f, 0.0f};
+    wheel->axis1.direction = {0.0f, 1.0f, 0.0f};
+    wheel->axis1.suspensionERP = 0.4f;
+    wheel->axis2.direction = {1.0f, 0.0f, 0.0f};
+    joints.push_back(std::move(wheel));
+    joints.push_back(std::make_unique<IJoint::SliderDesc>());
+    joints.push_back(std::make_unique<IJoint::UniversalDesc>());
+    joints.push_back(std::make_unique<IJoint::FixedDesc>());
+    IActor* a = makeBall(world, {0.0f, 5.0f, 0.0f}, 0.2f);
+    IActor* b = makeBall(world, {1.0f, 5.0f, 0.0f}, 0.2f);
+    std::vector<IJoint*> made;
+    for (const auto& desc : joints) {
+        IJoint::DescBase& original = *desc;
+        SCOPED_TRACE(typeid(original).name());
+        original.actor0 = a;
+        original.actor1 = b;
+        made.push_back(world.createJoint(original));
+        const IJoint::DescBase& kept = made.back()->getDesc();
+        EXPECT_NE(&kept, &original);
+        EXPECT_EQ(typeid(kept), typeid(original));
+    }
+
+    // The copies outlive the originals, every field intact.
+    shapes.clear();
+    joints.clear();
+    const auto& keptMesh = static_cast<const IShape::TriMeshDesc&>(ground->getShapes()[5]->getDesc());
+    EXPECT_EQ(keptMesh.indices, (std::vector<std::uint32_t>{0, 2, 1}));
+    EXPECT_EQ(keptMesh.position, Vector3(0.0f, 1.0f, 0.0f));
+    const auto& keptWheel = static_cast<const IJoint::Hinge2Desc&>(made[2]->getDesc());
+    EXPECT_EQ(keptWheel.anchor, Vector3(0.5f, 5.0f, 0.0f));
+    ASSERT_TRUE(keptWheel.axis1.suspensionERP.has_value());
+    EXPECT_FLOAT_EQ(*keptWheel.axis1.suspensionERP, 0.4f);
+    EXPECT_EQ(keptWheel.axis2.direction, Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(keptWheel.actor1, b);
 }
 
 TEST(OdeWorld, UnusableShapeIsMadeButCollidesWithNothing) {
@@ -603,6 +668,31 @@ TEST(OdeWorld, MaterialsAreKeptByNameAndChecked) {
     EXPECT_FLOAT_EQ(fixed->getDesc().friction, 1.0f);
     EXPECT_FLOAT_EQ(fixed->getDesc().bounce, 0.0f);
     EXPECT_EQ(log.atLevel(3).size(), 2u);
+    EXPECT_TRUE(log.contains(3, "physics.ode",
+                             "ode::World::createMaterial(): material 'bad': friction must be a finite number >= 0; "
+                             "using 1"));
+}
+
+TEST(OdeWorld, MaterialsChangedLaterAreCheckedToo) {
+    // As createMaterial() does: a negative friction would give contacts a friction that is not a
+    // number (the root of the product of both shapes' frictions).
+    ode::World world;
+    IMaterial::Desc bad;
+    bad.friction = -1.0f;
+    bad.bounceVelocity = NAN;
+    LogCapture log;
+    IMaterial* steel = world.createMaterial(IMaterial::Desc(), "steel");
+    steel->setDesc(bad);
+    EXPECT_FLOAT_EQ(steel->getDesc().friction, 1.0f);
+    EXPECT_FLOAT_EQ(steel->getDesc().bounceVelocity, 0.1f);
+    EXPECT_TRUE(log.contains(3, "physics.ode",
+                             "ode::Material::setDesc(): material 'steel': bounce velocity must be >= 0; using 0.1"));
+    world.setDefaultMaterial(bad);
+    EXPECT_FLOAT_EQ(world.getDefaultMaterial().friction, 1.0f);
+    EXPECT_TRUE(log.contains(3, "physics.ode",
+                             "ode::World::setDefaultMaterial(): the default material: friction must be a finite "
+                             "number >= 0; using 1"));
+    EXPECT_EQ(log.atLevel(3).size(), 4u);
 }
 
 TEST(OdeWorld, DestroyingAnActorDetachesItsJoints) {

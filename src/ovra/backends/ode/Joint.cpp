@@ -1,7 +1,6 @@
 #include <ovra/backends/ode/Joint.h>
 
 #include <ovra/backends/ode/Actor.h>
-#include <ovra/backends/ode/Descriptions.h>
 #include <ovra/backends/ode/OdeLibrary.h>
 #include <ovra/base/Logger.h>
 
@@ -40,7 +39,7 @@ void setAxisParameters(dJointID joint, void (*set)(dJointID, int, dReal), const 
 }  // namespace
 
 Joint::Joint(IWorld& world, dWorldID odeWorld, const DescBase& desc)
-    : world_(world), desc_(cloneJointDesc(desc)) {
+    : world_(world), desc_(desc.clone()) {
     joint_ = create(odeWorld);
     std::string why;
     if (!check(why)) {
@@ -93,6 +92,7 @@ bool Joint::check(std::string& why) const {
         if (!usableAxis(axis.direction)) why = "an axis is zero or not finite";
         return usableAxis(axis.direction);
     };
+    auto twoAxesOk = [&](const TwoAxisDesc& t) { return anchorOk(t.anchor) && axisOk(t.axis1) && axisOk(t.axis2); };
     switch (d.getKind()) {
     case Kind::Ball: return anchorOk(static_cast<const BallDesc&>(d).anchor);
     case Kind::Hinge: {
@@ -101,7 +101,7 @@ bool Joint::check(std::string& why) const {
     }
     case Kind::Hinge2: {
         const auto& h = static_cast<const Hinge2Desc&>(d);
-        if (!anchorOk(h.anchor) || !axisOk(h.axis1) || !axisOk(h.axis2)) return false;
+        if (!twoAxesOk(h)) return false;
         const Vector3 cross = h.axis1.direction.normalisedCopy().cross(h.axis2.direction.normalisedCopy());
         if (cross.length() < 1e-4f) {
             why = "the two hinge-2 axes are parallel";
@@ -110,10 +110,7 @@ bool Joint::check(std::string& why) const {
         return true;
     }
     case Kind::Slider: return axisOk(static_cast<const SliderDesc&>(d).axis);
-    case Kind::Universal: {
-        const auto& u = static_cast<const UniversalDesc&>(d);
-        return anchorOk(u.anchor) && axisOk(u.axis1) && axisOk(u.axis2);
-    }
+    case Kind::Universal: return twoAxesOk(static_cast<const UniversalDesc&>(d));
     case Kind::Fixed: return true;
     }
     return true;

@@ -1,7 +1,6 @@
 #include <ovra/backends/ode/Shape.h>
 
 #include <ovra/backends/ode/Actor.h>
-#include <ovra/backends/ode/Descriptions.h>
 #include <ovra/backends/ode/OdeLibrary.h>
 #include <ovra/base/Logger.h>
 
@@ -22,7 +21,7 @@ void logError(const std::string& message) {
 }  // namespace
 
 Shape::Shape(Actor& actor, dSpaceID space, const Desc& desc, int collisionGroup)
-    : actor_(actor), desc_(cloneShapeDesc(desc)), collisionGroup_(collisionGroup) {
+    : actor_(actor), desc_(desc.clone()), collisionGroup_(collisionGroup) {
     geom_ = makeGeom(space);
     if (geom_ == nullptr) {
         // A stand-in that keeps the shape usable as an object but takes no part in collisions.

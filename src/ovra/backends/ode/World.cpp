@@ -132,19 +132,7 @@ IJoint* World::createJoint(const IJoint::DescBase& desc) {
 }
 
 IMaterial* World::createMaterial(const IMaterial::Desc& desc, const std::string& name) {
-    IMaterial::Desc checked = desc;
-    if (!std::isfinite(checked.friction) || checked.friction < 0.0f) {
-        logWorld(3, "createMaterial", "material '" + name + "': friction must be a finite number >= 0; using 1");
-        checked.friction = 1.0f;
-    }
-    if (!std::isfinite(checked.bounce) || checked.bounce < 0.0f || checked.bounce > 1.0f) {
-        logWorld(3, "createMaterial", "material '" + name + "': bounce must lie in [0, 1]; using 0");
-        checked.bounce = 0.0f;
-    }
-    if (!std::isfinite(checked.bounceVelocity) || checked.bounceVelocity < 0.0f) {
-        logWorld(3, "createMaterial", "material '" + name + "': bounce velocity must be >= 0; using 0.1");
-        checked.bounceVelocity = 0.1f;
-    }
+    const IMaterial::Desc checked = checkedMaterialDesc(desc, "ode::World::createMaterial", "material '" + name + "'");
     impl_->materials.push_back(std::make_unique<Material>(checked, name));
     return impl_->materials.back().get();
 }
@@ -206,7 +194,9 @@ IMaterial* World::findMaterial(const std::string& name) const {
     return nullptr;
 }
 
-void World::setDefaultMaterial(const IMaterial::Desc& desc) { impl_->defaultMaterial = desc; }
+void World::setDefaultMaterial(const IMaterial::Desc& desc) {
+    impl_->defaultMaterial = checkedMaterialDesc(desc, "ode::World::setDefaultMaterial", "the default material");
+}
 const IMaterial::Desc& World::getDefaultMaterial() const { return impl_->defaultMaterial; }
 void World::setStepper(Stepper stepper) { impl_->stepper = stepper; }
 World::Stepper World::getStepper() const { return impl_->stepper; }

@@ -25,40 +25,61 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // A joint made from a copy of `desc`; never null. Actors of another world, no movable body on
+    // either side, the same body on both, or an anchor or axis that is not finite (or a zero axis,
+    // or parallel hinge-2 axes) give a joint that constrains nothing, with a logged error.
     IJoint* createJoint(const IJoint::DescBase& desc) override;
+    // A material with `desc`; never null. Unusable values are replaced by their defaults (logged).
     IMaterial* createMaterial(const IMaterial::Desc& desc, const std::string& name) override;
+    // Destroys a joint of this world; null, a foreign or an already destroyed joint is ignored.
     void destroyJoint(IJoint* joint) override;
+    // Destroys an actor of this world with its body and shapes; the joints on it forget it (and
+    // constrain nothing more when it had a body). Null or a foreign actor is ignored.
     void destroyActor(IActor* actor) override;
+    // Connects a slot called with `dt` at the start of every step; the world ends it when it goes.
     Connection subscribeToStepSignal(const StepSignal::slot_type& slot) override;
 
     // Fires the step signal with `dt`, collides the shapes, makes contact joints with the
     // materials of the shapes touching, and integrates by `dt`. A `dt` that is not positive and
     // finite is refused with a logged error and nothing happens.
     void step(float dt) override;
+    // Sets the gravity acting on every body; a vector that is not finite is refused (logged).
     void setGravity(const Vector3& gravity) override;
+    // The gravity set, (0, -9.81, 0) until then.
     Vector3 getGravity() const override;
 
+    // The actors alive, in creation order.
     std::vector<IActor*> getActors() const override;
+    // The joints alive, in creation order.
     std::vector<IJoint*> getJoints() const override;
+    // The materials made, in creation order.
     std::vector<IMaterial*> getMaterials() const override;
+    // The first-made material called `name`, or null.
     IMaterial* findMaterial(const std::string& name) const override;
 
-    // Properties of shapes that have no material of their own.
+    // Sets the properties of shapes that have no material of their own; unusable values are
+    // replaced by their defaults (logged).
     void setDefaultMaterial(const IMaterial::Desc& desc);
+    // The properties of shapes without a material (IMaterial::Desc's defaults until set).
     const IMaterial::Desc& getDefaultMaterial() const;
+    // Chooses how the next steps integrate (default Quick).
     void setStepper(Stepper stepper);
+    // The stepper in use.
     Stepper getStepper() const;
     // Iterations of the quick stepper (default 20); values below 1 are taken as 1.
     void setQuickStepIterations(int iterations);
-    // Global error reduction (default 0.2) and constraint force mixing (default 1e-5).
+    // Global error reduction (default 0.2); a value that is not finite is ignored.
     void setERP(float erp);
+    // Global constraint force mixing (default 1e-5); a negative or non-finite value is ignored.
     void setCFM(float cfm);
     // Most contact points made per touching pair of shapes (default 4, at least 1, at most 64).
     void setMaxContactsPerPair(int contacts);
 
-    // Steps taken, simulated seconds, and contact joints made by the last step.
+    // The number of steps taken.
     std::size_t getStepCount() const;
+    // The simulated seconds: the sum of the steps' `dt`.
     double getTime() const;
+    // The contact joints made by the last step.
     std::size_t getContactCount() const;
 
 protected:

@@ -22,14 +22,14 @@ Vector3 divideBy(const Vector3& v, const Vector3& d) {
     return {d.x != 0.0f ? v.x / d.x : v.x, d.y != 0.0f ? v.y / d.y : v.y, d.z != 0.0f ? v.z / d.z : v.z};
 }
 
-template <class T>
-void eraseFrom(std::vector<T*>& items, T* item) {
+template <class Items, class T>
+void eraseFrom(Items& items, T* item) {
     const auto found = std::find(items.begin(), items.end(), item);
     if (found != items.end()) items.erase(found);
 }
 
-template <class T>
-auto* itemAt(const std::vector<T*>& items, std::size_t index) {
+template <class Items>
+auto* itemAt(const Items& items, std::size_t index) {
     return index < items.size() ? items[index] : nullptr;
 }
 

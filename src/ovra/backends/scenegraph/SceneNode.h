@@ -5,6 +5,8 @@
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/ISceneNode.h>
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -77,11 +79,15 @@ private:
 
     World& world_;
     std::size_t serial_;
+    // A node mostly carries one object, if any: the first of each kind needs no allocation.
+    template <class T>
+    using Attached = boost::container::small_vector<T*, 1>;
+
     SceneNode* parent_ = nullptr;
     std::vector<SceneNode*> children_;
-    std::vector<Entity*> entities_;
-    std::vector<Camera*> cameras_;
-    std::vector<Light*> lights_;
+    Attached<Entity> entities_;
+    Attached<Camera> cameras_;
+    Attached<Light> lights_;
     Vector3 position_;
     Quaternion orientation_;
     Vector3 scale_ = Vector3::kUnitScale;

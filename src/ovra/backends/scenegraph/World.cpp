@@ -78,9 +78,10 @@ void printLightLine(std::ostream& out, const ILight& light) {
     out << '\n';
 }
 
-template <class T>
-T* objectAt(const std::deque<T>& objects, std::size_t index) {
-    return index < objects.size() ? const_cast<T*>(&objects[index]) : nullptr;
+template <class Objects>
+auto* objectAt(const Objects& objects, std::size_t index) {
+    using T = typename Objects::value_type;
+    return index < objects.size() ? const_cast<T*>(&objects[index]) : static_cast<T*>(nullptr);
 }
 
 }  // namespace
@@ -133,7 +134,7 @@ void World::unindexName(LazyIndex<T>& index, T* object, const std::string& name)
 }
 
 template <class T>
-T* World::lookUp(LazyIndex<T>& index, const std::deque<T>& objects, const std::string& name) {
+T* World::lookUp(LazyIndex<T>& index, const Store<T>& objects, const std::string& name) {
     if (!index.built) {
         index.built = true;
         // In the order of making, so each name's list starts with its first-made object.

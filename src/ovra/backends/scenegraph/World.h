@@ -10,8 +10,10 @@
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/IWorld.h>
 
+#include <boost/container/deque.hpp>
+#include <boost/container/options.hpp>
+
 #include <cstddef>
-#include <deque>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
@@ -65,6 +67,11 @@ public:
     void renamed(Light* light, const std::string& previous);
 
 private:
+    // Objects never move once made, and come in blocks of 64 rather than one allocation each
+    // (std::deque would give a scene node a block of its own: it is larger than 256 bytes).
+    template <class T>
+    using Store = boost::container::deque<T, void, boost::container::deque_options<boost::container::block_size<64>>::type>;
+
     template <class T>
     using NameIndex = std::unordered_map<std::string, std::vector<T*>>;
 
@@ -81,14 +88,13 @@ private:
     template <class T>
     static void unindexName(LazyIndex<T>& index, T* object, const std::string& name);
     template <class T>
-    static T* lookUp(LazyIndex<T>& index, const std::deque<T>& objects, const std::string& name);
+    static T* lookUp(LazyIndex<T>& index, const Store<T>& objects, const std::string& name);
 
     std::size_t nextSerial_ = 0;
-    // Deques: objects never move once made, and come in blocks rather than one allocation each.
-    std::deque<SceneNode> nodes_;
-    std::deque<Entity> entities_;
-    std::deque<Camera> cameras_;
-    std::deque<Light> lights_;
+    Store<SceneNode> nodes_;
+    Store<Entity> entities_;
+    Store<Camera> cameras_;
+    Store<Light> lights_;
     mutable LazyIndex<SceneNode> nodesByName_;
     mutable LazyIndex<Camera> camerasByName_;
     mutable LazyIndex<Light> lightsByName_;

@@ -5,6 +5,7 @@
 #include <ovra/data/dom/AttributeValue.h>
 #include <ovra/data/ovra_data_export.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,14 @@ public:
     // attribute's text or null when the element lacks it; both valid while the node lives.
     virtual std::string_view getNameView() const = 0;
     virtual const char* findAttribute(const char* name) const = 0;
+    // Every attribute at once, for readers that look up several per element: copies the first
+    // `capacity` (name, text) pairs, in document order, to `out` and returns how many the element
+    // has (more than `capacity` when they did not all fit). Valid while the node lives.
+    struct AttributeView {
+        const char* name;
+        const char* value;
+    };
+    virtual std::size_t getAttributes(AttributeView* out, std::size_t capacity) const = 0;
     // The element's own text content (text and CDATA children), empty when there is none.
     virtual std::string getText() const = 0;
     // The file the node was read from.

@@ -1,7 +1,6 @@
 #include <ovra/data/dom/XmlDocument.h>
 #include <ovra/data/dom/XmlNode.h>
 
-#include <cstring>
 
 namespace ovra {
 namespace data {
@@ -82,7 +81,8 @@ SharedPtr<NodeBlock> makeBlock(const XmlDocument& document, pugi::xml_node_struc
 
 }  // namespace
 
-XmlNode::XmlNode(const XmlDocument& document, pugi::xml_node element) : document_(&document), element_(element) {}
+XmlNode::XmlNode(const XmlDocument& document, pugi::xml_node element)
+    : document_(&document), element_(element), name_(element.name()) {}
 
 XmlNode::~XmlNode() {
     if (children_ != nullptr) children_->~NodeList();
@@ -128,14 +128,14 @@ const INode::NodeList& XmlNode::children() const {
 
 SharedPtr<INode> XmlNode::getNodeByName(const std::string& name) const {
     for (const SharedPtr<INode>& child : children()) {
-        if (std::strcmp(static_cast<const XmlNode&>(*child).element_.name(), name.c_str()) == 0) return child;
+        if (static_cast<const XmlNode&>(*child).name_ == name) return child;
     }
     return SharedPtr<INode>();
 }
 
 const INode::NodeList& XmlNode::getNodes() const { return children(); }
 
-std::string XmlNode::getName() const { return element_.name(); }
+std::string XmlNode::getName() const { return std::string(name_); }
 
 AttributeValue XmlNode::getAttributeValue(const std::string& name) const {
     const pugi::xml_attribute attribute = element_.attribute(name.c_str());
@@ -155,11 +155,20 @@ std::string XmlNode::getAttribute(const std::string& name, const std::string& fa
     return attribute ? std::string(attribute.value()) : fallback;
 }
 
-std::string_view XmlNode::getNameView() const { return element_.name(); }
+std::string_view XmlNode::getNameView() const { return name_; }
 
 const char* XmlNode::findAttribute(const char* name) const {
     const pugi::xml_attribute attribute = element_.attribute(name);
     return attribute ? attribute.value() : nullptr;
+}
+
+std::size_t XmlNode::getAttributes(AttributeView* out, std::size_t capacity) const {
+    std::size_t count = 0;
+    for (pugi::xml_attribute attribute = element_.first_attribute(); attribute;
+         attribute = attribute.next_attribute(), ++count) {
+        if (count < capacity) out[count] = AttributeView{attribute.name(), attribute.value()};
+    }
+    return count;
 }
 
 std::string XmlNode::getText() const {

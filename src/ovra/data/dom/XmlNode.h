@@ -1,8 +1,8 @@
 #pragma once
 // The INode of ovra_data, internal to it: a thin view of one pugixml element. Child nodes are
 // made on the first getNodes() or getNodeByName() and kept, all children of one element in one
-// block in the document's node memory; names, attributes and text are read from the pugixml tree
-// when asked for. A handed-out node shares ownership of its block, which holds the document; a
+// block in the document's node memory; the element name is looked up when the node is made,
+// attributes and text are read from the pugixml tree when asked for. A handed-out node shares ownership of its block, which holds the document; a
 // node owns its children's block but does not keep its parent alive. The nodes of a document are
 // used by one thread at a time.
 #include <ovra/base/SharedPtr.h>
@@ -39,6 +39,7 @@ public:
     std::string getAttribute(const std::string& name, const std::string& fallback) const override;
     std::string_view getNameView() const override;
     const char* findAttribute(const char* name) const override;
+    std::size_t getAttributes(AttributeView* out, std::size_t capacity) const override;
     std::string getText() const override;
     const std::string& getFile() const override;
     unsigned int getLine() const override;
@@ -49,6 +50,7 @@ private:
 
     const XmlDocument* document_;
     pugi::xml_node element_;
+    std::string_view name_;  // pugixml's, read once: readers compare element names often
     mutable NodeList* children_ = nullptr;  // in the document's node memory; null until made, and for leaves
 };
 

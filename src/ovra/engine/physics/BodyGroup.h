@@ -25,14 +25,19 @@ public:
         bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), body), bodies_.end());
         return *this;
     }
+    // Whether the body is in the group.
     bool contains(const IBody* body) const {
         return std::find(bodies_.begin(), bodies_.end(), body) != bodies_.end();
     }
+    // The number of bodies in the group.
     std::size_t size() const { return bodies_.size(); }
+    // Whether the group has no body.
     bool empty() const { return bodies_.empty(); }
-    // Bodies in the order they were added.
+    // The first body, in the order they were added.
     const_iterator begin() const { return bodies_.begin(); }
+    // Past the last body.
     const_iterator end() const { return bodies_.end(); }
+    // The body added `index`-th (0-based); `index` must be below size().
     IBody* operator[](std::size_t index) const { return bodies_[index]; }
 
 private:

@@ -22,6 +22,7 @@ public:
 
     // The world that created the actor.
     virtual IWorld* getWorld() const = 0;
+    // The type given at creation.
     virtual ActorType getType() const = 0;
     // Makes a shape on this actor from the description, placed relative to the actor; never null.
     // A positive `density` also adds the shape's mass at that density to the body. Shapes whose
@@ -31,6 +32,7 @@ public:
     virtual std::vector<IShape*> getShapes() const = 0;
     // The actor's body; never null, also for a static actor.
     virtual IBody* getBodyPointer() const = 0;
+    // The actor's body, as a reference.
     IBody& getBodyReference() const { return *getBodyPointer(); }
 };
 

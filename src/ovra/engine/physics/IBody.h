@@ -23,6 +23,7 @@ public:
         enum class Kind { Shape, Parameters };
 
         virtual ~MassDesc() = default;
+        // The kind given by the derived description.
         Kind getKind() const { return kind_; }
 
         Vector3 position;
@@ -73,26 +74,34 @@ public:
     // Adds the described mass to the current one; the centre of mass is moved to the body origin.
     // A description that yields no valid mass is refused with a logged error.
     virtual void addMass(const MassDesc& mass) = 0;
+    // The current total mass and inertia tensor.
     virtual MassProperties getMassProperties() const = 0;
+    // The current total mass.
     float getMass() const { return getMassProperties().total; }
 
-    // Velocities in world coordinates (zero for a static actor, whose setters do nothing).
+    // The velocity of the body's origin in world coordinates; zero for a static actor.
     virtual Vector3 getLinearVelocity() const = 0;
+    // Sets the velocity of the body's origin in world coordinates; does nothing on a static actor.
     virtual void setLinearVelocity(const Vector3& velocity) = 0;
-    virtual Vector3 getAngularVelocity() const = 0;  // radians per second
+    // The angular velocity in world coordinates, radians per second; zero for a static actor.
+    virtual Vector3 getAngularVelocity() const = 0;
+    // Sets the angular velocity in world coordinates, radians per second; does nothing on a static actor.
     virtual void setAngularVelocity(const Vector3& velocity) = 0;
 
-    // Forces and torques in world coordinates, accumulated until the next step.
+    // Adds a force (world coordinates) acting at the centre of mass during the next step.
     virtual void addForce(const Vector3& force) = 0;
+    // Adds a torque (world coordinates) acting during the next step.
     virtual void addTorque(const Vector3& torque) = 0;
-    // Adds a force acting at a world-space point.
+    // Adds a force acting at a world-space point during the next step.
     virtual void addForceAtPosition(const Vector3& force, const Vector3& position) = 0;
 
-    // A disabled body takes no part in steps until something wakes it.
+    // Enables or disables the body; a disabled body takes no part in steps until something wakes it.
     virtual void setEnabled(bool enabled) = 0;
+    // Whether the body takes part in steps.
     virtual bool isEnabled() const = 0;
-    // Whether gravity acts on the body.
+    // Sets whether gravity acts on the body.
     virtual void setGravityMode(bool affected) = 0;
+    // Whether gravity acts on the body.
     virtual bool getGravityMode() const = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <ovra/engine/EngineApi.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ovra {
@@ -18,10 +19,35 @@ class OVRA_ENGINE_API IShape {
 public:
     enum class Kind { Box, Sphere, Capsule, Cylinder, Plane, TriMesh };
 
+    // The kind's lower-case name: "box", "sphere", "capsule", "cylinder", "plane" or "trimesh";
+    // "unknown" for a value outside the enumeration.
+    static const char* kindName(Kind kind) {
+        switch (kind) {
+            case Kind::Box:
+                return "box";
+            case Kind::Sphere:
+                return "sphere";
+            case Kind::Capsule:
+                return "capsule";
+            case Kind::Cylinder:
+                return "cylinder";
+            case Kind::Plane:
+                return "plane";
+            case Kind::TriMesh:
+                return "trimesh";
+        }
+        return "unknown";
+    }
+
     // Common part of every shape description: the kind and the placement relative to the actor.
+    // Worlds keep a clone() of the description a shape is made from.
     struct OVRA_ENGINE_API Desc {
         virtual ~Desc() = default;
+        // The kind given by the derived description.
         Kind getKind() const { return kind_; }
+        // A copy of the whole description, of its own type; never null. A description type that
+        // adds fields overrides it.
+        virtual std::unique_ptr<Desc> clone() const = 0;
 
         Vector3 position;         // relative to the actor
         Quaternion orientation;   // relative to the actor
@@ -38,17 +64,21 @@ public:
     // A box with full edge lengths along its local axes.
     struct OVRA_ENGINE_API BoxDesc : Desc {
         BoxDesc() : Desc(Kind::Box) {}
+        std::unique_ptr<Desc> clone() const override { return std::make_unique<BoxDesc>(*this); }
         Vector3 size{1.0f, 1.0f, 1.0f};
     };
 
+    // A sphere about the shape's origin.
     struct OVRA_ENGINE_API SphereDesc : Desc {
         SphereDesc() : Desc(Kind::Sphere) {}
+        std::unique_ptr<Desc> clone() const override { return std::make_unique<SphereDesc>(*this); }
         float radius = 0.5f;
     };
 
     // A cylinder with hemispherical caps along local Z; `length` excludes the caps.
     struct OVRA_ENGINE_API CapsuleDesc : Desc {
         CapsuleDesc() : Desc(Kind::Capsule) {}
+        std::unique_ptr<Desc> clone() const override { return std::make_unique<CapsuleDesc>(*this); }
         float radius = 0.5f;
         float length = 1.0f;
     };
@@ -56,6 +86,7 @@ public:
     // A flat-ended cylinder along local Z.
     struct OVRA_ENGINE_API CylinderDesc : Desc {
         CylinderDesc() : Desc(Kind::Cylinder) {}
+        std::unique_ptr<Desc> clone() const override { return std::make_unique<CylinderDesc>(*this); }
         float radius = 0.5f;
         float length = 1.0f;
     };
@@ -64,6 +95,7 @@ public:
     // and a plane never moves, even on a dynamic actor.
     struct OVRA_ENGINE_API PlaneDesc : Desc {
         PlaneDesc() : Desc(Kind::Plane) {}
+        std::unique_ptr<Desc> clone() const override { return std::make_unique<PlaneDesc>(*this); }
         Vector3 normal{0.0f, 1.0f, 0.0f};  // unit length
         float distance = 0.0f;
     };
@@ -72,6 +104,7 @@ public:
     // the normals point out of the solid.
     struct OVRA_ENGINE_API TriMeshDesc : Desc {
         TriMeshDesc() : Desc(Kind::TriMesh) {}
+        std::unique_ptr<Desc> clone() const override { return std::make_unique<TriMeshDesc>(*this); }
         std::vector<Vector3> vertices;
         std::vector<std::uint32_t> indices;
     };

@@ -41,17 +41,22 @@ public:
 
     // Fires the step signal, then advances the simulation by `dt` seconds (> 0).
     virtual void step(float dt) = 0;
+    // Sets the gravity acting on every body.
     virtual void setGravity(const Vector3& gravity) = 0;
+    // The gravity acting on every body.
     virtual Vector3 getGravity() const = 0;
 
-    // Everything alive in the world, in creation order.
+    // The actors alive in the world, in creation order.
     virtual std::vector<IActor*> getActors() const = 0;
+    // The joints alive in the world, in creation order.
     virtual std::vector<IJoint*> getJoints() const = 0;
+    // The materials of the world, in creation order.
     virtual std::vector<IMaterial*> getMaterials() const = 0;
     // The first-made material of that name, or null.
     virtual IMaterial* findMaterial(const std::string& name) const = 0;
 
 protected:
+    // What createActor() calls: a new actor of that type, owned by the world; never null.
     virtual IActor* createActorImpl(ActorType type) = 0;
 };
 

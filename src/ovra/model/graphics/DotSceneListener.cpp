@@ -17,17 +17,56 @@ void progress(const std::string& text) { logging::logger::instance().log(6, kDom
 }  // namespace
 
 DotSceneListener::DotSceneListener(Graphical& graphical, const std::string& name)
-    : graphical_(&graphical), name_(name) {}
+    : sceneNodes_(&memory_),
+      entities_(&memory_),
+      cameras_(&memory_),
+      lights_(&memory_),
+      graphical_(&graphical),
+      name_(name) {}
 
-DotSceneListener::DotSceneListener(const DotSceneListener& other) = default;
-DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) = default;
+// The copy's tables live in the copy's own memory.
+DotSceneListener::DotSceneListener(const DotSceneListener& other)
+    : trackingRecords_(other.trackingRecords_),
+      sceneNodes_(other.sceneNodes_, &memory_),
+      entities_(other.entities_, &memory_),
+      cameras_(other.cameras_, &memory_),
+      lights_(other.lights_, &memory_),
+      world_(other.world_),
+      graphical_(other.graphical_),
+      name_(other.name_) {}
+
+// Tables keep their own memory when assigned to.
+DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
+    if (this == &other) return *this;
+    trackingRecords_ = other.trackingRecords_;
+    sceneNodes_ = other.sceneNodes_;
+    entities_ = other.entities_;
+    cameras_ = other.cameras_;
+    lights_ = other.lights_;
+    world_ = other.world_;
+    graphical_ = other.graphical_;
+    name_ = other.name_;
+    return *this;
+}
+
 DotSceneListener::~DotSceneListener() = default;
 
+namespace {
+
+// Empties a table and lets go of everything it allocated, bucket array included.
+template <class Table>
+void empty(Table& table) {
+    Table(table.get_allocator()).swap(table);
+}
+
+}  // namespace
+
 void DotSceneListener::reset(graphics::IWorld* world) {
-    sceneNodes_.clear();
-    entities_.clear();
-    cameras_.clear();
-    lights_.clear();
+    empty(sceneNodes_);
+    empty(entities_);
+    empty(cameras_);
+    empty(lights_);
+    memory_.release();  // nothing points into it any more
     world_ = world;
 }
 
@@ -54,7 +93,9 @@ graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& des
 
 void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     if (!hasWorld("processSceneNode")) return;
-    const std::string graphicsName = name_ + d.graphicalName;
+    // Built in a buffer kept from one node to the next: the world copies the name anyway.
+    std::string& graphicsName = graphicsName_;
+    graphicsName.assign(name_).append(d.graphicalName);
     if (progressWanted()) {
         progress("Processing scene node " + d.name + " (" + graphicsName + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");
@@ -123,7 +164,7 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     if (parent != nullptr) parent->attachEntity(entity);
     entity->setCastShadows(d.castShadows);
     graphical_->addEntity(entity, d.graphicalName, parent == nullptr);
-    entities_[d.name] = std::make_pair(entity, d.parentNodeName);
+    entities_.insert_or_assign(d.name, std::make_pair(entity, d.parentNodeName));
 }
 
 void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
@@ -141,7 +182,7 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
     Movable& movable = *camera;
     movable.setPosition(Vector3(0.0f, 0.0f, 0.0f));
     movable.setOrientation(Quaternion::kIdentity);
-    cameras_[d.name] = std::make_pair(camera, d.parentNodeName);
+    cameras_.insert_or_assign(d.name, std::make_pair(camera, d.parentNodeName));
     if (d.trackTarget.empty()) return;
 
     // A target that came earlier in the file is there already: aim now instead of waiting for a
@@ -176,7 +217,7 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
         light->setSpotlightRange(d.spotInnerAngle, d.spotOuterAngle, d.spotFalloff);
     }
     if (d.type != graphics::ILight::LT_POINT) light->setDirection(d.direction);
-    lights_[d.name] = std::make_pair(light, d.parentNodeName);
+    lights_.insert_or_assign(d.name, std::make_pair(light, d.parentNodeName));
 }
 
 }  // namespace model

@@ -10,8 +10,9 @@
 #include <ovra/model/ovra_model_export.h>
 
 #include <map>
-#include <unordered_map>
+#include <memory_resource>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace ovra {
@@ -23,9 +24,10 @@ class OVRA_MODEL_EXPORT DotSceneListener {
 public:
     using Parser = data::parser::dotscene::DotSceneParser;
     using TrackingRecords = std::map<std::string, std::string>;  // camera name -> node to look at
-    using SceneNodeTable = std::unordered_map<std::string, graphics::ISceneNode*>;
+    // The tables take their memory from the listener (see memory_).
+    using SceneNodeTable = std::pmr::unordered_map<std::string, graphics::ISceneNode*>;
     template <class T>
-    using AttachedTable = std::unordered_map<std::string, std::pair<T*, std::string>>;  // name -> (object, parent)
+    using AttachedTable = std::pmr::unordered_map<std::string, std::pair<T*, std::string>>;  // name -> (object, parent)
 
     // Fills `graphical` (not owned); `name` prefixes the graphics names of the scene nodes.
     DotSceneListener(Graphical& graphical, const std::string& name);
@@ -64,6 +66,9 @@ private:
     bool hasWorld(const char* function) const;
     void aimCamera(const std::string& cameraName, graphics::ICamera* camera, graphics::ISceneNode* target);
 
+    // Memory of the four tables below, taken in growing blocks and given back all at once by
+    // reset() and destruction: a load only ever adds to them.
+    std::pmr::monotonic_buffer_resource memory_;
     TrackingRecords trackingRecords_;
     SceneNodeTable sceneNodes_;
     AttachedTable<graphics::IEntity> entities_;
@@ -72,6 +77,7 @@ private:
     graphics::IWorld* world_ = nullptr;
     Graphical* graphical_;
     std::string name_;
+    std::string graphicsName_;  // scratch for the name of the node being made
 };
 
 }  // namespace model

@@ -14,8 +14,8 @@ void logAdd(const char* operation, const std::string& name) {
 
 template <class T>
 T* lookUp(const Graphical::Table<T>& table, const std::string& name) {
-    const auto found = table.find(name);
-    return found == table.end() ? nullptr : found->second.first;
+    const auto* entry = table.find(name);
+    return entry == nullptr ? nullptr : entry->first;
 }
 
 }  // namespace
@@ -25,17 +25,17 @@ Graphical::~Graphical() = default;
 
 void Graphical::addSceneNode(graphics::ISceneNode* node, const std::string& name, bool topLevel) {
     logAdd("addSceneNode", name);
-    sceneNodes.emplace(name, std::make_pair(node, topLevel));
+    sceneNodes.insert(name, node, topLevel);
 }
 
 void Graphical::addEntity(graphics::IEntity* entity, const std::string& name, bool topLevel) {
     logAdd("addEntity", name);
-    entities.emplace(name, std::make_pair(entity, topLevel));
+    entities.insert(name, entity, topLevel);
 }
 
 void Graphical::addLight(graphics::ILight* light, const std::string& name, bool topLevel) {
     logAdd("addLight", name);
-    lights.emplace(name, std::make_pair(light, topLevel));
+    lights.insert(name, light, topLevel);
 }
 
 graphics::ISceneNode* Graphical::getSceneNode(const std::string& name) const { return lookUp(sceneNodes, name); }

@@ -2,12 +2,12 @@
 // The graphics objects of one model, recorded by name: scene nodes, entities and lights.
 // Records plain pointers and owns none of the objects: they belong to their graphics world and
 // stay in it when the component is destroyed.
-#include <map>
 #include <ovra/base/Vector3.h>
 #include <ovra/engine/graphics/IEntity.h>
 #include <ovra/engine/graphics/ILight.h>
 #include <ovra/engine/graphics/ISceneNode.h>
 #include <ovra/model/ModelComponent.h>
+#include <ovra/model/graphics/GraphicalTable.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
@@ -17,9 +17,10 @@ namespace ovra {
 namespace model {
 
 struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
-    // Name -> (object, topLevel). topLevel is stored as given and read by nobody here.
+    // Name -> (object, topLevel), iterated in name order. topLevel is stored as given and read by
+    // nobody here.
     template <class T>
-    using Table = std::map<std::string, std::pair<T*, bool>>;
+    using Table = GraphicalTable<T>;
 
     Graphical();
     ~Graphical() override;

@@ -67,10 +67,7 @@ physics::IActor* Physical::getActor(const std::string& name) const { return find
 physics::IBody* Physical::getBody(const std::string& name) const { return findIn(bodies_, name); }
 physics::IJoint* Physical::getJoint(const std::string& name) const { return findIn(joints_, name); }
 
-physics::IBodyAffector* Physical::getAffector(const std::string& name) const {
-    const auto found = affectors_.find(name);
-    return found == affectors_.end() ? nullptr : found->second.get();
-}
+physics::IBodyAffector* Physical::getAffector(const std::string& name) const { return findIn(affectors_, name).get(); }
 
 void Physical::addAffectorTargetBody(physics::IBodyAffector* affector, physics::IBody* body) {
     affectorTargets_[affector] += body;

@@ -45,10 +45,13 @@ struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
     // taken name the new affector is deleted before the call returns.
     void addAffector(physics::IBodyAffector* affector, const std::string& name);
 
-    // The object recorded under `name` (exact), or null.
+    // The actor recorded under `name` (exact), or null.
     physics::IActor* getActor(const std::string& name) const;
+    // The body recorded under `name` (exact), or null.
     physics::IBody* getBody(const std::string& name) const;
+    // The joint recorded under `name` (exact), or null.
     physics::IJoint* getJoint(const std::string& name) const;
+    // The affector owned under `name` (exact), or null.
     physics::IBodyAffector* getAffector(const std::string& name) const;
 
     // Adds the body to the affector's target group (made on first use).
@@ -68,11 +71,15 @@ struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
     // The kept step connection (disconnected when there is none).
     const Connection& getStepConnection() const { return stepConnection_; }
 
-    // Read access to the recorded objects, in name order.
+    // The recorded actors, in name order.
     const ActorTable& getActors() const { return actors_; }
+    // The recorded bodies, in name order.
     const BodyTable& getBodies() const { return bodies_; }
+    // The recorded joints, in name order.
     const JointTable& getJoints() const { return joints_; }
+    // The owned affectors, in name order.
     const AffectorTable& getAffectors() const { return affectors_; }
+    // Each affector's target group, in affector address order.
     const AffectorTargetTable& getAffectorTargets() const { return affectorTargets_; }
 
 private:

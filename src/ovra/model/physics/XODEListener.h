@@ -28,6 +28,7 @@ public:
 
     // Keeps the three arguments; `world` is not owned and must outlive the listener.
     XODEListener(Physical& physical, physics::IWorld* world, const std::string& name);
+    // A listener with the same name, collections and targets (the same Physical and world).
     XODEListener(const XODEListener& other);
     XODEListener& operator=(const XODEListener&) = delete;
     // Releases the collections only.
@@ -49,11 +50,17 @@ public:
     // The joint postprocess() made under that name, or null.
     physics::IJoint* getJointByName(const std::string& name) const;
 
+    // The name given at construction.
     const std::string& getName() const { return name_; }
+    // Actors by body name (static actors too, made for geoms or joints without a body).
     const Table<physics::IActor>& getBodies() const { return bodies_; }
+    // Shapes by geom name.
     const Table<physics::IShape>& getGeoms() const { return geoms_; }
+    // Joints made by postprocess(), by joint name.
     const Table<physics::IJoint>& getJoints() const { return joints_; }
+    // Materials by material name.
     const Table<physics::IMaterial>& getMaterials() const { return materials_; }
+    // The joint records kept, in arrival order (postprocess() keeps them).
     const std::vector<Parser::JointDesc>& getPendingJoints() const { return pendingJoints_; }
 
 private:

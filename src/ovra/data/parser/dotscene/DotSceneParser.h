@@ -11,6 +11,8 @@
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/parser/ovra_loader_export.h>
 
+#include <boost/function.hpp>
+
 #include <cstdint>
 #include <string>
 
@@ -70,10 +72,16 @@ public:
         float attenuationQuadratic = 0.0f;
     };
 
-    using NodeSignal = Signal<void(NodeDesc)>;
-    using EntitySignal = Signal<void(EntityDesc)>;
-    using CameraSignal = Signal<void(CameraDesc)>;
-    using LightSignal = Signal<void(LightDesc)>;
+    // Each signal fires its record by value, once; its slots see that one value through a const
+    // reference instead of a copy each (a slot that takes the record by value still gets its own).
+    template <class Record>
+    using RecordSignal = typename boost::signals2::signal_type<
+        void(Record), boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>,
+        boost::signals2::keywords::slot_function_type<boost::function<void(const Record&)>>>::type;
+    using NodeSignal = RecordSignal<NodeDesc>;
+    using EntitySignal = RecordSignal<EntityDesc>;
+    using CameraSignal = RecordSignal<CameraDesc>;
+    using LightSignal = RecordSignal<LightDesc>;
 
     DotSceneParser();
     DotSceneParser(const DotSceneParser&) = delete;

@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -23,15 +25,44 @@ const char* const kDomain = "loader.dotscene";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The plain decimals exporters write ("-12.5", "0.923880"): an optional '-', digits with at most
+// one point, at most ten of them after it, and at most 2^24 once the point is dropped. Both
+// operands of the division are then exact floats, so the one rounding of the division gives the
+// correctly rounded value, as from_chars would. False for anything else, which from_chars reads.
+bool parsePlainDecimal(const char* begin, const char* end, float& out) {
+    static const float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const bool negative = *begin == '-';
+    if (negative) ++begin;
+    std::uint32_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1;  // -1 until the point
+    for (const char* p = begin; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (++digits > 9) return false;  // keeps the mantissa within 32 bits
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+            if (fractionDigits >= 0) ++fractionDigits;
+        } else if (*p == '.' && fractionDigits < 0) {
+            fractionDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || mantissa > (1u << 24) || fractionDigits > 10) return false;
+    const float value = static_cast<float>(mantissa) / kPowersOfTen[fractionDigits < 0 ? 0 : fractionDigits];
+    out = negative ? -value : value;
+    return true;
+}
+
 // C-locale float with optional surrounding blanks and a leading '+'; false for anything else,
 // for an overflow and for inf/nan.
-bool parseFloat(const std::string& text, float& out) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin != end && isSpace(*begin)) ++begin;
+bool parseFloat(const char* text, float& out) {
+    const char* begin = text;
+    while (isSpace(*begin)) ++begin;
+    const char* end = begin + std::strlen(begin);
     while (end != begin && isSpace(end[-1])) --end;
     if (begin != end && *begin == '+') ++begin;
     if (begin == end) return false;
+    if (parsePlainDecimal(begin, end, out)) return true;
     float value = 0.0f;
     const auto result = std::from_chars(begin, end, value);
     if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return false;
@@ -39,14 +70,23 @@ bool parseFloat(const std::string& text, float& out) {
     return true;
 }
 
+// ASCII case-insensitive comparison with a lower-case word.
+bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
+    if (text.size() != lowerCase.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != lowerCase[i]) return false;
+    }
+    return true;
+}
+
 // true/false/yes/no/1/0, any case; false when the word is none of them.
-bool parseBool(const std::string& text, bool& out) {
-    const std::string word = StringUtil::toLowerCase(text);
-    if (word == "true" || word == "yes" || word == "1") {
+bool parseBool(std::string_view word, bool& out) {
+    if (equalsIgnoringCase(word, "true") || equalsIgnoringCase(word, "yes") || word == "1") {
         out = true;
         return true;
     }
-    if (word == "false" || word == "no" || word == "0") {
+    if (equalsIgnoringCase(word, "false") || equalsIgnoringCase(word, "no") || word == "0") {
         out = false;
         return true;
     }
@@ -55,11 +95,27 @@ bool parseBool(const std::string& text, bool& out) {
 
 bool isAttachmentTag(std::string_view tag) { return tag == "entity" || tag == "light" || tag == "camera"; }
 
+// The first child element called `name`, or null. Points into the element's child list, so that
+// no shared pointer is copied.
+const SharedPtr<dom::INode>* findChild(const dom::INode& element, std::string_view name) {
+    for (const SharedPtr<dom::INode>& child : element.getNodes()) {
+        if (child && child->getNameView() == name) return &child;
+    }
+    return nullptr;
+}
+
 // The first child called `first`, else the first called `second` (spelling variants).
-SharedPtr<dom::INode> childOf(const SharedPtr<dom::INode>& element, const char* first, const char* second = nullptr) {
-    SharedPtr<dom::INode> child = element->getNodeByName(first);
-    if (!child && second != nullptr) child = element->getNodeByName(second);
+const SharedPtr<dom::INode>* childOf(const dom::INode& element, std::string_view first,
+                                     std::string_view second = std::string_view()) {
+    const SharedPtr<dom::INode>* child = findChild(element, first);
+    if (child == nullptr && !second.empty()) child = findChild(element, second);
     return child;
+}
+
+// The attribute's text, or `fallback` when the element lacks it.
+std::string_view attributeOr(const dom::INode& element, const char* name, std::string_view fallback) {
+    const char* text = element.findAttribute(name);
+    return text != nullptr ? std::string_view(text) : fallback;
 }
 
 bool isIdentity(const Quaternion& q) { return q == Quaternion::kIdentity; }
@@ -89,6 +145,39 @@ struct DotSceneParserV1::LoadState {
     std::unordered_map<std::string, unsigned int> generatedCounts;  // last number used per base
 };
 
+// The attributes of one element, fetched with one call: the readers look up several per element,
+// most of them absent. Valid while the element lives.
+class DotSceneParserV1::AttributeSet {
+public:
+    explicit AttributeSet(const dom::INode& element)
+        : element_(element), count_(element.getAttributes(views_, kCapacity)) {}
+
+    // The attribute's text, or null when the element lacks it.
+    const char* find(const char* name) const {
+        if (count_ > kCapacity) return element_.findAttribute(name);
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (sameText(views_[i].name, name)) return views_[i].value;
+        }
+        return nullptr;
+    }
+    bool has(const char* name) const { return find(name) != nullptr; }
+    const dom::INode& element() const { return element_; }
+
+private:
+    static constexpr std::size_t kCapacity = 16;
+
+    static bool sameText(const char* a, const char* b) {
+        for (; *a == *b; ++a, ++b) {
+            if (*a == '\0') return true;
+        }
+        return false;
+    }
+
+    const dom::INode& element_;
+    dom::INode::AttributeView views_[kCapacity];
+    std::size_t count_;
+};
+
 DotSceneParserV1::DotSceneParserV1() : state_(new LoadState) {}
 DotSceneParserV1::~DotSceneParserV1() = default;
 
@@ -103,8 +192,8 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
         return false;
     }
     state_->document = document;
-    if (document->getName() != "scene") {
-        reportError(document, "load",
+    if (document->getNameView() != "scene") {
+        reportError(*document, "load",
                     "not a dotScene document: the root element is '" + document->getName() + "', not 'scene'");
         state_->document.reset();
         return false;
@@ -115,15 +204,15 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
 }
 
 bool DotSceneParserV1::readScene(const NodePtr& scene) {
-    const std::string version = scene->getAttribute("formatVersion", "");
+    const std::string_view version = attributeOr(*scene, "formatVersion", std::string_view());
     if (!version.empty() && version[0] != '1') {
-        reportWarning(scene, "readScene", "format version '" + version + "' is not 1.x; reading it as 1.1");
+        reportWarning(*scene, "readScene", "format version '" + std::string(version) + "' is not 1.x; reading it as 1.1");
     }
-    state_->ogreMax = scene->hasAttribute("ogreMaxVersion");
+    state_->ogreMax = scene->findAttribute("ogreMaxVersion") != nullptr;
     bool ok = true;
     for (const NodePtr& child : scene->getNodes()) {
         if (!child) continue;
-        const std::string tag = child->getName();
+        const std::string_view tag = child->getNameView();
         if (tag == "nodes") {
             ok = readNodes(child) && ok;
         } else if (tag == "light" || tag == "camera") {
@@ -132,7 +221,7 @@ bool DotSceneParserV1::readScene(const NodePtr& scene) {
             // OGRE also accepts a scene-level camera or light inside the environment.
             for (const NodePtr& item : child->getNodes()) {
                 if (!item) continue;
-                const std::string itemTag = item->getName();
+                const std::string_view itemTag = item->getNameView();
                 if (itemTag == "light" || itemTag == "camera") {
                     ok = readAttachment(item, itemTag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
                 }
@@ -149,52 +238,51 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
     state.nodesTranslation = Vector3();
     state.nodesRotation = Quaternion::kIdentity;
     state.nodesScale = Vector3::kUnitScale;
-    if (const NodePtr position = nodes->getNodeByName("position")) ok = readPosition(position, state.nodesTranslation) && ok;
-    if (const NodePtr rotation = childOf(nodes, "rotation", "quaternion")) {
-        ok = readRotation(rotation, state.nodesRotation) && ok;
+    if (const NodePtr* position = findChild(*nodes, "position")) ok = readPosition(*position, state.nodesTranslation) && ok;
+    if (const NodePtr* rotation = childOf(*nodes, "rotation", "quaternion")) {
+        ok = readRotation(*rotation, state.nodesRotation) && ok;
     }
-    if (const NodePtr scale = nodes->getNodeByName("scale")) ok = readScale(scale, state.nodesScale) && ok;
+    if (const NodePtr* scale = findChild(*nodes, "scale")) ok = readScale(*scale, state.nodesScale) && ok;
     state.hasNodesFrame = state.nodesTranslation != Vector3() || !isIdentity(state.nodesRotation) ||
                           state.nodesScale != Vector3::kUnitScale;
 
     // Depth-first walk with an explicit stack, so that no nesting depth can exhaust the call stack.
     // Each node's record is emitted before anything found inside it; siblings keep document order.
+    // The elements are held by their parents' child lists, which live as long as the document.
     struct Frame {
-        NodePtr element;
+        const dom::INode::NodeList* children;
         std::string name;
         std::string trackTarget;  // a node-level trackTarget applies to the node's cameras
         Vector3 trackOffset;
         std::size_t next;
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{nodes, ROOT_NODE_NAME, std::string(), Vector3(), 0});
+    stack.push_back(Frame{&nodes->getNodes(), ROOT_NODE_NAME, std::string(), Vector3(), 0});
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        const dom::INode::NodeList& children = frame.element->getNodes();
-        if (frame.next >= children.size()) {
+        if (frame.next >= frame.children->size()) {
             stack.pop_back();
             continue;
         }
-        const NodePtr& child = children[frame.next++];
+        const NodePtr& child = (*frame.children)[frame.next++];
         if (!child) continue;
-        const std::string name = child->getName();
-        const std::string_view tag = name;  // compares lengths first
+        const std::string_view tag = child->getNameView();
         const bool topLevel = stack.size() == 1;
         if (tag == "node" || (topLevel && tag == "modelInstance")) {
             NodeDesc desc;
             desc.parentNodeName = frame.name;
             ok = readNode(child, desc) && ok;
             if (topLevel && state.hasNodesFrame) applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
-            Frame inner{child, desc.name, std::string(), Vector3(), 0};
-            if (const NodePtr track = child->getNodeByName("trackTarget")) {
-                inner.trackTarget = track->getAttribute("nodeName", "");
-                if (inner.trackTarget.empty()) reportWarning(track, "readNodes", "trackTarget without nodeName ignored");
-                if (const NodePtr offset = track->getNodeByName("offset")) ok = readVector(offset, inner.trackOffset) && ok;
+            Frame inner{&child->getNodes(), desc.name, std::string(), Vector3(), 0};
+            if (const NodePtr* track = findChild(*child, "trackTarget")) {
+                inner.trackTarget = attributeOr(**track, "nodeName", std::string_view());
+                if (inner.trackTarget.empty()) reportWarning(**track, "readNodes", "trackTarget without nodeName ignored");
+                if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, inner.trackOffset) && ok;
             }
             emit(std::move(desc));
             stack.push_back(std::move(inner));  // `frame` is not used past this point
         } else if (!topLevel && isAttachmentTag(tag)) {
-            ok = readAttachment(child, name, frame.name, frame.trackTarget, frame.trackOffset) && ok;
+            ok = readAttachment(child, tag, frame.name, frame.trackTarget, frame.trackOffset) && ok;
         }
     }
     return ok;
@@ -202,33 +290,36 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
 
 bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
     bool ok = true;
-    desc.name = readName(node, "node");
-    desc.id = node->getAttribute("id", "");
+    const AttributeSet attributes(*node);
+    desc.name = readName(attributes, "node");
+    if (const char* id = attributes.find("id")) desc.id = id;
     desc.graphicalName = desc.name;
     // One pass over the children: the first of each kind counts, as in OGRE's loader.
-    NodePtr position, rotation, quaternion, scale;
+    const NodePtr* position = nullptr;
+    const NodePtr* rotation = nullptr;
+    const NodePtr* quaternion = nullptr;
+    const NodePtr* scale = nullptr;
     for (const NodePtr& child : node->getNodes()) {
         if (!child) continue;
-        const std::string name = child->getName();
-        const std::string_view tag = name;  // compares lengths first
+        const std::string_view tag = child->getNameView();
         if (tag == "position") {
-            if (!position) position = child;
+            if (position == nullptr) position = &child;
         } else if (tag == "rotation") {
-            if (!rotation) rotation = child;
+            if (rotation == nullptr) rotation = &child;
         } else if (tag == "quaternion") {
-            if (!quaternion) quaternion = child;
+            if (quaternion == nullptr) quaternion = &child;
         } else if (tag == "scale") {
-            if (!scale) scale = child;
+            if (scale == nullptr) scale = &child;
         }
     }
-    if (!rotation) rotation = quaternion;
-    if (position) ok = readPosition(position, desc.position) && ok;
-    if (rotation) ok = readRotation(rotation, desc.orientation) && ok;
-    if (scale) ok = readScale(scale, desc.scale) && ok;
+    if (rotation == nullptr) rotation = quaternion;
+    if (position != nullptr) ok = readPosition(*position, desc.position) && ok;
+    if (rotation != nullptr) ok = readRotation(*rotation, desc.orientation) && ok;
+    if (scale != nullptr) ok = readScale(*scale, desc.scale) && ok;
     return ok;
 }
 
-bool DotSceneParserV1::readAttachment(const NodePtr& element, const std::string& tag, const std::string& parentName,
+bool DotSceneParserV1::readAttachment(const NodePtr& element, std::string_view tag, const std::string& parentName,
                                       const std::string& trackTarget, const Vector3& trackOffset) {
     bool ok = true;
     if (tag == "entity") {
@@ -241,9 +332,9 @@ bool DotSceneParserV1::readAttachment(const NodePtr& element, const std::string&
     // A 1.0 light or camera may carry its own offset from its node.
     Vector3 position;
     Quaternion rotation;
-    if (const NodePtr offset = element->getNodeByName("position")) ok = readPosition(offset, position) && ok;
+    if (const NodePtr* offset = findChild(*element, "position")) ok = readPosition(*offset, position) && ok;
     if (tag == "camera") {
-        if (const NodePtr turn = childOf(element, "rotation", "quaternion")) ok = readRotation(turn, rotation) && ok;
+        if (const NodePtr* turn = childOf(*element, "rotation", "quaternion")) ok = readRotation(*turn, rotation) && ok;
     }
     if (tag == "light") {
         LightDesc desc;
@@ -281,16 +372,22 @@ std::string DotSceneParserV1::emitOffsetNode(const std::string& parentName, cons
 }
 
 bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
-    desc.name = readName(entity, "entity");
-    desc.id = entity->getAttribute("id", "");
+    const AttributeSet attributes(*entity);
+    desc.name = readName(attributes, "entity");
+    if (const char* id = attributes.find("id")) desc.id = id;
     desc.graphicalName = desc.name;
-    if (!entity->hasAttribute("meshFile")) {
-        reportError(entity, "readEntity", "element 'entity' has no attribute 'meshFile'");
+    const char* mesh = attributes.find("meshFile");
+    if (mesh == nullptr) {
+        reportError(*entity, "readEntity", "element 'entity' has no attribute 'meshFile'");
         return false;
     }
-    desc.meshName = entity->getAttribute("meshFile", "");
-    desc.materialName = entity->getAttribute("material", entity->getAttribute("materialFile", ""));
-    readBool(entity, "castShadows", desc.castShadows, "readEntity");
+    desc.meshName = mesh;
+    if (const char* material = attributes.find("material")) {
+        desc.materialName = material;
+    } else if (const char* materialFile = attributes.find("materialFile")) {
+        desc.materialName = materialFile;
+    }
+    readBool(attributes, "castShadows", desc.castShadows, "readEntity");
     return true;
 }
 
@@ -303,54 +400,55 @@ bool DotSceneParserV1::readScale(const NodePtr& scale, Vector3& value) {
 }
 
 bool DotSceneParserV1::readVector(const NodePtr& element, Vector3& value) {
-    bool ok = readFloat(element, "x", value.x, "readVector");
-    ok = readFloat(element, "y", value.y, "readVector") && ok;
-    ok = readFloat(element, "z", value.z, "readVector") && ok;
+    const AttributeSet attributes(*element);
+    bool ok = readFloat(attributes, "x", value.x, "readVector");
+    ok = readFloat(attributes, "y", value.y, "readVector") && ok;
+    ok = readFloat(attributes, "z", value.z, "readVector") && ok;
     return ok;
 }
 
 bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation) {
     const char* const fn = "readRotation";
+    const AttributeSet element(*rotation);
+    auto has = [&element](const char* name) { return element.has(name); };
     bool ok = true;
     Quaternion q(0.0f, 0.0f, 0.0f, 0.0f);
-    if (rotation->hasAttribute("qw") || rotation->hasAttribute("qx") || rotation->hasAttribute("qy") ||
-        rotation->hasAttribute("qz")) {
-        ok = readFloat(rotation, "qw", q.w, fn) && ok;
-        ok = readFloat(rotation, "qx", q.x, fn) && ok;
-        ok = readFloat(rotation, "qy", q.y, fn) && ok;
-        ok = readFloat(rotation, "qz", q.z, fn) && ok;
-    } else if (rotation->hasAttribute("angle")) {
+    if (has("qw") || has("qx") || has("qy") || has("qz")) {
+        ok = readFloat(element, "qw", q.w, fn) && ok;
+        ok = readFloat(element, "qx", q.x, fn) && ok;
+        ok = readFloat(element, "qy", q.y, fn) && ok;
+        ok = readFloat(element, "qz", q.z, fn) && ok;
+    } else if (has("angle")) {
         Vector3 axis;
         float angle = 0.0f;
-        ok = readFloat(rotation, "axisX", axis.x, fn) && ok;
-        ok = readFloat(rotation, "axisY", axis.y, fn) && ok;
-        ok = readFloat(rotation, "axisZ", axis.z, fn) && ok;
-        ok = readFloat(rotation, "angle", angle, fn) && ok;
+        ok = readFloat(element, "axisX", axis.x, fn) && ok;
+        ok = readFloat(element, "axisY", axis.y, fn) && ok;
+        ok = readFloat(element, "axisZ", axis.z, fn) && ok;
+        ok = readFloat(element, "angle", angle, fn) && ok;
         q = Quaternion::fromAxisAngle(axis, angle);
-    } else if (rotation->hasAttribute("angleX") || rotation->hasAttribute("angleY") ||
-               rotation->hasAttribute("angleZ")) {
+    } else if (has("angleX") || has("angleY") || has("angleZ")) {
         Vector3 angles;
-        ok = readFloat(rotation, "angleX", angles.x, fn) && ok;
-        ok = readFloat(rotation, "angleY", angles.y, fn) && ok;
-        ok = readFloat(rotation, "angleZ", angles.z, fn) && ok;
+        ok = readFloat(element, "angleX", angles.x, fn) && ok;
+        ok = readFloat(element, "angleY", angles.y, fn) && ok;
+        ok = readFloat(element, "angleZ", angles.z, fn) && ok;
         if (!state_->ogreMax) angles *= Math::fDeg2Rad;
         const Quaternion rx = Quaternion::fromAxisAngle(Vector3(1, 0, 0), angles.x);
         const Quaternion ry = Quaternion::fromAxisAngle(Vector3(0, 1, 0), angles.y);
         const Quaternion rz = Quaternion::fromAxisAngle(Vector3(0, 0, 1), angles.z);
-        std::string order = StringUtil::toLowerCase(rotation->getAttribute("order", "xyz"));
+        const char* written = element.find("order");
+        std::string order = StringUtil::toLowerCase(written != nullptr ? written : "xyz");
         if (order.size() != 3 || order.find('x') == std::string::npos || order.find('y') == std::string::npos ||
             order.find('z') == std::string::npos) {
-            reportWarning(rotation, fn, "unknown rotation order '" + order + "'; using xyz");
+            reportWarning(*rotation, fn, "unknown rotation order '" + order + "'; using xyz");
             order = "xyz";
         }
         q = Quaternion::kIdentity;
         for (const char axis : order) q = q * (axis == 'x' ? rx : axis == 'y' ? ry : rz);
-    } else if (rotation->hasAttribute("w") || rotation->hasAttribute("x") || rotation->hasAttribute("y") ||
-               rotation->hasAttribute("z")) {
-        ok = readFloat(rotation, "w", q.w, fn) && ok;
-        ok = readFloat(rotation, "x", q.x, fn) && ok;
-        ok = readFloat(rotation, "y", q.y, fn) && ok;
-        ok = readFloat(rotation, "z", q.z, fn) && ok;
+    } else if (has("w") || has("x") || has("y") || has("z")) {
+        ok = readFloat(element, "w", q.w, fn) && ok;
+        ok = readFloat(element, "x", q.x, fn) && ok;
+        ok = readFloat(element, "y", q.y, fn) && ok;
+        ok = readFloat(element, "z", q.z, fn) && ok;
     } else {
         q = Quaternion::kIdentity;
     }
@@ -361,41 +459,44 @@ bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orienta
 
 bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
     const char* const fn = "readLight";
+    const dom::INode& element = *light;
+    const AttributeSet attributes(element);
     bool ok = true;
-    desc.name = readName(light, "light");
-    desc.id = light->getAttribute("id", "");
+    desc.name = readName(attributes, "light");
+    if (const char* id = attributes.find("id")) desc.id = id;
     desc.graphicalName = desc.name;
-    const std::string type = StringUtil::toLowerCase(light->getAttribute("type", "point"));
-    if (type == "point" || type == "radpoint" || type == "omni") {
+    const char* written = attributes.find("type");
+    const std::string_view type = written != nullptr ? written : "point";
+    if (equalsIgnoringCase(type, "point") || equalsIgnoringCase(type, "radpoint") || equalsIgnoringCase(type, "omni")) {
         desc.type = 0;
-    } else if (type == "directional" || type == "sun") {
+    } else if (equalsIgnoringCase(type, "directional") || equalsIgnoringCase(type, "sun")) {
         desc.type = 1;
-    } else if (type == "spot" || type == "spotlight") {
+    } else if (equalsIgnoringCase(type, "spot") || equalsIgnoringCase(type, "spotlight")) {
         desc.type = 2;
     } else {
-        reportWarning(light, fn, "light type '" + light->getAttribute("type", "") + "' is read as a point light");
+        reportWarning(element, fn, "light type '" + std::string(type) + "' is read as a point light");
         desc.type = 0;
     }
-    readBool(light, "visible", desc.visible, fn);
-    if (light->hasAttribute("castShadows")) {
-        readBool(light, "castShadows", desc.castShadows, fn);
+    readBool(attributes, "visible", desc.visible, fn);
+    if (attributes.has("castShadows")) {
+        readBool(attributes, "castShadows", desc.castShadows, fn);
     } else {
-        readBool(light, "shadow", desc.castShadows, fn);
+        readBool(attributes, "shadow", desc.castShadows, fn);
     }
-    if (const NodePtr colour = childOf(light, "colourDiffuse", "colorDiffuse")) ok = readColour(colour, desc.diffuseColour) && ok;
-    if (const NodePtr colour = childOf(light, "colourSpecular", "colorSpecular")) ok = readColour(colour, desc.specularColour) && ok;
-    if (const NodePtr range = childOf(light, "lightRange", "spotLightRange")) ok = readLightRange(range, desc) && ok;
-    if (const NodePtr attenuation = light->getNodeByName("lightAttenuation")) ok = readLightAttenuation(attenuation, desc) && ok;
+    if (const NodePtr* colour = childOf(element, "colourDiffuse", "colorDiffuse")) ok = readColour(*colour, desc.diffuseColour) && ok;
+    if (const NodePtr* colour = childOf(element, "colourSpecular", "colorSpecular")) ok = readColour(*colour, desc.specularColour) && ok;
+    if (const NodePtr* range = childOf(element, "lightRange", "spotLightRange")) ok = readLightRange(*range, desc) && ok;
+    if (const NodePtr* attenuation = findChild(element, "lightAttenuation")) ok = readLightAttenuation(*attenuation, desc) && ok;
     // Lights shine down their node's -Z; older files give the direction in the node's frame.
-    NodePtr direction = childOf(light, "normal", "direction");
-    if (!direction) direction = light->getNodeByName("directionVector");
-    if (direction) {
+    const NodePtr* direction = childOf(element, "normal", "direction");
+    if (direction == nullptr) direction = findChild(element, "directionVector");
+    if (direction != nullptr) {
         Vector3 value = desc.direction;
-        ok = readVector(direction, value) && ok;
+        ok = readVector(*direction, value) && ok;
         if (value != Vector3()) {
             desc.direction = value.normalisedCopy();
         } else {
-            reportWarning(direction, fn, "zero light direction ignored; the light shines down -Z");
+            reportWarning(**direction, fn, "zero light direction ignored; the light shines down -Z");
         }
     }
     return ok;
@@ -404,19 +505,21 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
 bool DotSceneParserV1::readColour(const NodePtr& element, Color& colour) {
     const char* const fn = "readColour";
     Color value(0.0f, 0.0f, 0.0f, 1.0f);
-    bool ok = readFloat(element, "r", value.r, fn);
-    ok = readFloat(element, "g", value.g, fn) && ok;
-    ok = readFloat(element, "b", value.b, fn) && ok;
-    ok = readFloat(element, "a", value.a, fn) && ok;
+    const AttributeSet attributes(*element);
+    bool ok = readFloat(attributes, "r", value.r, fn);
+    ok = readFloat(attributes, "g", value.g, fn) && ok;
+    ok = readFloat(attributes, "b", value.b, fn) && ok;
+    ok = readFloat(attributes, "a", value.a, fn) && ok;
     colour = value;
     return ok;
 }
 
 bool DotSceneParserV1::readLightRange(const NodePtr& range, LightDesc& desc) {
     const char* const fn = "readLightRange";
-    bool ok = readFloat(range, "inner", desc.spotInnerAngle, fn);
-    ok = readFloat(range, "outer", desc.spotOuterAngle, fn) && ok;
-    ok = readFloat(range, "falloff", desc.spotFalloff, fn) && ok;
+    const AttributeSet attributes(*range);
+    bool ok = readFloat(attributes, "inner", desc.spotInnerAngle, fn);
+    ok = readFloat(attributes, "outer", desc.spotOuterAngle, fn) && ok;
+    ok = readFloat(attributes, "falloff", desc.spotFalloff, fn) && ok;
     // A full cone angle cannot exceed pi: larger values are degrees (older OGRE loaders).
     if (desc.spotOuterAngle > Math::fPi || desc.spotInnerAngle > Math::fPi) {
         desc.spotInnerAngle *= Math::fDeg2Rad;
@@ -427,88 +530,91 @@ bool DotSceneParserV1::readLightRange(const NodePtr& range, LightDesc& desc) {
 
 bool DotSceneParserV1::readLightAttenuation(const NodePtr& attenuation, LightDesc& desc) {
     const char* const fn = "readLightAttenuation";
-    bool ok = readFloat(attenuation, "range", desc.attenuationRange, fn);
-    ok = readFloat(attenuation, "constant", desc.attenuationConstant, fn) && ok;
-    ok = readFloat(attenuation, "linear", desc.attenuationLinear, fn) && ok;
-    const char* quadratic = attenuation->hasAttribute("quadratic") ? "quadratic" : "quadric";
-    ok = readFloat(attenuation, quadratic, desc.attenuationQuadratic, fn) && ok;
+    const AttributeSet attributes(*attenuation);
+    bool ok = readFloat(attributes, "range", desc.attenuationRange, fn);
+    ok = readFloat(attributes, "constant", desc.attenuationConstant, fn) && ok;
+    ok = readFloat(attributes, "linear", desc.attenuationLinear, fn) && ok;
+    const char* quadratic = attributes.has("quadratic") ? "quadratic" : "quadric";
+    ok = readFloat(attributes, quadratic, desc.attenuationQuadratic, fn) && ok;
     return ok;
 }
 
 bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
     const char* const fn = "readCamera";
+    const dom::INode& element = *camera;
+    const AttributeSet attributes(element);
     bool ok = true;
-    desc.name = readName(camera, "camera");
-    desc.id = camera->getAttribute("id", "");
+    desc.name = readName(attributes, "camera");
+    if (const char* id = attributes.find("id")) desc.id = id;
     desc.graphicalName = desc.name;
     float fov = desc.fov * Math::fDeg2Rad;
-    if (readFloat(camera, "fov", fov, fn)) {
+    if (readFloat(attributes, "fov", fov, fn)) {
         // Files write radians; a value above pi can only be degrees.
         desc.fov = fov > Math::fPi ? fov : fov * Math::fRad2Deg;
     } else {
         ok = false;
     }
-    ok = readFloat(camera, "aspectRatio", desc.aspectRatio, fn) && ok;
-    const char* projectionName = camera->hasAttribute("projectionType") ? "projectionType" : "type";
-    if (camera->hasAttribute(projectionName)) {
-        const std::string projection = StringUtil::toLowerCase(camera->getAttribute(projectionName, ""));
-        if (projection == "perspective") {
+    ok = readFloat(attributes, "aspectRatio", desc.aspectRatio, fn) && ok;
+    const char* projection = attributes.find("projectionType");
+    if (projection == nullptr) projection = attributes.find("type");
+    if (projection != nullptr) {
+        if (equalsIgnoringCase(projection, "perspective")) {
             desc.projectionType = 1;
-        } else if (projection == "orthographic") {
+        } else if (equalsIgnoringCase(projection, "orthographic")) {
             desc.projectionType = 0;
         } else {
-            reportWarning(camera, fn,
-                          "projection type '" + camera->getAttribute(projectionName, "") + "' is read as perspective");
+            reportWarning(element, fn, "projection type '" + std::string(projection) + "' is read as perspective");
             desc.projectionType = 1;
         }
     }
     // blender2ogre 0.5 writes the clipping twice, once per spelling; each adds what it has.
-    for (const NodePtr& child : camera->getNodes()) {
-        if (child && child->getName() == "clipping") ok = readCameraClipping(child, desc) && ok;
+    for (const NodePtr& child : element.getNodes()) {
+        if (child && child->getNameView() == "clipping") ok = readCameraClipping(child, desc) && ok;
     }
     // 1.0 files put the track target on the camera itself.
-    if (const NodePtr track = camera->getNodeByName("trackTarget")) {
-        desc.trackTarget = track->getAttribute("nodeName", "");
-        if (desc.trackTarget.empty()) reportWarning(track, fn, "trackTarget without nodeName ignored");
+    if (const NodePtr* track = findChild(element, "trackTarget")) {
+        desc.trackTarget = attributeOr(**track, "nodeName", std::string_view());
+        if (desc.trackTarget.empty()) reportWarning(**track, fn, "trackTarget without nodeName ignored");
         desc.trackOffset = Vector3();
-        if (const NodePtr offset = track->getNodeByName("offset")) ok = readVector(offset, desc.trackOffset) && ok;
+        if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, desc.trackOffset) && ok;
     }
     return ok;
 }
 
 bool DotSceneParserV1::readCameraClipping(const NodePtr& clipping, CameraDesc& desc) {
     const char* const fn = "readCameraClipping";
-    const char* nearName = clipping->hasAttribute("near") ? "near" : "nearPlaneDist";
-    const char* farName = clipping->hasAttribute("far") ? "far" : "farPlaneDist";
-    bool ok = readFloat(clipping, nearName, desc.nearClipDistance, fn);
-    ok = readFloat(clipping, farName, desc.farClipDistance, fn) && ok;
+    const AttributeSet attributes(*clipping);
+    const char* nearName = attributes.has("near") ? "near" : "nearPlaneDist";
+    const char* farName = attributes.has("far") ? "far" : "farPlaneDist";
+    bool ok = readFloat(attributes, nearName, desc.nearClipDistance, fn);
+    ok = readFloat(attributes, farName, desc.farClipDistance, fn) && ok;
     return ok;
 }
 
-bool DotSceneParserV1::readFloat(const NodePtr& element, const char* name, float& value, const char* function) {
-    static const std::string kNoText;
-    // One lookup for the usual case; only an empty text needs a second to tell "" from absent.
-    const std::string text = element->getAttribute(name, kNoText);
-    if (text.empty() && !element->hasAttribute(name)) return true;
+bool DotSceneParserV1::readFloat(const AttributeSet& attributes, const char* name, float& value,
+                                 const char* function) {
+    const char* text = attributes.find(name);
+    if (text == nullptr) return true;
     if (parseFloat(text, value)) return true;
+    const dom::INode& element = attributes.element();
     reportError(element, function,
-                "attribute '" + std::string(name) + "' of element '" + element->getName() + "' is not a number: \"" +
-                    text + "\"");
+                "attribute '" + std::string(name) + "' of element '" + std::string(element.getNameView()) +
+                    "' is not a number: \"" + text + "\"");
     return false;
 }
 
-void DotSceneParserV1::readBool(const NodePtr& element, const char* name, bool& value, const char* function) {
-    if (!element->hasAttribute(name)) return;
-    const std::string text = element->getAttribute(name, "");
-    if (parseBool(text, value)) return;
+void DotSceneParserV1::readBool(const AttributeSet& attributes, const char* name, bool& value, const char* function) {
+    const char* text = attributes.find(name);
+    if (text == nullptr || parseBool(text, value)) return;
+    const dom::INode& element = attributes.element();
     reportWarning(element, function,
-                  "attribute '" + std::string(name) + "' of element '" + element->getName() +
+                  "attribute '" + std::string(name) + "' of element '" + std::string(element.getNameView()) +
                       "' is not a boolean: \"" + text + "\"; keeping " + (value ? "true" : "false"));
 }
 
-std::string DotSceneParserV1::readName(const NodePtr& element, const std::string& base) {
-    std::string name = element->getAttribute("name", "");
-    if (!name.empty()) return name;
+std::string DotSceneParserV1::readName(const AttributeSet& attributes, const std::string& base) {
+    const char* name = attributes.find("name");
+    if (name != nullptr && *name != '\0') return name;
     return generateName(base);
 }
 
@@ -522,7 +628,7 @@ std::string DotSceneParserV1::generateName(const std::string& base) {
             const dom::INode* element = pending.back();
             pending.pop_back();
             if (element == nullptr) continue;
-            if (element->hasAttribute("name")) state.takenNames.insert(element->getAttribute("name", ""));
+            if (const char* name = element->findAttribute("name")) state.takenNames.insert(name);
             for (const NodePtr& child : element->getNodes()) pending.push_back(child.get());
         }
     }
@@ -533,20 +639,20 @@ std::string DotSceneParserV1::generateName(const std::string& base) {
     }
 }
 
-void DotSceneParserV1::reportError(const NodePtr& element, const char* function, const std::string& message) {
+void DotSceneParserV1::reportError(const dom::INode& element, const char* function, const std::string& message) {
     state_->failed = true;
     auto& log = logging::logger::instance();
     if (!log.accepts(3)) return;
     std::ostringstream text;
-    text << element->getFile() << ':' << element->getLine() << ": DotSceneParserV1::" << function << "(): " << message;
+    text << element.getFile() << ':' << element.getLine() << ": DotSceneParserV1::" << function << "(): " << message;
     log.log(3, kDomain, text.str());
 }
 
-void DotSceneParserV1::reportWarning(const NodePtr& element, const char* function, const std::string& message) {
+void DotSceneParserV1::reportWarning(const dom::INode& element, const char* function, const std::string& message) {
     auto& log = logging::logger::instance();
     if (!log.accepts(4)) return;
     std::ostringstream text;
-    text << element->getFile() << ':' << element->getLine() << ": DotSceneParserV1::" << function << "(): " << message;
+    text << element.getFile() << ':' << element.getLine() << ": DotSceneParserV1::" << function << "(): " << message;
     log.log(4, kDomain, text.str());
 }
 

@@ -9,6 +9,8 @@
 #include <ovra/data/parser/ovra_loader_export.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace ovra {
 namespace data {
@@ -43,22 +45,23 @@ protected:
 
 private:
     struct LoadState;
+    class AttributeSet;
 
     // Attachments found under a node element (or the scene): entity, light, camera.
-    bool readAttachment(const NodePtr& element, const std::string& tag, const std::string& parentName,
+    bool readAttachment(const NodePtr& element, std::string_view tag, const std::string& parentName,
                         const std::string& trackTarget, const Vector3& trackOffset);
     // Emits an extra node under `parentName` carrying an attachment's own offset; returns its name.
     std::string emitOffsetNode(const std::string& parentName, const std::string& base, const Vector3& position,
                                const Quaternion& orientation);
     // Reads the float attribute `name` when present; false (logged) when it is not a number.
-    bool readFloat(const NodePtr& element, const char* name, float& value, const char* function);
+    bool readFloat(const AttributeSet& attributes, const char* name, float& value, const char* function);
     // Reads the boolean attribute `name` when present; an unknown word is warned about and ignored.
-    void readBool(const NodePtr& element, const char* name, bool& value, const char* function);
+    void readBool(const AttributeSet& attributes, const char* name, bool& value, const char* function);
     // The element's name attribute, or a generated name unique within the file.
-    std::string readName(const NodePtr& element, const std::string& base);
+    std::string readName(const AttributeSet& attributes, const std::string& base);
     std::string generateName(const std::string& base);
-    void reportError(const NodePtr& element, const char* function, const std::string& message);
-    void reportWarning(const NodePtr& element, const char* function, const std::string& message);
+    void reportError(const dom::INode& element, const char* function, const std::string& message);
+    void reportWarning(const dom::INode& element, const char* function, const std::string& message);
 
     void emit(NodeDesc&& desc);
     void emit(EntityDesc&& desc);

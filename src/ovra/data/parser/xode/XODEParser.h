@@ -96,11 +96,17 @@ public:
     // Forgets what the last load left behind (every load also starts afresh).
     virtual void reset() = 0;
 
+    // Connects a slot called with every body record; the connection ends the subscription.
     Connection subscribeToBodySignal(const BodySignal::slot_type& slot);
+    // Connects a slot called with every geom record.
     Connection subscribeToGeomSignal(const GeomSignal::slot_type& slot);
+    // Connects a slot called with every mass record.
     Connection subscribeToMassSignal(const MassSignal::slot_type& slot);
+    // Connects a slot called with every joint record.
     Connection subscribeToJointSignal(const JointSignal::slot_type& slot);
+    // Connects a slot called with every material record.
     Connection subscribeToMaterialSignal(const MaterialSignal::slot_type& slot);
+    // Connects a slot called once after the last record of a load that succeeds.
     Connection subscribeToParseEndedSignal(const ParseEndedSignal::slot_type& slot);
 
 protected:

@@ -85,6 +85,17 @@ bool parseNumber(const std::string& text, float& value) {
     return true;
 }
 
+// "<file>:<line>:<column>: XODEParserV1::<function>(): <message>" at `level`, built only when a
+// sink takes that level.
+void logLocated(int level, const SharedPtr<dom::INode>& element, const char* function, const std::string& message) {
+    logging::logger& log = logging::logger::instance();
+    if (!log.accepts(level)) return;
+    std::ostringstream line;
+    if (element) line << element->getFile() << ":" << element->getLine() << ":" << element->getColumn() << ": ";
+    line << "XODEParserV1::" << function << "(): " << message;
+    log.log(level, kDomain, line.str());
+}
+
 template <class T, class... Args>
 SharedPtr<T> makeDesc(Args&&... args) {
     return std::make_shared<T>(std::forward<Args>(args)...);
@@ -194,23 +205,12 @@ bool XODEParserV1::checkReferences() {
 
 void XODEParserV1::error(const NodePtr& element, const char* function, const std::string& message) {
     ++state_->errors;
-    logging::logger& log = logging::logger::instance();
-    if (!log.accepts(3)) return;
-    std::ostringstream line;
-    if (element) line << element->getFile() << ":" << element->getLine() << ":" << element->getColumn() << ": ";
-    line << "XODEParserV1::" << function << "(): " << message;
-    log.log(3, kDomain, line.str());
+    logLocated(3, element, function, message);
 }
 
 void XODEParserV1::warning(const NodePtr& element, const char* function, const std::string& message) {
-    logging::logger& log = logging::logger::instance();
-    if (!log.accepts(4)) return;
-    std::ostringstream line;
-    if (element) line << element->getFile() << ":" << element->getLine() << ":" << element->getColumn() << ": ";
-    line << "XODEParserV1::" << function << "(): " << message;
-    log.log(4, kDomain, line.str());
+    logLocated(4, element, function, message);
 }
-
 
 bool XODEParserV1::readFloat(const NodePtr& element, const char* name, float& value, bool required) {
     if (!element->hasAttribute(name)) {
@@ -232,6 +232,14 @@ bool XODEParserV1::readPositive(const NodePtr& element, const char* name, float&
     message << "attribute '" << name << "' of <" << element->getName() << "> must lie in (0, " << kMaxSize
             << "]: '" << element->getAttribute(name, std::string()) << "'";
     OVRA_XODE_ERROR(element, message.str());
+    return false;
+}
+
+bool XODEParserV1::checkRange(const NodePtr& element, const char* name, float value, float low, float high,
+                              const char* rule) {
+    if (value >= low && value <= high) return true;
+    OVRA_XODE_ERROR(element, "attribute '" + std::string(name) + "' of <" + element->getName() + "> " + rule + ": '" +
+                                 element->getAttribute(name, std::string()) + "'");
     return false;
 }
 
@@ -268,16 +276,19 @@ std::string XODEParserV1::bodyNameOf(const NodePtr& body) const {
 // ---------------------------------------------------------------------------------------------
 // Containers
 
+bool XODEParserV1::withinDepth(const NodePtr& element, const Scope& parent) {
+    if (parent.depth + 1 <= MAX_DEPTH) return true;
+    std::ostringstream message;
+    message << "elements nest deeper than " << MAX_DEPTH << " levels; <" << element->getName()
+            << "> and what it holds are not read";
+    OVRA_XODE_ERROR(element, message.str());
+    return false;
+}
+
 bool XODEParserV1::enterScope(const NodePtr& element, const Scope& parent, Scope& inner) {
     inner = Scope();
     inner.depth = 0;
-    if (parent.depth + 1 > MAX_DEPTH) {
-        std::ostringstream message;
-        message << "elements nest deeper than " << MAX_DEPTH << " levels; <" << element->getName()
-                << "> and what it holds are not read";
-        OVRA_XODE_ERROR(element, message.str());
-        return false;
-    }
+    if (!withinDepth(element, parent)) return false;
     Transform local;
     bool absolute = false;
     bool ok = true;
@@ -329,35 +340,32 @@ bool XODEParserV1::readXODE(const NodePtr& xode) {
 
 bool XODEParserV1::readWorld(const NodePtr& world, const Scope& scope) {
     OVRA_XODE_FUNCTION("readWorld");
-    Scope inner;
-    const bool ok = enterScope(world, scope, inner);
-    if (inner.depth == 0) return false;
-    return readContents(world, inner, "world") && ok;
+    return readContainer(world, scope, "world", nullptr);
 }
 
 bool XODEParserV1::readSpace(const NodePtr& space, const Scope& scope) {
     OVRA_XODE_FUNCTION("readSpace");
-    Scope inner;
-    const bool ok = enterScope(space, scope, inner);
-    if (inner.depth == 0) return false;
-    inner.spaceName = space->getAttribute("name", std::string());
-    return readContents(space, inner, "space") && ok;
+    const std::string name = space->getAttribute("name", std::string());
+    return readContainer(space, scope, "space", &name);
 }
 
 bool XODEParserV1::readGroup(const NodePtr& group, const Scope& scope) {
     OVRA_XODE_FUNCTION("readGroup");
+    return readContainer(group, scope, "group", nullptr);
+}
+
+bool XODEParserV1::readContainer(const NodePtr& element, const Scope& scope, const char* owner,
+                                 const std::string* spaceName) {
     Scope inner;
-    const bool ok = enterScope(group, scope, inner);
+    const bool ok = enterScope(element, scope, inner);
     if (inner.depth == 0) return false;
-    return readContents(group, inner, "group") && ok;
+    if (spaceName != nullptr) inner.spaceName = *spaceName;
+    return readContents(element, inner, owner) && ok;
 }
 
 bool XODEParserV1::readJointGroup(const NodePtr& jointGroup, const Scope& scope) {
     OVRA_XODE_FUNCTION("readJointGroup");
-    if (scope.depth + 1 > MAX_DEPTH) {
-        Scope ignored;
-        return enterScope(jointGroup, scope, ignored);
-    }
+    if (!withinDepth(jointGroup, scope)) return false;
     bool ok = true;
     for (const NodePtr& child : jointGroup->getNodes()) {
         if (!child) continue;
@@ -800,13 +808,8 @@ bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc
     if (kind == "cappedCylinder" || kind == "capsule") {
         auto capsule = makeDesc<IShape::CapsuleDesc>();
         bool ok = readPositive(shape, "radius", capsule->radius);
-        if (!readFloat(shape, "length", capsule->length, true)) {
-            ok = false;
-        } else if (capsule->length < 0.0f || capsule->length > kMaxSize) {
-            OVRA_XODE_ERROR(shape, "attribute 'length' of <" + kind + "> must lie in [0, 1e+07]: '" +
-                                       shape->getAttribute("length", std::string()) + "'");
-            ok = false;
-        }
+        ok = readFloat(shape, "length", capsule->length, true) &&
+             checkRange(shape, "length", capsule->length, 0.0f, kMaxSize, "must lie in [0, 1e+07]") && ok;
         if (ok) desc = capsule;
         return ok;
     }
@@ -943,25 +946,14 @@ bool XODEParserV1::readMaterialExt(const NodePtr& material, const GeomDesc& geom
     desc.transform = geom.transform;
     desc.line = material->getLine();
     physics::IMaterial::Desc& p = desc.materialProperties;
-    bool ok = readFloat(material, "friction", p.friction, false);
-    if (ok && (p.friction < 0.0f)) {
-        OVRA_XODE_ERROR(material, "attribute 'friction' of <material> must not be negative: '" +
-                                      material->getAttribute("friction", "") + "'");
-        ok = false;
-    }
-    bool bounceOk = readFloat(material, "bounce", p.bounce, false);
-    if (bounceOk && (p.bounce < 0.0f || p.bounce > 1.0f)) {
-        OVRA_XODE_ERROR(material, "attribute 'bounce' of <material> must lie in [0, 1]: '" +
-                                      material->getAttribute("bounce", "") + "'");
-        bounceOk = false;
-    }
-    bool velocityOk = readFloat(material, "bounceVelocity", p.bounceVelocity, false);
-    if (velocityOk && p.bounceVelocity < 0.0f) {
-        OVRA_XODE_ERROR(material, "attribute 'bounceVelocity' of <material> must not be negative: '" +
-                                      material->getAttribute("bounceVelocity", "") + "'");
-        velocityOk = false;
-    }
-    if (!(ok && bounceOk && velocityOk)) return false;
+    const float unbounded = std::numeric_limits<float>::max();
+    bool ok = readFloat(material, "friction", p.friction, false) &&
+              checkRange(material, "friction", p.friction, 0.0f, unbounded, "must not be negative");
+    ok = readFloat(material, "bounce", p.bounce, false) &&
+         checkRange(material, "bounce", p.bounce, 0.0f, 1.0f, "must lie in [0, 1]") && ok;
+    ok = readFloat(material, "bounceVelocity", p.bounceVelocity, false) &&
+         checkRange(material, "bounceVelocity", p.bounceVelocity, 0.0f, unbounded, "must not be negative") && ok;
+    if (!ok) return false;
     state_->records.emplace_back(std::move(desc));
     return true;
 }
@@ -971,10 +963,7 @@ bool XODEParserV1::readMaterialExt(const NodePtr& material, const GeomDesc& geom
 
 bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
     OVRA_XODE_FUNCTION("readJoint");
-    if (scope.depth + 1 > MAX_DEPTH) {
-        Scope ignored;
-        return enterScope(joint, scope, ignored);
-    }
+    if (!withinDepth(joint, scope)) return false;
     NodePtr kindNode;
     for (const NodePtr& child : joint->getNodes()) {
         if (!child) continue;
@@ -1145,19 +1134,25 @@ bool XODEParserV1::readHinge(const NodePtr& hinge, const Scope& scope, SharedPtr
     return ok;
 }
 
+bool XODEParserV1::readAnchorAndTwoAxes(const NodePtr& jointKind, const Scope& scope, IJoint::TwoAxisDesc& joint,
+                                        bool& axesRead) {
+    bool ok = readAnchor(jointKind, scope, joint.anchor);
+    IJoint::Axis axes[2];
+    axesRead = readAxes(jointKind, axes, 2);
+    if (axesRead) {
+        joint.axis1 = axes[0];
+        joint.axis2 = axes[1];
+    }
+    return axesRead && ok;
+}
+
 bool XODEParserV1::readHinge2(const NodePtr& hinge2, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
     OVRA_XODE_FUNCTION("readHinge2");
     auto joint = makeDesc<IJoint::Hinge2Desc>();
-    bool ok = readAnchor(hinge2, scope, joint->anchor);
-    IJoint::Axis axes[2];
-    if (readAxes(hinge2, axes, 2)) {
-        joint->axis1 = axes[0];
-        joint->axis2 = axes[1];
-        if (axes[0].direction.cross(axes[1].direction).length() < 1e-4f) {
-            OVRA_XODE_ERROR(hinge2, "the two axes of <hinge2> are parallel");
-            ok = false;
-        }
-    } else {
+    bool axesRead = false;
+    bool ok = readAnchorAndTwoAxes(hinge2, scope, *joint, axesRead);
+    if (axesRead && joint->axis1.direction.cross(joint->axis2.direction).length() < 1e-4f) {
+        OVRA_XODE_ERROR(hinge2, "the two axes of <hinge2> are parallel");
         ok = false;
     }
     desc = joint;
@@ -1176,14 +1171,8 @@ bool XODEParserV1::readSlider(const NodePtr& slider, const Scope& /*scope*/, Sha
 bool XODEParserV1::readUniversal(const NodePtr& universal, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
     OVRA_XODE_FUNCTION("readUniversal");
     auto joint = makeDesc<IJoint::UniversalDesc>();
-    bool ok = readAnchor(universal, scope, joint->anchor);
-    IJoint::Axis axes[2];
-    if (readAxes(universal, axes, 2)) {
-        joint->axis1 = axes[0];
-        joint->axis2 = axes[1];
-    } else {
-        ok = false;
-    }
+    bool axesRead = false;
+    const bool ok = readAnchorAndTwoAxes(universal, scope, *joint, axesRead);
     desc = joint;
     return ok;
 }

@@ -31,10 +31,16 @@ public:
 
     // 1.0.23: the newest format revision read.
     Version getVersion() const override;
+    // Checks the whole document, then fires its records; false, with every problem logged at
+    // level 3 ("<file>:<line>:<column>: XODEParserV1::<hook>(): <message>"), and no signal fired
+    // when the document is missing, is not <xode> or holds anything unusable.
     bool load(const SharedPtr<dom::INode>& document) override;
+    // Drops what a load collected.
     void reset() override;
 
+    // Chooses how the following loads read euler rotations (default Reference).
     void setEulerConvention(EulerConvention convention) { eulerConvention_ = convention; }
+    // The euler convention in use.
     EulerConvention getEulerConvention() const { return eulerConvention_; }
 
 protected:
@@ -88,6 +94,8 @@ private:
     struct LoadState;
 
     bool readContents(const NodePtr& element, const Scope& scope, const char* owner);
+    // A world, space or group: its frame, then what it holds; a space also names the scope's space.
+    bool readContainer(const NodePtr& element, const Scope& scope, const char* owner, const std::string* spaceName);
     bool readMassContents(const NodePtr& mass, SharedPtr<physics::IBody::MassDesc>& desc, unsigned int depth);
     bool readMassShape(const NodePtr& massShape, SharedPtr<physics::IBody::MassDesc>& desc);
     bool readMassStruct(const NodePtr& massStruct, SharedPtr<physics::IBody::MassDesc>& desc);
@@ -96,14 +104,23 @@ private:
     bool readMatrix(const NodePtr& matrix, Transform& local);
     bool readBodyProperties(const NodePtr& body, BodyDesc& desc);
     bool readAxes(const NodePtr& jointKind, physics::IJoint::Axis* axes, unsigned int count);
+    // The anchor and both axes of a hinge-2 or universal element; `axesRead` tells whether the
+    // axes were read (otherwise the description keeps its default axes).
+    bool readAnchorAndTwoAxes(const NodePtr& jointKind, const Scope& scope, physics::IJoint::TwoAxisDesc& joint,
+                              bool& axesRead);
     bool resolveLinks(const NodePtr& joint, const Scope& scope, JointDesc& desc);
     bool checkReferences();
+    // False (logged) when a child of `parent` would nest deeper than MAX_DEPTH.
+    bool withinDepth(const NodePtr& element, const Scope& parent);
     bool enterScope(const NodePtr& element, const Scope& parent, Scope& inner);
     Scope childScope(const Scope& parent, const Transform& local, bool absolute) const;
 
     // Attribute readers: false (logged) when the text is not a usable value.
     bool readFloat(const NodePtr& element, const char* name, float& value, bool required);
     bool readPositive(const NodePtr& element, const char* name, float& value);
+    // False (logged: "attribute '<name>' of <element> <rule>: '<text>'") when `value` lies outside
+    // [low, high].
+    bool checkRange(const NodePtr& element, const char* name, float value, float low, float high, const char* rule);
     bool readVector(const NodePtr& element, Vector3& value);
     bool readBool(const NodePtr& element, const char* name, bool& value);
     std::string bodyNameOf(const NodePtr& body) const;
