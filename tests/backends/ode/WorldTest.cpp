@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -228,6 +229,28 @@ TEST(OdeWorld, TriMeshFloorHoldsABall) {
     EXPECT_NEAR(ball->getPosition().y, 0.5f, 0.05f);
 }
 
+TEST(OdeWorld, BallCentredOnATriMeshDoesNotUpsetTheWorld) {
+    // ODE's sphere-trimesh test gives contacts whose depth is not a number when the centre lies on
+    // a triangle (inside it or on a corner). The world drops them instead of letting them turn the
+    // ball's state into NaN (which ends the process); the ball falls through, the rest goes on.
+    const Vector3 centres[] = {{1.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 0.0f}};
+    for (const Vector3& centre : centres) {
+        SCOPED_TRACE(::testing::Message() << "centre " << centre.x << " " << centre.y << " " << centre.z);
+        ode::World world;
+        IActor* ground = world.createActor(ActorType::Static);
+        IShape::TriMeshDesc mesh;
+        mesh.vertices = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 4.0f}, {0.0f, 0.0f, 4.0f}};
+        mesh.indices = {0, 2, 1, 0, 3, 2};
+        ground->createShape(mesh, 0.0f, 0);
+        IActor* centred = makeBall(world, centre, 0.5f);
+        IActor* above = makeBall(world, {3.0f, 1.0f, 1.0f}, 0.5f);
+        stepFor(world, 1.0f);
+        const Vector3 p = centred->getPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.x << " " << p.y << " " << p.z;
+        EXPECT_NEAR(above->getPosition().y, 0.5f, 0.05f);
+    }
+}
+
 TEST(OdeWorld, ShapesAndJointsKeepACopyOfTheirDescriptionOfTheSameType) {
     ode::World world;
     auto mesh = std::make_unique<IShape::TriMeshDesc>();
@@ -334,6 +357,109 @@ TEST(OdeWorld, PlaneOnADynamicActorStaysStatic) {
     IActor* ball = makeBall(world, {3.0f, 1.0f, 0.0f}, 0.25f);
     stepFor(world, 2.0f);
     EXPECT_NEAR(ball->getPosition().y, 0.25f, 0.03f);
+}
+
+// The text logged when a shape leaves the range collisions can handle, without its position.
+bool isOutOfRangeLine(const test::LogLine& line, const std::string& function, const std::string& kind) {
+    const std::string& text = std::get<2>(line);
+    const std::string head = function + "(): a " + kind + " shape at (";
+    const std::string tail =
+        ") reaches further than 1e+08 from the origin, out of the range collisions can handle; "
+        "it collides with nothing until it is back";
+    return std::get<0>(line) == 3 && std::get<1>(line) == "physics.ode" && text.compare(0, head.size(), head) == 0 &&
+           text.size() > head.size() + tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(OdeWorld, StaticShapesBeyondTheCollisionRangeCollideWithNothing) {
+    // ODE's hash space numbers its cells with ints and ends the process when it cannot number a
+    // geom's cells; the shapes below reach past ode::World::kCollisionRange, or not (planes).
+    struct Case {
+        const char* name;
+        std::shared_ptr<IShape::Desc> shape;
+        const char* kind;  // in the log line; null when the shape is not refused
+    };
+    auto post = std::make_shared<IShape::CylinderDesc>();
+    post->radius = 0.6f;
+    post->length = 0.4f;
+    post->position = {5555555550.0f, 0.0f, 0.0f};
+    auto slab = std::make_shared<IShape::BoxDesc>();
+    slab->size = {1.0f, 1.0f, 1.0f};
+    slab->position = {0.0f, -1.5e8f, 0.0f};
+    auto mesh = std::make_shared<IShape::TriMeshDesc>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 3e9f}};
+    mesh->indices = {0, 2, 1};
+    auto farPlane = std::make_shared<IShape::PlaneDesc>();
+    farPlane->normal = {1.0f, 0.0f, 0.0f};  // solid below x = -5e9, far from the ball
+    farPlane->distance = -5e9f;
+    const Case cases[] = {
+        {"cylinder far along x", post, "cylinder"},
+        {"box far below", slab, "box"},
+        {"trimesh reaching far", mesh, "trimesh"},
+        {"plane far away", farPlane, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ode::World world;
+        makeStaticPlane(world);
+        IActor* ball = makeBall(world, {0.0f, 1.0f, 0.0f}, 0.25f);
+        IActor* far = world.createActor(ActorType::Static);
+        LogCapture log;
+        far->createShape(*c.shape, 0.0f, 0);
+        stepFor(world, 1.0f);
+        if (c.kind != nullptr) {
+            ASSERT_EQ(log.lines().size(), 1u) << errorsOf(log);  // once, not at every step
+            EXPECT_TRUE(isOutOfRangeLine(log.lines()[0], "ode::Actor::createShape", c.kind)) << errorsOf(log);
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << errorsOf(log);
+        }
+        EXPECT_NEAR(ball->getPosition().y, 0.25f, 0.03f);  // the rest of the world goes on
+    }
+}
+
+TEST(OdeWorld, StaticShapeMovedOutOfRangeAndBackCollidesAgain) {
+    ode::World world;
+    IActor* table = world.createActor(ActorType::Static);
+    IShape::BoxDesc top;
+    top.size = {2.0f, 0.2f, 2.0f};
+    top.position = {0.0f, 1.0f, 0.0f};
+    table->createShape(top, 0.0f, 0);
+    LogCapture log;
+    table->setPosition({6e9f, 0.0f, 0.0f});
+    ASSERT_EQ(log.lines().size(), 1u) << errorsOf(log);
+    EXPECT_TRUE(log.contains(3, "physics.ode",
+                             "ode::Actor::setPosition(): a box shape at (6e+09, 1, 0) reaches further than 1e+08 "
+                             "from the origin, out of the range collisions can handle; it collides with nothing until "
+                             "it is back"));
+    IActor* ball = makeBall(world, {0.0f, 3.0f, 0.0f}, 0.25f);
+    stepFor(world, 0.5f);
+    table->setPosition({0.0f, 0.0f, 0.0f});
+    ball->setPosition({0.0f, 3.0f, 0.0f});
+    ball->getBodyPointer()->setLinearVelocity({0.0f, 0.0f, 0.0f});
+    stepFor(world, 3.0f);
+    EXPECT_NEAR(ball->getPosition().y, 1.1f + 0.25f, 0.03f);
+    EXPECT_EQ(log.lines().size(), 1u) << errorsOf(log);
+}
+
+TEST(OdeWorld, BodyFlyingOutOfRangeCollidesWithNothingUntilItIsBack) {
+    ode::World world;
+    world.setGravity({0.0f, 0.0f, 0.0f});
+    makeStaticPlane(world);
+    // Small cells are the first the hash space cannot number: past 2^28 for this ball.
+    IActor* ball = makeBall(world, {0.0f, 0.5f, 0.0f}, 0.01f);
+    ball->getBodyPointer()->setLinearVelocity({1e8f, 0.0f, 0.0f});
+    LogCapture log;
+    for (int i = 0; i < 1000 && ball->getPosition().x < 5e8f; ++i) world.step(kDt);
+    EXPECT_GT(ball->getPosition().x, 5e8f);
+    ASSERT_EQ(log.lines().size(), 1u) << errorsOf(log);
+    EXPECT_TRUE(isOutOfRangeLine(log.lines()[0], "ode::World::step", "sphere")) << errorsOf(log);
+
+    // Brought back, it rests on the floor again.
+    world.setGravity({0.0f, -9.81f, 0.0f});
+    ball->setPosition({0.0f, 0.3f, 0.0f});
+    ball->getBodyPointer()->setLinearVelocity({0.0f, 0.0f, 0.0f});
+    stepFor(world, 2.0f);
+    EXPECT_NEAR(ball->getPosition().y, 0.01f, 0.01f);
+    EXPECT_EQ(log.lines().size(), 1u) << errorsOf(log);
 }
 
 TEST(OdeWorld, CollisionGroupsAndJointedBodiesDoNotTouch) {
@@ -479,15 +605,22 @@ TEST(OdeWorld, HingeKeepsItsBodiesTogether) {
     EXPECT_NEAR(hinge->getAnchor().y, 5.0f, 0.02f);
 }
 
-TEST(OdeWorld, EveryJointKindConstrainsItsBodies) {
-    struct Case {
-        const char* name;
-        std::function<std::unique_ptr<IJoint::DescBase>()> make;
-    };
-    const Vector3 anchor(0.5f, 5.0f, 0.0f);
-    const Case cases[] = {
-        {"ball", [&] { auto d = std::make_unique<IJoint::BallDesc>(); d->anchor = anchor; return d; }},
-        {"hinge", [&] {
+// One description of each joint kind about `anchor`, with axes along the world axes.
+struct JointCase {
+    const char* name;
+    std::function<std::unique_ptr<IJoint::DescBase>()> make;
+};
+
+std::vector<JointCase> everyJointKind(const Vector3& anchor) {
+    return {
+        {"ball",
+         [anchor] {
+             auto d = std::make_unique<IJoint::BallDesc>();
+             d->anchor = anchor;
+             return d;
+         }},
+        {"hinge",
+         [anchor] {
              auto d = std::make_unique<IJoint::HingeDesc>();
              d->anchor = anchor;
              d->axis = IJoint::Axis::along({0, 0, 1});
@@ -495,7 +628,8 @@ TEST(OdeWorld, EveryJointKindConstrainsItsBodies) {
              d->axis.highStop = 0.1f;
              return d;
          }},
-        {"hinge2", [&] {
+        {"hinge2",
+         [anchor] {
              auto d = std::make_unique<IJoint::Hinge2Desc>();
              d->anchor = anchor;
              d->axis1 = IJoint::Axis::along({0, 1, 0});
@@ -503,21 +637,26 @@ TEST(OdeWorld, EveryJointKindConstrainsItsBodies) {
              d->axis1.suspensionERP = 0.4f;
              return d;
          }},
-        {"slider", [&] {
+        {"slider",
+         [] {
              auto d = std::make_unique<IJoint::SliderDesc>();
              d->axis = IJoint::Axis::along({1, 0, 0});
              return d;
          }},
-        {"universal", [&] {
+        {"universal",
+         [anchor] {
              auto d = std::make_unique<IJoint::UniversalDesc>();
              d->anchor = anchor;
              d->axis1 = IJoint::Axis::along({0, 0, 1});
              d->axis2 = IJoint::Axis::along({0, 1, 0});
              return d;
          }},
-        {"fixed", [&] { return std::make_unique<IJoint::FixedDesc>(); }},
+        {"fixed", [] { return std::make_unique<IJoint::FixedDesc>(); }},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(OdeWorld, EveryJointKindConstrainsItsBodies) {
+    for (const JointCase& c : everyJointKind({0.5f, 5.0f, 0.0f})) {
         SCOPED_TRACE(c.name);
         ode::World world;
         world.setGravity({0.0f, 0.0f, 0.0f});
@@ -574,16 +713,55 @@ TEST(OdeWorld, UnusableJointIsMadeButConstrainsNothing) {
             << errorsOf(log);
         EXPECT_EQ(joint->getAnchor(), Vector3());
     }
-    IJoint::Hinge2Desc parallel;
-    parallel.actor0 = a;
-    parallel.actor1 = b;
-    parallel.axis1 = IJoint::Axis::along({0, 1, 0});
-    parallel.axis2 = IJoint::Axis::along({0, 2, 0});
+    // ODE cannot build a hinge-2 or universal joint's frame from parallel axes.
+    IJoint::Hinge2Desc wheel;
+    IJoint::UniversalDesc coupling;
+    for (IJoint::TwoAxisDesc* parallel :
+         {static_cast<IJoint::TwoAxisDesc*>(&wheel), static_cast<IJoint::TwoAxisDesc*>(&coupling)}) {
+        parallel->actor0 = a;
+        parallel->actor1 = b;
+        parallel->axis1 = IJoint::Axis::along({0, 1, 0});
+        parallel->axis2 = IJoint::Axis::along({0, -2, 0});
+    }
     LogCapture log;
-    world.createJoint(parallel);
+    world.createJoint(wheel);
+    world.createJoint(coupling);
     EXPECT_TRUE(log.contains(3, "physics.ode",
                              "ode::World::createJoint(): the two hinge-2 axes are parallel; the joint constrains nothing"));
-    world.step(kDt);  // nothing of the above upsets a step
+    EXPECT_TRUE(log.contains(3, "physics.ode",
+                             "ode::World::createJoint(): the two universal axes are parallel; the joint constrains "
+                             "nothing"));
+    stepFor(world, 0.1f);  // nothing of the above upsets a step
+}
+
+TEST(OdeWorld, OnlyAHinge2JointNeedsABodyOnBothSides) {
+    // ODE ends the process when a hinge-2 joint is attached to one body; the other kinds hang a
+    // body from the environment, given as a static actor or as null, on either side.
+    for (const JointCase& c : everyJointKind({0.5f, 5.0f, 0.0f})) {
+        for (bool environmentFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (environmentFirst ? ", static actor first" : ", null second"));
+            ode::World world;
+            IActor* ground = world.createActor(ActorType::Static);
+            IActor* bob = makeBall(world, {0.5f, 4.0f, 0.0f}, 0.2f);
+            auto desc = c.make();
+            desc->actor0 = environmentFirst ? ground : bob;
+            desc->actor1 = environmentFirst ? bob : nullptr;
+            LogCapture log;
+            IJoint* joint = world.createJoint(*desc);
+            stepFor(world, 0.5f);
+            if (desc->getKind() == IJoint::Kind::Hinge2) {
+                EXPECT_TRUE(log.contains(3, "physics.ode",
+                                         "ode::World::createJoint(): a hinge2 joint needs a movable body on both "
+                                         "sides, not the environment; the joint constrains nothing"))
+                    << errorsOf(log);
+                EXPECT_EQ(joint->getAnchor(), Vector3());
+                EXPECT_LT(bob->getPosition().y, 3.0f);  // fell freely
+            } else {
+                EXPECT_TRUE(log.atLevel(3).empty()) << errorsOf(log);
+                EXPECT_NEAR(bob->getPosition().y, 4.0f, 0.05f);  // held up by the environment
+            }
+        }
+    }
 }
 
 TEST(OdeWorld, AffectorAppliedEachStepChangesVelocity) {

@@ -103,6 +103,38 @@ TEST_F(XODEModelOnOde, EveryJointKindAndShapeOfAVehicleLoadsAndSimulates) {
     }
 }
 
+TEST_F(XODEModelOnOde, WhatTheWorldCannotSimulateIsRefusedAndTheRestSimulates) {
+    // Both files once ended the process inside ODE: a hinge-2 joint hanging from the world, and a
+    // static geom far beyond where the collision space can place it.
+    struct Case {
+        const char* file;
+        const char* body;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"hinge2_to_world.xode", "trailer",
+         "ode::World::createJoint(): a hinge2 joint needs a movable body on both sides, not the environment; the "
+         "joint constrains nothing"},
+        {"far_from_origin.xode", "crate",
+         "ode::Actor::createShape(): a cylinder shape at (5.55556e+09, 0, 0) reaches further than 1e+08 from the "
+         "origin, out of the range collisions can handle; it collides with nothing until it is back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        LogCapture log;
+        SharedPtr<Model> model = manager.createModel(c.file, physicsFrom(c.file));
+        ASSERT_TRUE(model);
+        EXPECT_EQ(log.atLevel(3).size(), 1u);
+        EXPECT_TRUE(log.contains(3, "physics.ode", c.error));
+        physics::IActor* body = physicsOf(*model).getActor(c.body);
+        ASSERT_NE(body, nullptr);
+        const float start = body->getPosition().y;
+        stepFor(1.0f);
+        EXPECT_LT(body->getPosition().y, start - 1.0f);  // falls, unheld
+        manager.clear();
+    }
+}
+
 TEST_F(XODEModelOnOde, DestroyingTheModelFreesItsActorsAndEndsItsSubscription) {
     {
         SharedPtr<Model> model = manager.createModel("pendulum", physicsFrom("pendulum.xode"));

@@ -48,6 +48,7 @@ void Actor::setPosition(const Vector3& position) {
     }
     staticPosition_ = position;
     for (auto& shape : shapes_) placeStaticShape(*shape);
+    keepShapesInCollisionRange("ode::Actor::setPosition");
 }
 
 void Actor::setOrientation(const Quaternion& orientation) {
@@ -64,6 +65,7 @@ void Actor::setOrientation(const Quaternion& orientation) {
     }
     staticOrientation_ = unit;
     for (auto& shape : shapes_) placeStaticShape(*shape);
+    keepShapesInCollisionRange("ode::Actor::setOrientation");
 }
 
 Vector3 Actor::getPosition() const {
@@ -88,6 +90,8 @@ IShape* Actor::createShape(const IShape::Desc& desc, float density, int collisio
     } else {
         placeStaticShape(shape);
     }
+    // Static shapes are checked where they are placed; shapes on a body before every step.
+    shape.keepInCollisionRange("ode::Actor::createShape");
     if (density > 0.0f && shape.isValid() && shape.isPlaceable()) {
         IBody::ShapeMassDesc mass;
         mass.shape = SharedPtr<const IShape::Desc>(SharedPtr<void>(), &shape.getDesc());

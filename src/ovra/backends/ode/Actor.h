@@ -37,6 +37,11 @@ public:
 
     // The ODE body, or null for a static actor.
     dBodyID getBodyId() const { return body_->getId(); }
+    // Keeps each shape out of collisions while it is beyond World::kCollisionRange (see
+    // Shape::keepInCollisionRange); `function` names the caller in the log line.
+    void keepShapesInCollisionRange(const char* function) {
+        for (auto& shape : shapes_) shape->keepInCollisionRange(function);
+    }
 
 private:
     void attach(Shape& shape);

@@ -16,6 +16,10 @@ dBodyID bodyOf(const IActor* actor) {
     return actor == nullptr ? nullptr : static_cast<const Actor*>(actor)->getBodyId();
 }
 
+// ODE 0.16 refuses (and ends the process) when a hinge-2 joint is attached to one body and the
+// environment; ball, hinge, slider, universal and fixed joints may hang from the environment.
+bool needsTwoBodies(IJoint::Kind kind) { return kind == IJoint::Kind::Hinge2; }
+
 bool usableAxis(const Vector3& d) { return isFinite(d) && d.length() > 1e-6f; }
 
 void setAxisParameters(dJointID joint, void (*set)(dJointID, int, dReal), const IJoint::Axis& axis, int group) {
@@ -84,6 +88,11 @@ bool Joint::check(std::string& why) const {
         why = "both sides are the same body";
         return false;
     }
+    if (needsTwoBodies(d.getKind()) && (b0 == nullptr || b1 == nullptr)) {
+        why = std::string("a ") + kindName(d.getKind()) +
+              " joint needs a movable body on both sides, not the environment";
+        return false;
+    }
     auto anchorOk = [&](const Vector3& anchor) {
         if (!isFinite(anchor)) why = "the anchor is not finite";
         return isFinite(anchor);
@@ -92,25 +101,26 @@ bool Joint::check(std::string& why) const {
         if (!usableAxis(axis.direction)) why = "an axis is zero or not finite";
         return usableAxis(axis.direction);
     };
-    auto twoAxesOk = [&](const TwoAxisDesc& t) { return anchorOk(t.anchor) && axisOk(t.axis1) && axisOk(t.axis2); };
+    // ODE builds the joint's frame from the cross product of the two axes: parallel axes give a
+    // zero vector, which it cannot normalise in the step (and ends the process).
+    auto twoAxesOk = [&](const TwoAxisDesc& t, const char* kind) {
+        if (!anchorOk(t.anchor) || !axisOk(t.axis1) || !axisOk(t.axis2)) return false;
+        const Vector3 cross = t.axis1.direction.normalisedCopy().cross(t.axis2.direction.normalisedCopy());
+        if (cross.length() < 1e-4f) {
+            why = std::string("the two ") + kind + " axes are parallel";
+            return false;
+        }
+        return true;
+    };
     switch (d.getKind()) {
     case Kind::Ball: return anchorOk(static_cast<const BallDesc&>(d).anchor);
     case Kind::Hinge: {
         const auto& h = static_cast<const HingeDesc&>(d);
         return anchorOk(h.anchor) && axisOk(h.axis);
     }
-    case Kind::Hinge2: {
-        const auto& h = static_cast<const Hinge2Desc&>(d);
-        if (!twoAxesOk(h)) return false;
-        const Vector3 cross = h.axis1.direction.normalisedCopy().cross(h.axis2.direction.normalisedCopy());
-        if (cross.length() < 1e-4f) {
-            why = "the two hinge-2 axes are parallel";
-            return false;
-        }
-        return true;
-    }
+    case Kind::Hinge2: return twoAxesOk(static_cast<const Hinge2Desc&>(d), "hinge-2");
     case Kind::Slider: return axisOk(static_cast<const SliderDesc&>(d).axis);
-    case Kind::Universal: return twoAxesOk(static_cast<const UniversalDesc&>(d));
+    case Kind::Universal: return twoAxesOk(static_cast<const UniversalDesc&>(d), "universal");
     case Kind::Fixed: return true;
     }
     return true;

@@ -2,9 +2,11 @@
 
 #include <ovra/backends/ode/Actor.h>
 #include <ovra/backends/ode/OdeLibrary.h>
+#include <ovra/backends/ode/World.h>
 #include <ovra/base/Logger.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 namespace ovra {
@@ -16,6 +18,30 @@ bool positive(float value) { return std::isfinite(value) && value > 0.0f; }
 
 void logError(const std::string& message) {
     logging::logger::instance().log(3, "physics.ode", "ode::Actor::createShape(): " + message);
+}
+
+// True when the hash space can place a geom with these bounds. A box with an infinite side (a
+// plane) is never put into cells, so only finite boxes have to stay within the range.
+bool withinCollisionRange(const dReal bounds[6]) {
+    bool unbounded = false;
+    for (int i = 0; i < 6; ++i) {
+        if (std::isnan(bounds[i])) return false;
+        if (std::isinf(bounds[i])) unbounded = true;
+    }
+    if (unbounded) return true;
+    for (int i = 0; i < 6; ++i) {
+        if (std::fabs(bounds[i]) > World::kCollisionRange) return false;
+    }
+    return true;
+}
+
+void logOutOfRange(const char* function, IShape::Kind kind, const dReal bounds[6]) {
+    std::ostringstream message;
+    message << function << "(): a " << IShape::kindName(kind) << " shape at (" << 0.5 * (bounds[0] + bounds[1]) << ", "
+            << 0.5 * (bounds[2] + bounds[3]) << ", " << 0.5 * (bounds[4] + bounds[5]) << ") reaches further than "
+            << World::kCollisionRange << " from the origin, out of the range collisions can handle"
+            << "; it collides with nothing until it is back";
+    logging::logger::instance().log(3, "physics.ode", message.str());
 }
 
 }  // namespace
@@ -39,6 +65,22 @@ Shape::~Shape() {
 }
 
 IActor* Shape::getActor() const { return &actor_; }
+
+bool Shape::keepInCollisionRange(const char* function) {
+    if (!valid_) return false;
+    dReal bounds[6];
+    dGeomGetAABB(geom_, bounds);
+    const bool inRange = withinCollisionRange(bounds);
+    if (inRange == inCollisionRange_) return inRange;
+    inCollisionRange_ = inRange;
+    if (inRange) {
+        dGeomEnable(geom_);
+    } else {
+        dGeomDisable(geom_);
+        logOutOfRange(function, desc_->getKind(), bounds);
+    }
+    return inRange;
+}
 
 dGeomID Shape::makeGeom(dSpaceID space) {
     const Desc& desc = *desc_;

@@ -34,6 +34,11 @@ public:
     bool isPlaceable() const { return placeable_; }
     // True when the geom was made as described (not a disabled stand-in).
     bool isValid() const { return valid_; }
+    // Takes the geom out of collisions while its bounding box reaches further than
+    // World::kCollisionRange from the origin along an axis, or is not a number, and puts it back
+    // when it returns. Leaving the range is logged once at level 3 as coming from `function`.
+    // Returns true when the geom collides (valid and in range).
+    bool keepInCollisionRange(const char* function);
 
 private:
     dGeomID makeGeom(dSpaceID space);
@@ -45,6 +50,7 @@ private:
     int collisionGroup_;
     bool placeable_ = true;
     bool valid_ = true;
+    bool inCollisionRange_ = true;
     dGeomID geom_ = nullptr;
     dTriMeshDataID meshData_ = nullptr;
     std::vector<dReal> meshVertices_;

@@ -18,6 +18,11 @@ namespace ode {
 namespace {
 
 constexpr int kMaxContactsLimit = 64;
+// The hash space's cell sizes, 2^-3 to 2^10: ODE's defaults, set so that kCollisionRange holds.
+constexpr int kHashMinLevel = -3;
+constexpr int kHashMaxLevel = 10;
+static_assert(World::kCollisionRange < 2147483648.0 / double(1 << -kHashMinLevel),
+              "the smallest cells, numbered by int, must reach past kCollisionRange");
 
 void logWorld(int level, const char* function, const std::string& message) {
     logging::logger::instance().log(level, "physics.ode", std::string("ode::World::") + function + "(): " + message);
@@ -55,8 +60,33 @@ struct World::Impl {
     double time = 0.0;
 
     static void nearCallback(void* data, dGeomID a, dGeomID b) { static_cast<Impl*>(data)->collide(a, b); }
+    // Static shapes are checked where they are placed; shapes on bodies move with every step.
+    void keepBodyShapesInCollisionRange() {
+        for (const auto& actor : actors) {
+            if (actor->getBodyId() != nullptr) actor->keepShapesInCollisionRange("ode::World::step");
+        }
+    }
     void collide(dGeomID a, dGeomID b);
+    int keepUsableContacts(int count);
 };
+
+// ODE's sphere-trimesh test gives a contact whose depth is not a number when the sphere's centre
+// lies on a triangle; a contact joint made from it turns the body's velocities and orientation
+// into NaN, and ODE ends the process when it normalises that orientation. Such contacts are
+// dropped; returns how many are left at the front of the buffer.
+int World::Impl::keepUsableContacts(int count) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const dContactGeom& g = contactBuffer[std::size_t(i)].geom;
+        const bool usable = std::isfinite(g.depth) && std::isfinite(g.pos[0]) && std::isfinite(g.pos[1]) &&
+                            std::isfinite(g.pos[2]) && std::isfinite(g.normal[0]) && std::isfinite(g.normal[1]) &&
+                            std::isfinite(g.normal[2]);
+        if (!usable) continue;
+        if (kept != i) contactBuffer[std::size_t(kept)].geom = g;
+        ++kept;
+    }
+    return kept;
+}
 
 void World::Impl::collide(dGeomID a, dGeomID b) {
     const dBodyID bodyA = dGeomGetBody(a);
@@ -69,7 +99,8 @@ void World::Impl::collide(dGeomID a, dGeomID b) {
     const int group = shapeA->getCollisionGroup();
     if (group != 0 && group == shapeB->getCollisionGroup()) return;
 
-    const int count = dCollide(a, b, int(contactBuffer.size()), &contactBuffer[0].geom, sizeof(dContact));
+    const int count =
+        keepUsableContacts(dCollide(a, b, int(contactBuffer.size()), &contactBuffer[0].geom, sizeof(dContact)));
     if (count <= 0) return;
 
     const IMaterial* materialA = shapeA->getMaterial();
@@ -97,6 +128,7 @@ World::World() : impl_(std::make_unique<Impl>()) {
     acquireOdeLibrary();
     impl_->world = dWorldCreate();
     impl_->space = dHashSpaceCreate(nullptr);
+    dHashSpaceSetLevels(impl_->space, kHashMinLevel, kHashMaxLevel);
     impl_->contacts = dJointGroupCreate(0);
     dWorldSetGravity(impl_->world, impl_->gravity.x, impl_->gravity.y, impl_->gravity.z);
     dWorldSetERP(impl_->world, 0.2);
@@ -160,6 +192,7 @@ void World::step(float dt) {
         return;
     }
     stepSignal_(dt);
+    impl_->keepBodyShapesInCollisionRange();
     impl_->contactCount = 0;
     dSpaceCollide(impl_->space, impl_.get(), &Impl::nearCallback);
     if (impl_->stepper == Stepper::Quick) {

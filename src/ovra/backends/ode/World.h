@@ -18,6 +18,13 @@ public:
     // How a step integrates: ODE's iterative quick step (fast) or its exact solver (slower).
     enum class Stepper { Quick, Accurate };
 
+    // How far from the origin, along each axis, a shape's bounding box may reach and still
+    // collide. ODE's hash space numbers its cells with ints; its smallest cells are 1/8 long, so
+    // it cannot place a small geom beyond 2^28 (about 2.7e8) and ends the process when asked to.
+    // A shape reaching further (or whose bounds are not numbers) collides with nothing until it
+    // is back in range, with one level-3 line when it leaves. Planes are never limited.
+    static constexpr double kCollisionRange = 1e8;
+
     // An empty world with gravity (0, -9.81, 0), the quick stepper and the default material.
     World();
     // Destroys the joints, actors and materials still alive, then the ODE objects.
@@ -26,8 +33,9 @@ public:
     World& operator=(const World&) = delete;
 
     // A joint made from a copy of `desc`; never null. Actors of another world, no movable body on
-    // either side, the same body on both, or an anchor or axis that is not finite (or a zero axis,
-    // or parallel hinge-2 axes) give a joint that constrains nothing, with a logged error.
+    // either side, the same body on both, a hinge-2 joint without a movable body on each side, or
+    // an anchor or axis that is not finite (or a zero axis, or parallel hinge-2 or universal axes)
+    // give a joint that constrains nothing, with a logged error.
     IJoint* createJoint(const IJoint::DescBase& desc) override;
     // A material with `desc`; never null. Unusable values are replaced by their defaults (logged).
     IMaterial* createMaterial(const IMaterial::Desc& desc, const std::string& name) override;
@@ -39,9 +47,11 @@ public:
     // Connects a slot called with `dt` at the start of every step; the world ends it when it goes.
     Connection subscribeToStepSignal(const StepSignal::slot_type& slot) override;
 
-    // Fires the step signal with `dt`, collides the shapes, makes contact joints with the
-    // materials of the shapes touching, and integrates by `dt`. A `dt` that is not positive and
-    // finite is refused with a logged error and nothing happens.
+    // Fires the step signal with `dt`, takes shapes on bodies that left kCollisionRange out of
+    // collisions (and puts back those that returned), collides the shapes, makes contact joints
+    // with the materials of the shapes touching (dropping contact points that are not numbers),
+    // and integrates by `dt`. A `dt` that is not positive and finite is refused with a logged
+    // error and nothing happens.
     void step(float dt) override;
     // Sets the gravity acting on every body; a vector that is not finite is refused (logged).
     void setGravity(const Vector3& gravity) override;
