@@ -208,20 +208,20 @@ TEST_F(ListenerTest, CameraIsAimedWhenItsTargetArrives) {
     EXPECT_EQ(1u, world.camera("camera1")->lookedAt.size());
 }
 
-TEST_F(ListenerTest, CameraIsAimedAtOnceWhenItsTargetCameEarlier) {
+TEST_F(ListenerTest, CameraWhoseTargetCameEarlierKeepsItsPlacement) {
     LogCapture log;
     listener.processSceneNode(nodeRecord("t", kRoot, Vector3(3, 0, 0)));
     log.clear();
+    world.clearCalls();
     listener.processCamera(cameraRecord("cam", kRoot, "t"));
-    ASSERT_EQ(1u, world.camera("camera1")->lookedAt.size());
-    EXPECT_EQ(Vector3(3, 0, 0), world.camera("camera1")->lookedAt[0]);
-    EXPECT_TRUE(listener.getTrackingRecords().empty());
-    const Calls expected{"Processing camera cam with parent node " + kRoot, "Setting track target for camera cam ...",
-                         "Camera info found. Acquiring camera...", "Got camera. Setting orientation...",
-                         "Orientation was set up..."};
+    // Only a node processed after the camera resolves its record: this one stays, unresolved.
+    EXPECT_TRUE(world.camera("camera1")->lookedAt.empty());
+    const DotSceneListener::TrackingRecords waiting{{"cam", "t"}};
+    EXPECT_EQ(waiting, listener.getTrackingRecords());
+    EXPECT_EQ("setOrientation(1, 0, 0, 0)", world.callsOn("camera1").back());
+    const Calls expected{"Processing camera cam with parent node " + kRoot, "Saving tracking record for camera cam ... "};
     EXPECT_EQ(expected, log.texts("model"));
-    // The camera is placed first, then aimed.
-    EXPECT_EQ("lookAt(3, 0, 0)", world.callsOn("camera1").back());
+    EXPECT_TRUE(world.callsOn("model:car/body/t").empty());  // the earlier node is not asked anything
 }
 
 TEST_F(ListenerTest, OneTargetAimsTheSmallestCameraNameOnly) {

@@ -173,6 +173,46 @@ TEST_F(CreatorTest, MissingFileLeavesAnEmptyEntry) {
     EXPECT_FALSE(log.atLevel(3).empty());
 }
 
+TEST_F(CreatorTest, CamerasNotAimedAreReportedWhereTheFileDeclaresThem) {
+    LogCapture log;
+    RecordingGraphicsWorld world;
+    modelContext.graphicalWorld = &world;
+    GraphicalFromDotSceneCreator creator;
+    const std::string file = fixture("unresolved_tracking.scene");
+    creator.create(ComponentCreationContext(modelContext, "body"), {{"file", file}});
+    ASSERT_NE(nullptr, graphicalTagged("body"));
+    const std::string why = "', which is not declared after it; the camera is not aimed";
+    const std::vector<test::LogLine> expected{
+        // A generated name is nowhere in the file: the line names the file alone.
+        {4, "model", file + ": GraphicalFromDotSceneCreator::create(): camera 'camera#1' tracks node 'nowhere" + why},
+        {4, "model", file + ":11: GraphicalFromDotSceneCreator::create(): camera 'early' tracks node 'target" + why},
+    };
+    EXPECT_EQ(expected, log.atLevel(4));
+    EXPECT_TRUE(world.camera("camera1")->lookedAt.empty());  // early
+    EXPECT_TRUE(world.camera("camera2")->lookedAt.empty());  // the unnamed one
+    ASSERT_EQ(1u, world.camera("camera3")->lookedAt.size());  // waiting: its target came later
+    EXPECT_EQ(Vector3(5, 0, 0), world.camera("camera3")->lookedAt[0]);
+}
+
+TEST_F(CreatorTest, AFailedLoadReportsNoTracking) {
+    // Reads the whole file, records included, and then fails.
+    struct FailingParser : DotSceneParserV1 {
+        bool load(const SharedPtr<data::dom::INode>& document) override {
+            DotSceneParserV1::load(document);
+            return false;
+        }
+    } failing;
+    LogCapture log;
+    RecordingGraphicsWorld world;
+    modelContext.graphicalWorld = &world;
+    modelContext.dotSceneParser = &failing;
+    GraphicalFromDotSceneCreator creator;
+    creator.create(ComponentCreationContext(modelContext, "body"), {{"file", fixture("nested_car.scene")}});
+    EXPECT_NE(nullptr, world.camera("camera2"));  // towerCam was made, and left unaimed
+    EXPECT_EQ(nullptr, model.getComponentByTag("body"));
+    EXPECT_TRUE(log.atLevel(4).empty());  // nothing loaded, nothing to report
+}
+
 // ---- Into the real scene graph
 
 struct SceneGraphTest : CreatorTest {
@@ -200,15 +240,22 @@ TEST_F(SceneGraphTest, NestedSceneLandsWhereTheFilePutsIt) {
     EXPECT_EQ(world.findSceneNode("model:car/body/wheel"), graphical.getSceneNode("wheel"));
 }
 
-TEST_F(SceneGraphTest, CamerasFaceTheirTrackTargets) {
+TEST_F(SceneGraphTest, OnlyTargetsThatComeLaterAimACamera) {
+    LogCapture log;
     load("nested_car.scene");
     const graphics::ICamera* chase = world.findCamera("chaseCam");  // target comes later in the file
     const graphics::ICamera* tower = world.findCamera("towerCam");  // target came earlier
     ASSERT_NE(nullptr, chase);
     ASSERT_NE(nullptr, tower);
     expectNear((Vector3(10, 0, 0) - Vector3(0, 2, 10)).normalisedCopy(), chase->getDerivedDirection());
-    expectNear((Vector3(10, 0, 0) - Vector3(0, 20, 0)).normalisedCopy(), tower->getDerivedDirection());
+    expectNear(Vector3(0, 0, -1), tower->getDerivedDirection());  // as its node holds it
+    expectNear(Vector3(0, 0, 0), tower->getPosition());
     EXPECT_NEAR(45.0f * Math::fDeg2Rad, chase->getFOV(), 1e-5f);
+    EXPECT_TRUE(log.contains(4, "model",
+                             fixture("nested_car.scene") +
+                                 ":28: GraphicalFromDotSceneCreator::create(): camera 'towerCam' tracks node 'car', "
+                                 "which is not declared after it; the camera is not aimed"));
+    EXPECT_EQ(1u, log.atLevel(4).size());
 }
 
 TEST_F(SceneGraphTest, LightsAndCamerasKeepTheFilesProperties) {
@@ -227,7 +274,9 @@ TEST_F(SceneGraphTest, LightsAndCamerasKeepTheFilesProperties) {
     EXPECT_NEAR(50.0f * Math::fDeg2Rad, camera->getFOV(), 1e-5f);
     EXPECT_FLOAT_EQ(0.2f, camera->getNearClipDistance());
     EXPECT_FLOAT_EQ(500.0f, camera->getFarClipDistance());
-    expectNear((Vector3(0, 1, 0) - Vector3(0, 3, 10)).normalisedCopy(), camera->getDerivedDirection());
+    // Its target, Target, comes first in the file: the camera looks along its node's -Z, which
+    // the node's half turn about Y points down +Z.
+    expectNear(Vector3(0, 0, 1), camera->getDerivedDirection());
 }
 
 TEST_F(SceneGraphTest, TranslateMovesOnlyParentlessNodes) {

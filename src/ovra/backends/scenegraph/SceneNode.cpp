@@ -7,6 +7,7 @@
 #include <ovra/base/Logger.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ovra {
 namespace graphics {
@@ -20,6 +21,14 @@ void logError(const std::string& text) { logging::logger::instance().log(3, kDom
 // Component-wise division that leaves a component alone where the divisor is zero.
 Vector3 divideBy(const Vector3& v, const Vector3& d) {
     return {d.x != 0.0f ? v.x / d.x : v.x, d.y != 0.0f ? v.y / d.y : v.y, d.z != 0.0f ? v.z / d.z : v.z};
+}
+
+// The object as this backend's class, or null for null or an object of another implementation.
+// The classes are final, so comparing the dynamic type is exact, and cheaper than dynamic_cast.
+template <class Concrete, class Interface>
+Concrete* asOurs(Interface* object) {
+    if (object == nullptr || typeid(*object) != typeid(Concrete)) return nullptr;
+    return static_cast<Concrete*>(object);
 }
 
 template <class Items, class T>
@@ -110,7 +119,7 @@ void SceneNode::translate(const Vector3& offset, TransformSpace space) {
 }
 
 void SceneNode::addChildNode(ISceneNode* child) {
-    auto* node = dynamic_cast<SceneNode*>(child);
+    auto* node = asOurs<SceneNode>(child);
     if (node == nullptr || &node->world_ != &world_) {
         logError("SceneNode::addChildNode(): node '" + getName() + "' refuses a child that is " +
                  (child == nullptr ? "null" : "not a node of its world"));
@@ -128,6 +137,7 @@ void SceneNode::addChildNode(ISceneNode* child) {
     if (node->parent_ == this) return;
     if (node->parent_ != nullptr) node->parent_->removeChild(node);
     node->parent_ = this;
+    if (children_.empty()) children_.reserve(4);  // groups of a few children are the rule: one allocation
     children_.push_back(node);
     node->invalidate();
 }
@@ -135,7 +145,7 @@ void SceneNode::addChildNode(ISceneNode* child) {
 void SceneNode::removeChild(SceneNode* child) { eraseFrom(children_, child); }
 
 void SceneNode::attachEntity(IEntity* entity) {
-    auto* object = dynamic_cast<Entity*>(entity);
+    auto* object = asOurs<Entity>(entity);
     if (object == nullptr || &object->getWorld() != &world_) {
         logError("SceneNode::attachEntity(): node '" + getName() + "' refuses an entity that is " +
                  (entity == nullptr ? "null" : "not of its world"));
@@ -148,7 +158,7 @@ void SceneNode::attachEntity(IEntity* entity) {
 }
 
 void SceneNode::attachCamera(ICamera* camera) {
-    auto* object = dynamic_cast<Camera*>(camera);
+    auto* object = asOurs<Camera>(camera);
     if (object == nullptr || &object->getWorld() != &world_) {
         logError("SceneNode::attachCamera(): node '" + getName() + "' refuses a camera that is " +
                  (camera == nullptr ? "null" : "not of its world"));
@@ -161,7 +171,7 @@ void SceneNode::attachCamera(ICamera* camera) {
 }
 
 void SceneNode::attachLight(ILight* light) {
-    auto* object = dynamic_cast<Light*>(light);
+    auto* object = asOurs<Light>(light);
     if (object == nullptr || &object->getWorld() != &world_) {
         logError("SceneNode::attachLight(): node '" + getName() + "' refuses a light that is " +
                  (light == nullptr ? "null" : "not of its world"));

@@ -105,13 +105,15 @@ const INode::NodeList& XmlNode::children() const {
     pugi::xml_node_struct* few[kFew];
     std::vector<pugi::xml_node_struct*> many;
     std::size_t count = 0;
-    for (pugi::xml_node child = element_.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = element_.first_child();; child = child.next_sibling()) {
+        pugi::xml_node_struct* const element = child.internal_object();
+        if (element == nullptr) break;
         if (child.type() != pugi::node_element) continue;
         if (count < kFew) {
-            few[count] = child.internal_object();
+            few[count] = element;
         } else {
             if (many.empty()) many.assign(few, few + kFew);
-            many.push_back(child.internal_object());
+            many.push_back(element);
         }
         ++count;
     }

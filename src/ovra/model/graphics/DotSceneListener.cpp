@@ -17,25 +17,19 @@ void progress(const std::string& text) { logging::logger::instance().log(6, kDom
 }  // namespace
 
 DotSceneListener::DotSceneListener(Graphical& graphical, const std::string& name)
-    : sceneNodes_(&memory_),
-      entities_(&memory_),
-      cameras_(&memory_),
-      lights_(&memory_),
-      graphical_(&graphical),
-      name_(name) {}
+    : graphical_(&graphical), name_(name) {}
 
-// The copy's tables live in the copy's own memory.
+// The remembered entries of the other listener's tables are not the copy's.
 DotSceneListener::DotSceneListener(const DotSceneListener& other)
     : trackingRecords_(other.trackingRecords_),
-      sceneNodes_(other.sceneNodes_, &memory_),
-      entities_(other.entities_, &memory_),
-      cameras_(other.cameras_, &memory_),
-      lights_(other.lights_, &memory_),
+      sceneNodes_(other.sceneNodes_),
+      entities_(other.entities_),
+      cameras_(other.cameras_),
+      lights_(other.lights_),
       world_(other.world_),
       graphical_(other.graphical_),
       name_(other.name_) {}
 
-// Tables keep their own memory when assigned to.
 DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
     if (this == &other) return *this;
     trackingRecords_ = other.trackingRecords_;
@@ -46,27 +40,20 @@ DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
     world_ = other.world_;
     graphical_ = other.graphical_;
     name_ = other.name_;
+    lastNode_ = nullptr;
+    lastParent_ = nullptr;
     return *this;
 }
 
 DotSceneListener::~DotSceneListener() = default;
 
-namespace {
-
-// Empties a table and lets go of everything it allocated, bucket array included.
-template <class Table>
-void empty(Table& table) {
-    Table(table.get_allocator()).swap(table);
-}
-
-}  // namespace
-
 void DotSceneListener::reset(graphics::IWorld* world) {
-    empty(sceneNodes_);
-    empty(entities_);
-    empty(cameras_);
-    empty(lights_);
-    memory_.release();  // nothing points into it any more
+    sceneNodes_.clear();
+    entities_.clear();
+    cameras_.clear();
+    lights_.clear();
+    lastNode_ = nullptr;
+    lastParent_ = nullptr;
     world_ = world;
 }
 
@@ -80,8 +67,14 @@ bool DotSceneListener::hasWorld(const char* function) const {
 graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& desc, const char* function,
                                                    const char* kind) const {
     if (desc.parentNodeName == Parser::ROOT_NODE_NAME) return nullptr;
-    const auto found = sceneNodes_.find(desc.parentNodeName);
-    if (found != sceneNodes_.end() && found->second != nullptr) return found->second;
+    for (const SceneNodeTable::value_type* recent : {lastNode_, lastParent_}) {
+        if (recent != nullptr && recent->second != nullptr && recent->first == desc.parentNodeName) return recent->second;
+    }
+    const SceneNodeTable::value_type* found = sceneNodes_.findEntry(desc.parentNodeName);
+    if (found != nullptr && found->second != nullptr) {
+        lastParent_ = found;
+        return found->second;
+    }
     auto& log = logging::logger::instance();
     if (log.accepts(4)) {
         log.log(4, kDomain,
@@ -108,7 +101,9 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     movable.setPosition(d.position);
     movable.setOrientation(d.orientation);
     node->setScale(d.scale);
-    if (!sceneNodes_.insert_or_assign(d.name, node).second) {
+    const auto recorded = sceneNodes_.assign(d.name, node);
+    lastNode_ = recorded.first;
+    if (!recorded.second) {
         auto& log = logging::logger::instance();
         if (log.accepts(4)) {
             log.log(4, kDomain,
@@ -125,8 +120,8 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
             ++record;
             continue;
         }
-        const auto camera = cameras_.find(record->first);
-        if (camera == cameras_.end() || camera->second.first == nullptr) {
+        const auto* camera = cameras_.find(record->first);
+        if (camera == nullptr || camera->first == nullptr) {
             auto& log = logging::logger::instance();
             if (log.accepts(4)) {
                 log.log(4, kDomain,
@@ -136,7 +131,7 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
             record = trackingRecords_.erase(record);
             continue;
         }
-        aimCamera(record->first, camera->second.first, node);
+        aimCamera(record->first, camera->first, node);
         trackingRecords_.erase(record);
         break;
     }
@@ -164,7 +159,7 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     if (parent != nullptr) parent->attachEntity(entity);
     entity->setCastShadows(d.castShadows);
     graphical_->addEntity(entity, d.graphicalName, parent == nullptr);
-    entities_.insert_or_assign(d.name, std::make_pair(entity, d.parentNodeName));
+    entities_.assign(d.name, std::make_pair(entity, d.parentNodeName));
 }
 
 void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
@@ -182,18 +177,13 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
     Movable& movable = *camera;
     movable.setPosition(Vector3(0.0f, 0.0f, 0.0f));
     movable.setOrientation(Quaternion::kIdentity);
-    cameras_.insert_or_assign(d.name, std::make_pair(camera, d.parentNodeName));
-    if (d.trackTarget.empty()) return;
-
-    // A target that came earlier in the file is there already: aim now instead of waiting for a
-    // node that will not come again.
-    const auto target = sceneNodes_.find(d.trackTarget);
-    if (target != sceneNodes_.end() && target->second != nullptr) {
-        aimCamera(d.name, camera, target->second);
-        return;
+    if (!d.trackTarget.empty()) {
+        // Resolved only by a node processed from now on: a target that came earlier leaves the
+        // camera as it is (the creator reports such records after the load).
+        if (progressWanted()) progress("Saving tracking record for camera " + d.name + " ... ");
+        trackingRecords_.emplace(d.name, d.trackTarget);
     }
-    if (progressWanted()) progress("Saving tracking record for camera " + d.name + " ... ");
-    trackingRecords_.emplace(d.name, d.trackTarget);
+    cameras_.assign(d.name, std::make_pair(camera, d.parentNodeName));
 }
 
 void DotSceneListener::processLight(const Parser::LightDesc& d) {
@@ -217,7 +207,7 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
         light->setSpotlightRange(d.spotInnerAngle, d.spotOuterAngle, d.spotFalloff);
     }
     if (d.type != graphics::ILight::LT_POINT) light->setDirection(d.direction);
-    lights_.insert_or_assign(d.name, std::make_pair(light, d.parentNodeName));
+    lights_.assign(d.name, std::make_pair(light, d.parentNodeName));
 }
 
 }  // namespace model

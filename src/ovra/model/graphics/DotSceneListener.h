@@ -2,17 +2,15 @@
 // Turns the records of a dotScene parser into graphics objects of one world and records the scene
 // nodes, entities and lights in a Graphical. One listener serves one load: reset() with the world,
 // then the process operations in the order the parser emits records. A camera with a track target
-// is turned toward that node once both exist. The listener owns its tables only: the objects
-// belong to the world, the Graphical to its model.
-#include <ovra/base/AssocVector.h>
+// is turned toward that node when the node is processed after the camera. The listener owns its
+// tables only: the objects belong to the world, the Graphical to its model.
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 #include <ovra/engine/graphics/IWorld.h>
+#include <ovra/model/graphics/NameTable.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <map>
-#include <memory_resource>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace ovra {
@@ -24,10 +22,10 @@ class OVRA_MODEL_EXPORT DotSceneListener {
 public:
     using Parser = data::parser::dotscene::DotSceneParser;
     using TrackingRecords = std::map<std::string, std::string>;  // camera name -> node to look at
-    // The tables take their memory from the listener (see memory_).
-    using SceneNodeTable = std::pmr::unordered_map<std::string, graphics::ISceneNode*>;
+    // Name -> object; a later entry of a name replaces the earlier one.
+    using SceneNodeTable = NameTable<graphics::ISceneNode*>;
     template <class T>
-    using AttachedTable = std::pmr::unordered_map<std::string, std::pair<T*, std::string>>;  // name -> (object, parent)
+    using AttachedTable = NameTable<std::pair<T*, std::string>>;  // name -> (object, parent)
 
     // Fills `graphical` (not owned); `name` prefixes the graphics names of the scene nodes.
     DotSceneListener(Graphical& graphical, const std::string& name);
@@ -44,8 +42,8 @@ public:
     virtual void processSceneNode(const Parser::NodeDesc& desc);
     // Creates an entity of the mesh under its parent and records it.
     virtual void processEntity(const Parser::EntityDesc& desc);
-    // Creates a camera at its parent's origin; aims it now when its track target exists already,
-    // otherwise keeps a tracking record for the target.
+    // Creates a camera at its parent's origin and, when it has a track target, keeps a tracking
+    // record that a node of that name processed later resolves (an earlier one does not).
     virtual void processCamera(const Parser::CameraDesc& desc);
     // Creates a light under its parent, sets its properties and records it.
     virtual void processLight(const Parser::LightDesc& desc);
@@ -66,9 +64,6 @@ private:
     bool hasWorld(const char* function) const;
     void aimCamera(const std::string& cameraName, graphics::ICamera* camera, graphics::ISceneNode* target);
 
-    // Memory of the four tables below, taken in growing blocks and given back all at once by
-    // reset() and destruction: a load only ever adds to them.
-    std::pmr::monotonic_buffer_resource memory_;
     TrackingRecords trackingRecords_;
     SceneNodeTable sceneNodes_;
     AttachedTable<graphics::IEntity> entities_;
@@ -78,6 +73,10 @@ private:
     Graphical* graphical_;
     std::string name_;
     std::string graphicsName_;  // scratch for the name of the node being made
+    // Records mostly hang from the node made last or from the parent found last: both entries of
+    // sceneNodes_ are tried before a lookup. Entries stay where they are until reset().
+    const SceneNodeTable::value_type* lastNode_ = nullptr;
+    mutable const SceneNodeTable::value_type* lastParent_ = nullptr;
 };
 
 }  // namespace model

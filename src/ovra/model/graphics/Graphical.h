@@ -7,7 +7,7 @@
 #include <ovra/engine/graphics/ILight.h>
 #include <ovra/engine/graphics/ISceneNode.h>
 #include <ovra/model/ModelComponent.h>
-#include <ovra/model/graphics/GraphicalTable.h>
+#include <ovra/model/graphics/NameTable.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
@@ -20,7 +20,7 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
     // Name -> (object, topLevel), iterated in name order. topLevel is stored as given and read by
     // nobody here.
     template <class T>
-    using Table = GraphicalTable<T>;
+    using Table = NameTable<std::pair<T*, bool>>;
 
     Graphical();
     ~Graphical() override;

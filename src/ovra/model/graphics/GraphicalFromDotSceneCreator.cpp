@@ -1,5 +1,6 @@
 #include <ovra/model/graphics/GraphicalFromDotSceneCreator.h>
 
+#include <ovra/base/Logger.h>
 #include <ovra/base/Signals.h>
 #include <ovra/base/UniqueName.h>
 #include <ovra/data/dom/XmlSerializer.h>
@@ -9,11 +10,57 @@
 #include <ovra/model/graphics/Graphical.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace ovra {
 namespace model {
 
 using data::parser::dotscene::DotSceneParser;
+
+namespace {
+
+// The first camera element of the document called `name`, or null (a generated name, or a
+// document another parser read differently). The walk keeps its own stack: documents may nest deep.
+const data::dom::INode* findCameraElement(const data::dom::INode& document, const std::string& name) {
+    std::vector<const data::dom::INode*> pending{&document};
+    while (!pending.empty()) {
+        const data::dom::INode* element = pending.back();
+        pending.pop_back();
+        if (element->getNameView() == "camera") {
+            const char* written = element->findAttribute("name");
+            if (written != nullptr && name == written) return element;
+        }
+        const data::dom::INode::NodeList& children = element->getNodes();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (*child) pending.push_back(child->get());
+        }
+    }
+    return nullptr;
+}
+
+// One level-4 line per camera whose track target never came after it, located at the camera's
+// element when the document has it.
+void reportUnresolvedTracking(const DotSceneListener& listener, const SharedPtr<data::dom::INode>& document,
+                              const std::string& file) {
+    auto& log = logging::logger::instance();
+    if (listener.getTrackingRecords().empty() || !log.accepts(4)) return;
+    for (const auto& record : listener.getTrackingRecords()) {
+        std::ostringstream text;
+        const data::dom::INode* camera = document ? findCameraElement(*document, record.first) : nullptr;
+        if (camera != nullptr) {
+            text << camera->getFile() << ':' << camera->getLine();
+        } else {
+            text << file;
+        }
+        text << ": GraphicalFromDotSceneCreator::create(): camera '" << record.first << "' tracks node '"
+             << record.second << "', which is not declared after it; the camera is not aimed";
+        log.log(4, "model", text.str());
+    }
+}
+
+}  // namespace
 
 GraphicalFromDotSceneCreator::GraphicalFromDotSceneCreator() : parser(new data::parser::dotscene::DotSceneParserV1) {}
 GraphicalFromDotSceneCreator::~GraphicalFromDotSceneCreator() = default;
@@ -62,7 +109,11 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
         lights.disconnect();
     }
 
-    if (loaded) context.sigPostInit(context, *graphical);
+    if (loaded) {
+        const std::string& resolved = serializer.getResolvedPath();
+        reportUnresolvedTracking(listener, serializer.getDocumentNode(), resolved.empty() ? path : resolved);
+        context.sigPostInit(context, *graphical);
+    }
     context.getModel().addComponent(graphical.get(), name);
     graphical.release();  // the model owns it now
 }

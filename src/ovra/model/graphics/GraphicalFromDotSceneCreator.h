@@ -15,7 +15,8 @@ struct OVRA_MODEL_EXPORT GraphicalFromDotSceneCreator : public ComponentCreator 
     ~GraphicalFromDotSceneCreator() override;
 
     // Fires the pre-initialisation signal for the new component, loads the file into it and, when
-    // the load succeeds, fires the post-initialisation signal and adds it under the component name.
+    // the load succeeds, warns (level 4, "model") about every camera whose track target was not
+    // declared after it, fires the post-initialisation signal and adds it under the component name.
     // When the load fails the component is destroyed (the objects made so far stay in the world)
     // and the model gets an empty entry under the name; no post-initialisation signal fires.
     void create(const ComponentCreationContext& context, const Params& params) override;

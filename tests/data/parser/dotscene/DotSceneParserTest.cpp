@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ovra {
 namespace test {
@@ -402,6 +405,32 @@ TEST(DotSceneParser, ParserIsReusableFromOneLoadToTheNext) {
     const std::vector<std::string> expected{"node node#1 < ", "node node#1 < "};
     EXPECT_EQ(expected, records.order);
     EXPECT_EQ(Version(1, 1, 0), parser.getVersion());
+}
+
+// Slots see the one record fired, by reference or as a copy of their own, and what a slot tracks
+// still ends its connection.
+TEST(DotSceneParser, SlotsTakeTheRecordEitherWayAndKeepWhatTheyTrack) {
+    DotSceneParserV1 parser;
+    std::vector<const DotSceneParser::NodeDesc*> seen;
+    std::vector<std::string> copies;
+    auto owner = std::make_shared<int>(0);
+    ScopedConnection byReference = parser.subscribeToNodeSignal(
+        DotSceneParser::NodeSlot([&seen](const DotSceneParser::NodeDesc& d) { seen.push_back(&d); })
+            .track_foreign(std::weak_ptr<int>(owner)));
+    ScopedConnection byValue = parser.subscribeToNodeSignal([&copies, &seen](DotSceneParser::NodeDesc d) {
+        EXPECT_NE(seen.back(), &d);  // a copy of its own
+        d.name += "!";               // changes nothing for anyone else
+        copies.push_back(d.name);
+    });
+    ASSERT_TRUE(loadText(parser, "<scene><nodes><node name='a'/><node name='b'/></nodes></scene>"));
+    EXPECT_EQ(2u, seen.size());
+    EXPECT_EQ((std::vector<std::string>{"a!", "b!"}), copies);
+    owner.reset();  // the tracked object is gone: the first slot is called no more
+    seen.clear();
+    seen.push_back(nullptr);
+    ASSERT_TRUE(loadText(parser, "<scene><nodes><node name='c'/></nodes></scene>"));
+    EXPECT_EQ(1u, seen.size());
+    EXPECT_EQ("c!", copies.back());
 }
 
 // ---- Bad input

@@ -11,21 +11,25 @@ const std::string DotSceneParser::ROOT_NODE_NAME;
 DotSceneParser::DotSceneParser() = default;
 DotSceneParser::~DotSceneParser() = default;
 
-Connection DotSceneParser::subscribeToNodeSignal(const NodeSignal::slot_type& slot) {
-    return nodeSignal_.connect(slot);
+namespace {
+
+// The same slot for a signal that hands its record on by reference, tracking what the slot tracks.
+template <class Signal, class Slot>
+Connection connectTo(Signal& signal, const Slot& slot) {
+    typename Signal::slot_type forwarded(slot.slot_function());
+    forwarded.track(slot);
+    return signal.connect(forwarded);
 }
 
-Connection DotSceneParser::subscribeToEntitySignal(const EntitySignal::slot_type& slot) {
-    return entitySignal_.connect(slot);
-}
+}  // namespace
 
-Connection DotSceneParser::subscribeToCameraSignal(const CameraSignal::slot_type& slot) {
-    return cameraSignal_.connect(slot);
-}
+Connection DotSceneParser::subscribeToNodeSignal(const NodeSlot& slot) { return connectTo(nodeSignal_, slot); }
 
-Connection DotSceneParser::subscribeToLightSignal(const LightSignal::slot_type& slot) {
-    return lightSignal_.connect(slot);
-}
+Connection DotSceneParser::subscribeToEntitySignal(const EntitySlot& slot) { return connectTo(entitySignal_, slot); }
+
+Connection DotSceneParser::subscribeToCameraSignal(const CameraSlot& slot) { return connectTo(cameraSignal_, slot); }
+
+Connection DotSceneParser::subscribeToLightSignal(const LightSlot& slot) { return connectTo(lightSignal_, slot); }
 
 }  // namespace dotscene
 }  // namespace parser

@@ -72,16 +72,19 @@ public:
         float attenuationQuadratic = 0.0f;
     };
 
-    // Each signal fires its record by value, once; its slots see that one value through a const
-    // reference instead of a copy each (a slot that takes the record by value still gets its own).
+    // A slot of a record's signature, void(Record). Each record is made once and fired once; the
+    // slots receive that value through a const reference, so no slot pays for a copy it does not
+    // ask for (a slot that takes the record by value still gets its own).
     template <class Record>
-    using RecordSignal = typename boost::signals2::signal_type<
-        void(Record), boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>,
-        boost::signals2::keywords::slot_function_type<boost::function<void(const Record&)>>>::type;
-    using NodeSignal = RecordSignal<NodeDesc>;
-    using EntitySignal = RecordSignal<EntityDesc>;
-    using CameraSignal = RecordSignal<CameraDesc>;
-    using LightSignal = RecordSignal<LightDesc>;
+    using RecordSlot = boost::signals2::slot<void(Record), boost::function<void(const Record&)>>;
+    using NodeSlot = RecordSlot<NodeDesc>;
+    using EntitySlot = RecordSlot<EntityDesc>;
+    using CameraSlot = RecordSlot<CameraDesc>;
+    using LightSlot = RecordSlot<LightDesc>;
+    using NodeSignal = Signal<void(const NodeDesc&)>;
+    using EntitySignal = Signal<void(const EntityDesc&)>;
+    using CameraSignal = Signal<void(const CameraDesc&)>;
+    using LightSignal = Signal<void(const LightDesc&)>;
 
     DotSceneParser();
     DotSceneParser(const DotSceneParser&) = delete;
@@ -97,10 +100,11 @@ public:
     // Forgets what the last load left behind (the load state is also reset by every load).
     virtual void reset() = 0;
 
-    Connection subscribeToNodeSignal(const NodeSignal::slot_type& slot);
-    Connection subscribeToEntitySignal(const EntitySignal::slot_type& slot);
-    Connection subscribeToCameraSignal(const CameraSignal::slot_type& slot);
-    Connection subscribeToLightSignal(const LightSignal::slot_type& slot);
+    // Each connects a slot at the back of the record's signal and returns its connection.
+    Connection subscribeToNodeSignal(const NodeSlot& slot);
+    Connection subscribeToEntitySignal(const EntitySlot& slot);
+    Connection subscribeToCameraSignal(const CameraSlot& slot);
+    Connection subscribeToLightSignal(const LightSlot& slot);
 
 protected:
     using NodePtr = SharedPtr<dom::INode>;

@@ -25,32 +25,34 @@ const char* const kDomain = "loader.dotscene";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The plain decimals exporters write ("-12.5", "0.923880"): an optional '-', digits with at most
-// one point, at most ten of them after it, and at most 2^24 once the point is dropped. Both
-// operands of the division are then exact floats, so the one rounding of the division gives the
-// correctly rounded value, as from_chars would. False for anything else, which from_chars reads.
-bool parsePlainDecimal(const char* begin, const char* end, float& out) {
+// The plain decimals exporters write ("-12.5", "0.923880") up to the end of the text or a blank:
+// an optional '-', digits with at most one point, at most ten of them after it, and at most 2^24
+// once the point is dropped. Both operands of the division are then exact floats, so its one
+// rounding gives the correctly rounded value, as from_chars would. Returns where the number ends,
+// or null for anything else, which from_chars reads.
+const char* parsePlainDecimal(const char* text, float& out) {
     static const float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    const bool negative = *begin == '-';
-    if (negative) ++begin;
+    auto digit = [](char c) { return static_cast<unsigned int>(c - '0'); };
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    // Unsigned arithmetic may wrap for long inputs; those are refused by their length below.
     std::uint32_t mantissa = 0;
-    int digits = 0;
-    int fractionDigits = -1;  // -1 until the point
-    for (const char* p = begin; p != end; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            if (++digits > 9) return false;  // keeps the mantissa within 32 bits
-            mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
-            if (fractionDigits >= 0) ++fractionDigits;
-        } else if (*p == '.' && fractionDigits < 0) {
-            fractionDigits = 0;
-        } else {
-            return false;
-        }
+    const char* first = p;
+    for (; digit(*p) < 10; ++p) mantissa = mantissa * 10 + digit(*p);
+    std::ptrdiff_t digits = p - first;
+    std::ptrdiff_t fractionDigits = 0;
+    if (*p == '.') {
+        const char* point = ++p;
+        for (; digit(*p) < 10; ++p) mantissa = mantissa * 10 + digit(*p);
+        fractionDigits = p - point;
+        digits += fractionDigits;
     }
-    if (digits == 0 || mantissa > (1u << 24) || fractionDigits > 10) return false;
-    const float value = static_cast<float>(mantissa) / kPowersOfTen[fractionDigits < 0 ? 0 : fractionDigits];
+    if (*p != '\0' && !isSpace(*p)) return nullptr;
+    if (digits == 0 || digits > 9 || mantissa > (1u << 24) || fractionDigits > 10) return nullptr;
+    const float value = static_cast<float>(mantissa) / kPowersOfTen[fractionDigits];
     out = negative ? -value : value;
-    return true;
+    return p;
 }
 
 // C-locale float with optional surrounding blanks and a leading '+'; false for anything else,
@@ -58,12 +60,17 @@ bool parsePlainDecimal(const char* begin, const char* end, float& out) {
 bool parseFloat(const char* text, float& out) {
     const char* begin = text;
     while (isSpace(*begin)) ++begin;
+    if (*begin == '+') ++begin;
+    float value = 0.0f;
+    if (const char* end = parsePlainDecimal(begin, value)) {
+        while (isSpace(*end)) ++end;
+        if (*end != '\0') return false;  // more after the blanks
+        out = value;
+        return true;
+    }
     const char* end = begin + std::strlen(begin);
     while (end != begin && isSpace(end[-1])) --end;
-    if (begin != end && *begin == '+') ++begin;
     if (begin == end) return false;
-    if (parsePlainDecimal(begin, end, out)) return true;
-    float value = 0.0f;
     const auto result = std::from_chars(begin, end, value);
     if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return false;
     out = value;
@@ -143,6 +150,7 @@ struct DotSceneParserV1::LoadState {
     std::unordered_set<std::string> takenNames;
     bool takenNamesCollected = false;
     std::unordered_map<std::string, unsigned int> generatedCounts;  // last number used per base
+    EntityDesc entity;  // the record readAttachment() fills for every entity
 };
 
 // The attributes of one element, fetched with one call: the readers look up several per element,
@@ -258,6 +266,9 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
     };
     std::vector<Frame> stack;
     stack.push_back(Frame{&nodes->getNodes(), ROOT_NODE_NAME, std::string(), Vector3(), 0});
+    // One record, renewed for every node: assigning a new record leaves the strings' memory in
+    // place, so long names need no allocation per node.
+    NodeDesc desc;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next >= frame.children->size()) {
@@ -269,7 +280,7 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
         const std::string_view tag = child->getNameView();
         const bool topLevel = stack.size() == 1;
         if (tag == "node" || (topLevel && tag == "modelInstance")) {
-            NodeDesc desc;
+            desc = NodeDesc();
             desc.parentNodeName = frame.name;
             ok = readNode(child, desc) && ok;
             if (topLevel && state.hasNodesFrame) applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
@@ -279,7 +290,7 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
                 if (inner.trackTarget.empty()) reportWarning(**track, "readNodes", "trackTarget without nodeName ignored");
                 if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, inner.trackOffset) && ok;
             }
-            emit(std::move(desc));
+            emit(desc);
             stack.push_back(std::move(inner));  // `frame` is not used past this point
         } else if (!topLevel && isAttachmentTag(tag)) {
             ok = readAttachment(child, tag, frame.name, frame.trackTarget, frame.trackOffset) && ok;
@@ -291,9 +302,9 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
 bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
     bool ok = true;
     const AttributeSet attributes(*node);
-    desc.name = readName(attributes, "node");
-    if (const char* id = attributes.find("id")) desc.id = id;
-    desc.graphicalName = desc.name;
+    readName(attributes, "node", desc.name);
+    if (const char* id = attributes.find("id")) desc.id.assign(id);
+    desc.graphicalName.assign(desc.name);
     // One pass over the children: the first of each kind counts, as in OGRE's loader.
     const NodePtr* position = nullptr;
     const NodePtr* rotation = nullptr;
@@ -323,10 +334,11 @@ bool DotSceneParserV1::readAttachment(const NodePtr& element, std::string_view t
                                       const std::string& trackTarget, const Vector3& trackOffset) {
     bool ok = true;
     if (tag == "entity") {
-        EntityDesc desc;
+        EntityDesc& desc = state_->entity;  // renewed like the node record of readNodes()
+        desc = EntityDesc();
         desc.parentNodeName = parentName;
         if (!readEntity(element, desc)) return false;
-        emit(std::move(desc));
+        emit(desc);
         return true;
     }
     // A 1.0 light or camera may carry its own offset from its node.
@@ -343,7 +355,7 @@ bool DotSceneParserV1::readAttachment(const NodePtr& element, std::string_view t
         if (position != Vector3() || !isIdentity(rotation)) {
             desc.parentNodeName = emitOffsetNode(parentName, desc.name, position, rotation);
         }
-        emit(std::move(desc));
+        emit(desc);
         return ok;
     }
     CameraDesc desc;
@@ -354,7 +366,7 @@ bool DotSceneParserV1::readAttachment(const NodePtr& element, std::string_view t
     if (position != Vector3() || !isIdentity(rotation)) {
         desc.parentNodeName = emitOffsetNode(parentName, desc.name, position, rotation);
     }
-    emit(std::move(desc));
+    emit(desc);
     return ok;
 }
 
@@ -366,22 +378,21 @@ std::string DotSceneParserV1::emitOffsetNode(const std::string& parentName, cons
     node.parentNodeName = parentName;
     node.position = position;
     node.orientation = orientation;
-    std::string name = node.name;
-    emit(std::move(node));
-    return name;
+    emit(node);
+    return std::move(node.name);
 }
 
 bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
     const AttributeSet attributes(*entity);
-    desc.name = readName(attributes, "entity");
-    if (const char* id = attributes.find("id")) desc.id = id;
-    desc.graphicalName = desc.name;
+    readName(attributes, "entity", desc.name);
+    if (const char* id = attributes.find("id")) desc.id.assign(id);
+    desc.graphicalName.assign(desc.name);
     const char* mesh = attributes.find("meshFile");
     if (mesh == nullptr) {
         reportError(*entity, "readEntity", "element 'entity' has no attribute 'meshFile'");
         return false;
     }
-    desc.meshName = mesh;
+    desc.meshName.assign(mesh);
     if (const char* material = attributes.find("material")) {
         desc.materialName = material;
     } else if (const char* materialFile = attributes.find("materialFile")) {
@@ -413,11 +424,16 @@ bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orienta
     auto has = [&element](const char* name) { return element.has(name); };
     bool ok = true;
     Quaternion q(0.0f, 0.0f, 0.0f, 0.0f);
-    if (has("qw") || has("qx") || has("qy") || has("qz")) {
-        ok = readFloat(element, "qw", q.w, fn) && ok;
-        ok = readFloat(element, "qx", q.x, fn) && ok;
-        ok = readFloat(element, "qy", q.y, fn) && ok;
-        ok = readFloat(element, "qz", q.z, fn) && ok;
+    // The usual spelling first, each attribute looked up once.
+    const char* const qw = element.find("qw");
+    const char* const qx = element.find("qx");
+    const char* const qy = element.find("qy");
+    const char* const qz = element.find("qz");
+    if (qw != nullptr || qx != nullptr || qy != nullptr || qz != nullptr) {
+        ok = readFloatText(element, "qw", qw, q.w, fn) && ok;
+        ok = readFloatText(element, "qx", qx, q.x, fn) && ok;
+        ok = readFloatText(element, "qy", qy, q.y, fn) && ok;
+        ok = readFloatText(element, "qz", qz, q.z, fn) && ok;
     } else if (has("angle")) {
         Vector3 axis;
         float angle = 0.0f;
@@ -462,9 +478,9 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
     const dom::INode& element = *light;
     const AttributeSet attributes(element);
     bool ok = true;
-    desc.name = readName(attributes, "light");
-    if (const char* id = attributes.find("id")) desc.id = id;
-    desc.graphicalName = desc.name;
+    readName(attributes, "light", desc.name);
+    if (const char* id = attributes.find("id")) desc.id.assign(id);
+    desc.graphicalName.assign(desc.name);
     const char* written = attributes.find("type");
     const std::string_view type = written != nullptr ? written : "point";
     if (equalsIgnoringCase(type, "point") || equalsIgnoringCase(type, "radpoint") || equalsIgnoringCase(type, "omni")) {
@@ -544,9 +560,9 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
     const dom::INode& element = *camera;
     const AttributeSet attributes(element);
     bool ok = true;
-    desc.name = readName(attributes, "camera");
-    if (const char* id = attributes.find("id")) desc.id = id;
-    desc.graphicalName = desc.name;
+    readName(attributes, "camera", desc.name);
+    if (const char* id = attributes.find("id")) desc.id.assign(id);
+    desc.graphicalName.assign(desc.name);
     float fov = desc.fov * Math::fDeg2Rad;
     if (readFloat(attributes, "fov", fov, fn)) {
         // Files write radians; a value above pi can only be degrees.
@@ -593,7 +609,11 @@ bool DotSceneParserV1::readCameraClipping(const NodePtr& clipping, CameraDesc& d
 
 bool DotSceneParserV1::readFloat(const AttributeSet& attributes, const char* name, float& value,
                                  const char* function) {
-    const char* text = attributes.find(name);
+    return readFloatText(attributes, name, attributes.find(name), value, function);
+}
+
+bool DotSceneParserV1::readFloatText(const AttributeSet& attributes, const char* name, const char* text,
+                                     float& value, const char* function) {
     if (text == nullptr) return true;
     if (parseFloat(text, value)) return true;
     const dom::INode& element = attributes.element();
@@ -612,10 +632,13 @@ void DotSceneParserV1::readBool(const AttributeSet& attributes, const char* name
                       "' is not a boolean: \"" + text + "\"; keeping " + (value ? "true" : "false"));
 }
 
-std::string DotSceneParserV1::readName(const AttributeSet& attributes, const std::string& base) {
-    const char* name = attributes.find("name");
-    if (name != nullptr && *name != '\0') return name;
-    return generateName(base);
+void DotSceneParserV1::readName(const AttributeSet& attributes, const std::string& base, std::string& name) {
+    const char* written = attributes.find("name");
+    if (written != nullptr && *written != '\0') {
+        name.assign(written);
+    } else {
+        name = generateName(base);
+    }
 }
 
 std::string DotSceneParserV1::generateName(const std::string& base) {
@@ -657,20 +680,20 @@ void DotSceneParserV1::reportWarning(const dom::INode& element, const char* func
 }
 
 // Once a problem has been found no further record goes out; the walk goes on to report the rest.
-void DotSceneParserV1::emit(NodeDesc&& desc) {
-    if (!state_->failed) nodeSignal_(std::move(desc));
+void DotSceneParserV1::emit(const NodeDesc& desc) {
+    if (!state_->failed) nodeSignal_(desc);
 }
 
-void DotSceneParserV1::emit(EntityDesc&& desc) {
-    if (!state_->failed) entitySignal_(std::move(desc));
+void DotSceneParserV1::emit(const EntityDesc& desc) {
+    if (!state_->failed) entitySignal_(desc);
 }
 
-void DotSceneParserV1::emit(CameraDesc&& desc) {
-    if (!state_->failed) cameraSignal_(std::move(desc));
+void DotSceneParserV1::emit(const CameraDesc& desc) {
+    if (!state_->failed) cameraSignal_(desc);
 }
 
-void DotSceneParserV1::emit(LightDesc&& desc) {
-    if (!state_->failed) lightSignal_(std::move(desc));
+void DotSceneParserV1::emit(const LightDesc& desc) {
+    if (!state_->failed) lightSignal_(desc);
 }
 
 }  // namespace dotscene

@@ -55,18 +55,21 @@ private:
                                const Quaternion& orientation);
     // Reads the float attribute `name` when present; false (logged) when it is not a number.
     bool readFloat(const AttributeSet& attributes, const char* name, float& value, const char* function);
+    // The same for the text of attribute `name`, already looked up (null when absent).
+    bool readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value,
+                       const char* function);
     // Reads the boolean attribute `name` when present; an unknown word is warned about and ignored.
     void readBool(const AttributeSet& attributes, const char* name, bool& value, const char* function);
-    // The element's name attribute, or a generated name unique within the file.
-    std::string readName(const AttributeSet& attributes, const std::string& base);
+    // Sets `name` to the element's name attribute, or to a generated name unique within the file.
+    void readName(const AttributeSet& attributes, const std::string& base, std::string& name);
     std::string generateName(const std::string& base);
     void reportError(const dom::INode& element, const char* function, const std::string& message);
     void reportWarning(const dom::INode& element, const char* function, const std::string& message);
 
-    void emit(NodeDesc&& desc);
-    void emit(EntityDesc&& desc);
-    void emit(CameraDesc&& desc);
-    void emit(LightDesc&& desc);
+    void emit(const NodeDesc& desc);
+    void emit(const EntityDesc& desc);
+    void emit(const CameraDesc& desc);
+    void emit(const LightDesc& desc);
 
     std::unique_ptr<LoadState> state_;
 };

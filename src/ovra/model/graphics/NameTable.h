@@ -1,0 +1,187 @@
+#pragma once
+// A table of entries by name, for the tables of Graphical and DotSceneListener: each name at most
+// once, found by exact name, iterated in name order (byte-wise, case-sensitive). Entries are kept
+// in the order they came, in blocks, and never move, so a reference to one stays valid until
+// clear(). A flat index of (hash, entry) slots finds them: adding or finding a name costs one hash
+// of it and mostly a single probe, and filling a table of thousands needs a handful of
+// allocations. The name order is made on the first iteration after a change. Entries cannot be
+// removed one by one. Used by one thread at a time (iterating may make the order).
+#include <boost/container/deque.hpp>
+#include <boost/container/options.hpp>
+#include <boost/iterator/indirect_iterator.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovra {
+namespace model {
+
+template <class Mapped>
+class NameTable {
+public:
+    using key_type = std::string;
+    using mapped_type = Mapped;
+    using value_type = std::pair<const std::string, Mapped>;
+    using size_type = std::size_t;
+    // Iterates in name order; adding an entry or clear() invalidates it.
+    using const_iterator = boost::indirect_iterator<typename std::vector<const value_type*>::const_iterator>;
+    using iterator = const_iterator;
+
+    NameTable() = default;
+    // A copy has the same entries, in the same order, and makes its own name order.
+    NameTable(const NameTable& other) : entries_(other.entries_), slots_(other.slots_) {}
+    NameTable& operator=(const NameTable& other) {
+        if (this != &other) {
+            NameTable copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    // Moving keeps the entries where they are.
+    NameTable(NameTable&& other) noexcept { swap(other); }
+    NameTable& operator=(NameTable&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    void swap(NameTable& other) noexcept {
+        entries_.swap(other.entries_);
+        slots_.swap(other.slots_);
+        order_.swap(other.order_);
+        std::swap(ordered_, other.ordered_);
+    }
+
+    // Adds (name, value) unless the name is taken: the entry under the name, and true when it was
+    // added (false: the earlier entry stays as it was).
+    std::pair<const value_type*, bool> insert(const std::string& name, const Mapped& value) {
+        const std::uint32_t hash = hashOf(name);
+        if (const std::uint32_t entry = entryOf(name, hash)) return {&entries_[entry - 1], false};
+        return {&add(name, hash, value), true};
+    }
+    // Sets the entry under `name` to `value`, adding it when there is none: the entry, and true
+    // when it was added.
+    std::pair<const value_type*, bool> assign(const std::string& name, Mapped value) {
+        const std::uint32_t hash = hashOf(name);
+        if (const std::uint32_t entry = entryOf(name, hash)) {
+            entries_[entry - 1].second = std::move(value);
+            return {&entries_[entry - 1], false};
+        }
+        return {&add(name, hash, std::move(value)), true};
+    }
+
+    // The value under `name`, or null.
+    const Mapped* find(const std::string& name) const {
+        const value_type* entry = findEntry(name);
+        return entry == nullptr ? nullptr : &entry->second;
+    }
+    // The entry (name and value) under `name`, or null.
+    const value_type* findEntry(const std::string& name) const {
+        const std::uint32_t entry = entryOf(name, hashOf(name));
+        return entry == 0 ? nullptr : &entries_[entry - 1];
+    }
+    // The value under `name`; throws std::out_of_range when there is none.
+    const Mapped& at(const std::string& name) const {
+        if (const Mapped* value = find(name)) return *value;
+        throw std::out_of_range("NameTable::at(): no entry '" + name + "'");
+    }
+    size_type count(const std::string& name) const { return find(name) != nullptr ? 1 : 0; }
+    size_type size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    // Removes every entry and gives their memory back.
+    void clear() {
+        NameTable none;
+        swap(none);
+    }
+
+    // The entries in name order.
+    const_iterator begin() const { return const_iterator(order().begin()); }
+    const_iterator end() const { return const_iterator(order().end()); }
+
+    // Equal when both hold the same names with equal values.
+    friend bool operator==(const NameTable& a, const NameTable& b) {
+        if (a.size() != b.size()) return false;
+        for (const value_type& entry : a.entries_) {
+            const Mapped* other = b.find(entry.first);
+            if (other == nullptr || !(*other == entry.second)) return false;
+        }
+        return true;
+    }
+    friend bool operator!=(const NameTable& a, const NameTable& b) { return !(a == b); }
+
+private:
+    // A slot of the index: an entry's number plus one (0 for a free slot) and its name's hash.
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t entry;
+    };
+    using Entries = boost::container::deque<value_type, void,
+                                            boost::container::deque_options<boost::container::block_size<64>>::type>;
+
+    static std::uint32_t hashOf(const std::string& name) {
+        const std::size_t hash = std::hash<std::string>()(name);
+        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    }
+
+    // The slot holding `name`, or the free slot where it would go. The index is never full.
+    std::size_t slotOf(const std::string& name, std::uint32_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == 0 || (slot.hash == hash && entries_[slot.entry - 1].first == name)) return at;
+        }
+    }
+
+    // The number plus one of the entry under `name`, or 0.
+    std::uint32_t entryOf(const std::string& name, std::uint32_t hash) const {
+        return slots_.empty() ? 0 : slots_[slotOf(name, hash)].entry;
+    }
+
+    template <class Value>
+    value_type& add(const std::string& name, std::uint32_t hash, Value&& value) {
+        // At most half the slots in use keeps the probes short.
+        if (2 * (entries_.size() + 1) > slots_.size()) grow();
+        entries_.emplace_back(name, std::forward<Value>(value));
+        slots_[slotOf(name, hash)] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+        ordered_ = false;
+        order_.clear();
+        return entries_.back();
+    }
+
+    // Doubles the index; the slots keep their hashes, so no name is hashed again.
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()), Slot{0, 0});
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.entry == 0) continue;
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].entry != 0) at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+
+    const std::vector<const value_type*>& order() const {
+        if (!ordered_) {
+            order_.clear();
+            order_.reserve(entries_.size());
+            for (const value_type& entry : entries_) order_.push_back(&entry);
+            std::sort(order_.begin(), order_.end(),
+                      [](const value_type* a, const value_type* b) { return a->first < b->first; });
+            ordered_ = true;
+        }
+        return order_;
+    }
+
+    Entries entries_;
+    std::vector<Slot> slots_;  // a power of two of them, once there is an entry
+    mutable std::vector<const value_type*> order_;
+    mutable bool ordered_ = false;
+};
+
+}  // namespace model
+}  // namespace ovra

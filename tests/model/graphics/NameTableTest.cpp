@@ -1,0 +1,105 @@
+#include <ovra/model/graphics/NameTable.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace model {
+namespace {
+
+using Table = NameTable<int>;
+
+std::vector<std::string> namesInOrder(const Table& table) {
+    std::vector<std::string> names;
+    for (const auto& entry : table) names.push_back(entry.first);
+    return names;
+}
+
+TEST(NameTable, InsertKeepsTheFirstAndAssignReplaces) {
+    Table table;
+    EXPECT_TRUE(table.insert("a", 1).second);
+    const auto refused = table.insert("a", 2);
+    EXPECT_FALSE(refused.second);
+    EXPECT_EQ(1, refused.first->second);  // the earlier entry, as it was
+    EXPECT_FALSE(table.assign("a", 3).second);
+    EXPECT_EQ(3, table.at("a"));
+    EXPECT_TRUE(table.assign("b", 4).second);
+    EXPECT_EQ(2u, table.size());
+}
+
+TEST(NameTable, LooksUpExactNamesOnly) {
+    Table table;
+    EXPECT_EQ(nullptr, table.find("a"));  // empty: nothing to probe
+    table.insert("Node", 1);
+    table.insert("", 2);  // the empty name is a name like any other
+    EXPECT_EQ(nullptr, table.find("node"));
+    EXPECT_EQ(nullptr, table.find("Node "));
+    EXPECT_EQ(0u, table.count("nowhere"));
+    EXPECT_EQ(1u, table.count(""));
+    EXPECT_EQ("Node", table.findEntry("Node")->first);
+    EXPECT_THROW(table.at("nowhere"), std::out_of_range);
+}
+
+// Thousands of names, added out of order: every one is found, entries handed out earlier stay
+// where they were while the index grows, and iteration runs in byte-wise name order.
+TEST(NameTable, ManyNamesStayFoundInPlaceAndIterateInNameOrder) {
+    Table table;
+    const Table::value_type* first = table.insert("n5000", -1).first;
+    std::vector<std::string> expected{"n5000"};
+    for (int i = 0; i < 10000; ++i) {
+        const std::string name = "n" + std::to_string((i * 7919) % 10000);
+        if (table.insert(name, i).second) expected.push_back(name);
+    }
+    EXPECT_EQ(10000u, table.size());
+    EXPECT_EQ(first, table.findEntry("n5000"));
+    EXPECT_EQ(-1, first->second);
+    for (int i = 0; i < 10000; ++i) ASSERT_NE(nullptr, table.find("n" + std::to_string(i))) << i;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, namesInOrder(table));
+
+    // The order follows later additions too.
+    table.insert("m", 0);
+    EXPECT_EQ("m", table.begin()->first);
+    EXPECT_EQ(10001u, namesInOrder(table).size());
+}
+
+TEST(NameTable, CopiesAreEqualAndIndependent) {
+    Table original;
+    original.insert("b", 2);
+    original.insert("a", 1);
+    Table copy(original);
+    EXPECT_TRUE(copy == original);
+    copy.assign("a", 5);
+    EXPECT_FALSE(copy == original);
+    EXPECT_EQ(1, original.at("a"));
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), namesInOrder(copy));
+
+    Table other;
+    other.insert("a", 1);
+    other.insert("b", 2);  // the same entries, added in another order
+    EXPECT_TRUE(other == original);
+    other = copy;
+    EXPECT_EQ(5, other.at("a"));
+
+    Table moved(std::move(copy));
+    EXPECT_EQ(5, moved.at("a"));
+}
+
+TEST(NameTable, ClearEmptiesAndTheTableFillsAgain) {
+    Table table;
+    for (int i = 0; i < 100; ++i) table.insert(std::to_string(i), i);
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(nullptr, table.find("7"));
+    EXPECT_TRUE(namesInOrder(table).empty());
+    table.insert("7", 70);
+    EXPECT_EQ(70, table.at("7"));
+}
+
+}  // namespace
+}  // namespace model
+}  // namespace ovra
