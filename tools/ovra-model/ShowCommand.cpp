@@ -31,19 +31,6 @@ using physics::IShape;
 
 std::string indent(int depth) { return std::string(static_cast<std::size_t>(depth) * 2, ' '); }
 
-const char* lightTypeName(int type) {
-    switch (type) {
-        case ILight::LT_POINT:
-            return "point";
-        case ILight::LT_DIRECTIONAL:
-            return "directional";
-        case ILight::LT_SPOTLIGHT:
-            return "spot";
-        default:
-            return "unknown";
-    }
-}
-
 const char* actorTypeName(physics::ActorType type) {
     switch (type) {
         case physics::ActorType::Static:
@@ -111,7 +98,7 @@ void printCamera(std::ostream& out, const ICamera& camera, int depth) {
 }
 
 void printLight(std::ostream& out, const ILight& light, int depth) {
-    out << indent(depth) << "light " << light.getName() << "  " << lightTypeName(light.getType()) << ", diffuse "
+    out << indent(depth) << "light " << light.getName() << "  " << ILight::typeName(light.getType()) << ", diffuse "
         << formatColour(light.getDiffuseColour()) << ", range " << formatFixed(light.getAttenuationRange(), 1);
     if (light.getType() == ILight::LT_SPOTLIGHT) {
         out << ", cone " << formatDegrees(light.getSpotlightInnerAngle()) << " to "

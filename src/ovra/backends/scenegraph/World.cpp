@@ -54,22 +54,9 @@ void printCameraLine(std::ostream& out, const ICamera& camera) {
     out << '\n';
 }
 
-const char* lightTypeName(int type) {
-    switch (type) {
-        case ILight::LT_POINT:
-            return "point";
-        case ILight::LT_DIRECTIONAL:
-            return "directional";
-        case ILight::LT_SPOTLIGHT:
-            return "spot";
-        default:
-            return "type?";
-    }
-}
-
 void printLightLine(std::ostream& out, const ILight& light) {
     const Color c = light.getDiffuseColour();
-    out << "light \"" << light.getName() << "\" " << lightTypeName(light.getType()) << " diffuse (" << c.r << ", "
+    out << "light \"" << light.getName() << "\" " << ILight::typeName(light.getType()) << " diffuse (" << c.r << ", "
         << c.g << ", " << c.b << ')';
     if (light.getType() != ILight::LT_POINT) {
         out << " direction ";

@@ -16,6 +16,16 @@ public:
     // Values of setType(): 0 has no direction, 2 has a spot range.
     enum LightType : int { LT_POINT = 0, LT_DIRECTIONAL = 1, LT_SPOTLIGHT = 2 };
 
+    // "point", "directional" or "spot"; "unknown" for any other type number.
+    static const char* typeName(int type) {
+        switch (type) {
+            case LT_POINT: return "point";
+            case LT_DIRECTIONAL: return "directional";
+            case LT_SPOTLIGHT: return "spot";
+            default: return "unknown";
+        }
+    }
+
     ~ILight() override = default;
 
     virtual void setType(int type) = 0;
