@@ -50,25 +50,25 @@ Quaternion rotationBetween(const Vector3& from, const Vector3& to) {
 
 }  // namespace
 
-Camera::Camera(World& world, std::size_t serial) : world_(world), serial_(serial) {}
+Camera::Camera(World& world, std::size_t serial) : AttachedObject(world, serial) {}
 
 Camera::~Camera() = default;
 
-void Camera::nameChanged(const std::string& previous) { world_.renamed(this, previous); }
+void Camera::nameChanged(const std::string& previous) { getWorld().renamed(this, previous); }
 
 void Camera::setOrientation(const Quaternion& orientation) { orientation_ = orientation.normalisedCopy(); }
 
 Vector3 Camera::getDerivedPosition() const {
-    return parent_ == nullptr ? position_ : parent_->convertLocalToWorldPosition(position_);
+    return getParentNode() == nullptr ? position_ : getParentNode()->convertLocalToWorldPosition(position_);
 }
 
 Quaternion Camera::getDerivedOrientation() const {
-    return parent_ == nullptr ? orientation_ : parent_->getDerivedOrientation() * orientation_;
+    return getParentNode() == nullptr ? orientation_ : getParentNode()->getDerivedOrientation() * orientation_;
 }
 
 Vector3 Camera::getDerivedDirection() const { return (getDerivedOrientation() * kViewAxis).normalisedCopy(); }
 
-ISceneNode* Camera::getParentSceneNode() const { return parent_; }
+ISceneNode* Camera::getParentSceneNode() const { return getParentNode(); }
 
 void Camera::lookAt(const Vector3& worldPoint) {
     const Vector3 offset = worldPoint - getDerivedPosition();
@@ -90,7 +90,7 @@ void Camera::lookAt(const Vector3& worldPoint) {
         target = (rotationBetween(getDerivedDirection(), direction) * current).normalisedCopy();
     }
     const Quaternion parentOrientation =
-        parent_ == nullptr ? Quaternion::kIdentity : parent_->getDerivedOrientation();
+        getParentNode() == nullptr ? Quaternion::kIdentity : getParentNode()->getDerivedOrientation();
     setOrientation(parentOrientation.conjugate() * target);
 }
 

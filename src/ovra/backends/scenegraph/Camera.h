@@ -1,6 +1,7 @@
 #pragma once
 // A camera of the in-memory scene graph: looks down its local -Z with +Y up; its position and
 // orientation are relative to the node it is attached to. Made and owned by its World.
+#include <ovra/backends/scenegraph/AttachedObject.h>
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/ICamera.h>
 
@@ -13,7 +14,7 @@ namespace scenegraph {
 class SceneNode;
 class World;
 
-class OVRA_SCENEGRAPH_EXPORT Camera final : public ICamera {
+class OVRA_SCENEGRAPH_EXPORT Camera final : public ICamera, public AttachedObject {
 public:
     // Made by World::createCamera().
     Camera(World& world, std::size_t serial);
@@ -43,19 +44,10 @@ public:
     Vector3 getDerivedDirection() const override;
     ISceneNode* getParentSceneNode() const override;
 
-    World& getWorld() const { return world_; }
-    std::size_t getSerial() const { return serial_; }
-    // Set by SceneNode when it attaches or detaches the camera.
-    void setParentNode(SceneNode* node) { parent_ = node; }
-    SceneNode* getParentNode() const { return parent_; }
-
 protected:
     void nameChanged(const std::string& previous) override;
 
 private:
-    World& world_;
-    std::size_t serial_;
-    SceneNode* parent_ = nullptr;
     Vector3 position_;
     Quaternion orientation_;
     int projectionType_ = PT_PERSPECTIVE;

@@ -7,11 +7,11 @@ namespace graphics {
 namespace scenegraph {
 
 Entity::Entity(World& world, const std::string& meshName, std::size_t serial)
-    : world_(world), serial_(serial), meshName_(meshName) {}
+    : AttachedObject(world, serial), meshName_(meshName) {}
 
 Entity::~Entity() = default;
 
-ISceneNode* Entity::getParentSceneNode() const { return parent_; }
+ISceneNode* Entity::getParentSceneNode() const { return getParentNode(); }
 
 }  // namespace scenegraph
 }  // namespace graphics

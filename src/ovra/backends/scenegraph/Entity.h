@@ -1,5 +1,6 @@
 #pragma once
 // A mesh instance of the in-memory scene graph. Made and owned by its World.
+#include <ovra/backends/scenegraph/AttachedObject.h>
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/IEntity.h>
 
@@ -13,7 +14,7 @@ namespace scenegraph {
 class SceneNode;
 class World;
 
-class OVRA_SCENEGRAPH_EXPORT Entity final : public IEntity {
+class OVRA_SCENEGRAPH_EXPORT Entity final : public IEntity, public AttachedObject {
 public:
     // Made by World::createEntity().
     Entity(World& world, const std::string& meshName, std::size_t serial);
@@ -24,18 +25,9 @@ public:
     const std::string& getMeshName() const override { return meshName_; }
     ISceneNode* getParentSceneNode() const override;
 
-    World& getWorld() const { return world_; }
-    std::size_t getSerial() const { return serial_; }
-    // Set by SceneNode when it attaches or detaches the entity.
-    void setParentNode(SceneNode* node) { parent_ = node; }
-    SceneNode* getParentNode() const { return parent_; }
-
 private:
-    World& world_;
-    std::size_t serial_;
     std::string meshName_;
     bool castShadows_ = true;
-    SceneNode* parent_ = nullptr;
 };
 
 }  // namespace scenegraph

@@ -7,11 +7,11 @@ namespace ovra {
 namespace graphics {
 namespace scenegraph {
 
-Light::Light(World& world, std::size_t serial) : world_(world), serial_(serial) {}
+Light::Light(World& world, std::size_t serial) : AttachedObject(world, serial) {}
 
 Light::~Light() = default;
 
-void Light::nameChanged(const std::string& previous) { world_.renamed(this, previous); }
+void Light::nameChanged(const std::string& previous) { getWorld().renamed(this, previous); }
 
 void Light::setAttenuation(float range, float constant, float linear, float quadratic) {
     range_ = range;
@@ -27,13 +27,13 @@ void Light::setSpotlightRange(float innerAngle, float outerAngle, float falloff)
 }
 
 Vector3 Light::getDerivedDirection() const {
-    if (parent_ == nullptr) return direction_.normalisedCopy();
-    return (parent_->getDerivedOrientation() * direction_).normalisedCopy();
+    if (getParentNode() == nullptr) return direction_.normalisedCopy();
+    return (getParentNode()->getDerivedOrientation() * direction_).normalisedCopy();
 }
 
-Vector3 Light::getDerivedPosition() const { return parent_ == nullptr ? Vector3() : parent_->getDerivedPosition(); }
+Vector3 Light::getDerivedPosition() const { return getParentNode() == nullptr ? Vector3() : getParentNode()->getDerivedPosition(); }
 
-ISceneNode* Light::getParentSceneNode() const { return parent_; }
+ISceneNode* Light::getParentSceneNode() const { return getParentNode(); }
 
 }  // namespace scenegraph
 }  // namespace graphics

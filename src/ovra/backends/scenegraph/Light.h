@@ -1,6 +1,7 @@
 #pragma once
 // A light of the in-memory scene graph: keeps every property set on it; sits at the origin of the
 // node it is attached to. Made and owned by its World.
+#include <ovra/backends/scenegraph/AttachedObject.h>
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/ILight.h>
 
@@ -13,7 +14,7 @@ namespace scenegraph {
 class SceneNode;
 class World;
 
-class OVRA_SCENEGRAPH_EXPORT Light final : public ILight {
+class OVRA_SCENEGRAPH_EXPORT Light final : public ILight, public AttachedObject {
 public:
     // Made by World::createLight().
     Light(World& world, std::size_t serial);
@@ -43,19 +44,10 @@ public:
     Vector3 getDerivedPosition() const override;
     ISceneNode* getParentSceneNode() const override;
 
-    World& getWorld() const { return world_; }
-    std::size_t getSerial() const { return serial_; }
-    // Set by SceneNode when it attaches or detaches the light.
-    void setParentNode(SceneNode* node) { parent_ = node; }
-    SceneNode* getParentNode() const { return parent_; }
-
 protected:
     void nameChanged(const std::string& previous) override;
 
 private:
-    World& world_;
-    std::size_t serial_;
-    SceneNode* parent_ = nullptr;
     int type_ = LT_POINT;
     bool castShadows_ = true;
     Color diffuse_{1.0f, 1.0f, 1.0f, 1.0f};
