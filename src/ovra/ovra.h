@@ -5,6 +5,8 @@
 // Base layer
 #include <ovra/base/AssocVector.h>
 #include <ovra/base/Color.h>
+#include <ovra/base/Diagnostic.h>
+#include <ovra/base/DiagnosticCollector.h>
 #include <ovra/base/Exception.h>
 #include <ovra/base/Logger.h>
 #include <ovra/base/Math.h>
