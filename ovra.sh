@@ -5,7 +5,7 @@
 #   ./ovra.sh main       build and run the main job
 #   ./ovra.sh test       build with warnings as errors and run every test through CTest
 #   ./ovra.sh sanitize   the same under AddressSanitizer + UBSan with leak detection (build-asan/)
-#   ./ovra.sh bench      release build of the benchmarks, then run them (build-bench/)
+#   ./ovra.sh bench      release build of the benchmarks, run them, write docs/performance.md
 #   ./ovra.sh fuzz       clang build of the fuzz targets; replays their corpora, then fuzzes each
 #                        for OVRA_FUZZ_SECONDS (default 20) and fails on a finding (build-fuzz/)
 #
@@ -88,16 +88,42 @@ run_sanitized_tests() {
         ctest --preset asan --parallel "$JOBS"
 }
 
+# Runs every benchmark program and writes docs/performance.md from that one run: the machine, each
+# program's ratio and peak-memory lines (ours against its baseline, with the target) and its whole
+# output. Extra arguments go to every program (for instance --benchmark_repetitions=3).
 run_benchmarks() {
     configure_and_build release
-    local program found=0
+    local program found=0 report=build-bench/performance.md
+    {
+        printf '# Performance\n\nWritten by `./ovra.sh bench` on %s (Release build).\n\n' "$(date -u +%Y-%m-%d)"
+        printf 'Machine: %s, %s processors, %s.\n\n' "$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)" \
+            "$(nproc)" "$(uname -sr)"
+        printf 'Each program compares our path with a baseline that does the same work by the most direct\n'
+        printf 'means (a plain loop, raw pugixml, raw ODE calls), both sides interleaved in one process; a\n'
+        printf 'ratio is the median of ours over the median of the baseline. The first lines of each program\n'
+        printf 'say what its baseline is.\n'
+    } >"$report"
     for program in build-bench/bench/*; do
         [[ -f $program && -x $program ]] || continue
         found=1
-        say "running $(basename "$program")"
-        "$program"
+        local name output
+        name=$(basename "$program")
+        output="build-bench/$name.txt"
+        say "running $name"
+        "$program" --benchmark_color=false "$@" | tee "$output"
+        {
+            printf '\n## %s\n\n' "$name"
+            sed -n '/^\/\//{s/^\/\/ \{0,1\}//p;b};q' "bench/$name.cpp"
+            printf '\n'
+            grep -E '^(ratio|peak memory|figure) ' "$output" | sed 's/^/- /' || true
+            printf '\n<details><summary>whole output</summary>\n\n```\n'
+            grep -v -E '^\s*$' "$output"
+            printf '```\n</details>\n'
+        } >>"$report"
     done
-    [[ $found -eq 1 ]] || say "no benchmark programs built yet"
+    [[ $found -eq 1 ]] || { say "no benchmark programs built yet"; return; }
+    cp "$report" docs/performance.md
+    say "wrote docs/performance.md"
 }
 
 # ---- fuzzing (docs/fuzzing.md) ----
@@ -145,7 +171,7 @@ main() {
         main) install_missing_packages; run_main ;;
         test) install_missing_packages; run_tests ;;
         sanitize) install_missing_packages; run_sanitized_tests ;;
-        bench) install_missing_packages; run_benchmarks ;;
+        bench) install_missing_packages; shift; run_benchmarks "$@" ;;
         fuzz) install_missing_packages "${FUZZ_PACKAGES[@]}"; run_fuzzers ;;
         -h | --help | help) usage ;;
         *) usage >&2; exit 2 ;;
