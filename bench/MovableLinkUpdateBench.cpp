@@ -1,37 +1,67 @@
-// Cost of one graphics update of many movable links driven by the controller, against a plain loop
-// that calls each link's update directly, for sources at rest and for moving sources with one
-// target each. For comparison it also measures one controller slot per link. Prints the ratios
-// and the allocations per update after the run.
+// Movable links at scale: 100,000 graphical-to-graphical links read from one dotLink file into a
+// model whose scene nodes come from a dotScene file, updated through the central controller.
+//
+// Update, for sources at rest and for sources that move on every frame, against a plain loop that
+// copies each source's position and orientation to its target (at rest: compares them with the
+// values it copied last and copies nothing). Moving the sources costs the same on both sides; it is
+// also measured alone, and the ratio is printed with and without it.
+//
+// Build: the "model/dotLink" component of 100,000 links, with the reader's two standard-error lines
+// per link silenced and with them on, against pugixml parsing the same file and pairing the names
+// through a hash map. Also the whole model (dotScene and dotLink) once.
+//
+// Size: the heap bytes the links keep, per link, after the dotLink component is made.
+#include <ovra/backends/scenegraph.h>
+#include <ovra/base/Logger.h>
 #include <ovra/model/CentralControllerBase.h>
+#include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/Model.h>
-#include <ovra/model/ModelMovableLink.h>
+#include <ovra/model/ModelCreationContext.h>
+#include <ovra/model/ModelManager.h>
+#include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
+#include <ovra/model/graphics/Graphical.h>
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace {
 
 std::atomic<long long> gAllocations{0};
+std::atomic<long long> gLiveBytes{0};
 
 }  // namespace
 
-// Counts every allocation of the program. Kept out of line so the compiler pairs new with delete.
+// Counts every allocation of the program and the bytes held (as the allocator hands them out).
+// Kept out of line so the compiler pairs new with delete.
 __attribute__((noinline)) void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+    gLiveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
 }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    if (p) gLiveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -39,60 +69,135 @@ using ovra::Movable;
 using ovra::Quaternion;
 using ovra::Vector3;
 using ovra::model::CentralControllerBase;
+using ovra::model::Graphical;
 using ovra::model::Model;
-using ovra::model::ModelMovableLink;
 
 constexpr int kLinks = 100000;
 
-// A source that is at rest, or that moves on every frame when `frame` is set.
-class BenchMovable : public Movable {
-public:
-    const unsigned int* frame = nullptr;
-    void setPosition(const Vector3& p) override { position_ = p; }
-    void setOrientation(const Quaternion& q) override { orientation_ = q; }
-    Vector3 getPosition() const override {
-        return frame ? Vector3(static_cast<float>(*frame), position_.y, position_.z) : position_;
-    }
-    Quaternion getOrientation() const override { return orientation_; }
-    Vector3 getDerivedPosition() const override { return getPosition(); }
-    Quaternion getDerivedOrientation() const override { return orientation_; }
+std::string sourceName(int i) { return "s" + std::to_string(i); }
+std::string targetName(int i) { return "t" + std::to_string(i); }
 
-private:
-    Vector3 position_{1.0f, 2.0f, 3.0f};
-    Quaternion orientation_;
-};
-
-// kLinks links of one model, each from its own source to its own target, made through the model.
-// The three paths update the very same links, so they read the same memory: the model's links
-// are subscribed to one controller, and each link has a slot of its own on another.
-struct Scene {
-    explicit Scene(bool moving) : sources(kLinks), targets(kLinks) {
-        links.reserve(kLinks);
+// A scene of 2 * kLinks top-level nodes, each source followed by its target, and a dotLink file
+// that links each source to its target, written to a folder of the process's own.
+struct Files {
+    Files() {
+        folder = std::filesystem::temp_directory_path() / ("ovra-link-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        scene = (folder / "links.scene").string();
+        links = (folder / "links.link").string();
+        std::ofstream sceneOut(scene);
+        sceneOut << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"1.1\">\n  <nodes>\n";
         for (int i = 0; i < kLinks; ++i) {
-            if (moving) sources[i].frame = &frame;
-            links.push_back(model.createDirectLink(&sources[i], &targets[i]));
+            for (const std::string& name : {sourceName(i), targetName(i)}) {
+                sceneOut << "    <node name=\"" << name << "\">\n      <position x=\"" << i % 100 << "\" y=\"1\" z=\""
+                         << i / 100 << "\"/>\n    </node>\n";
+            }
         }
-        for (ModelMovableLink* link : links) {
-            model.subscribeLinkToGraphicsUpdate(link, modelController);
-            slotController.subscribeToGraphicsUpdate([link](unsigned int f, float t) { link->update(f, t); });
-            link->update(frame, 0.0f);  // settle the first change
+        sceneOut << "  </nodes>\n</scene>\n";
+        std::ofstream linkOut(links);
+        linkOut << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<links>\n";
+        for (int i = 0; i < kLinks; ++i) {
+            linkOut << "  <link type=\"ovra.movable\">\n"
+                    << "    <link_source type=\"graphical\" submodel=\"visual\" elementtype=\"graphics.scenenode\" "
+                       "element=\""
+                    << sourceName(i) << "\"/>\n"
+                    << "    <link_target type=\"graphical\" submodel=\"visual\" elementtype=\"graphics.scenenode\" "
+                       "element=\""
+                    << targetName(i) << "\"/>\n  </link>\n";
         }
+        linkOut << "</links>\n";
     }
-
-    static Scene& get(bool moving) {
-        static Scene atRest(false);
-        static Scene inMotion(true);
-        return moving ? inMotion : atRest;
+    ~Files() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
-
-    unsigned int frame = 0;
-    std::vector<BenchMovable> sources;
-    std::vector<BenchMovable> targets;
-    CentralControllerBase modelController;
-    CentralControllerBase slotController;
-    Model model;
-    std::vector<ModelMovableLink*> links;
+    static Files& get() {
+        static Files files;
+        return files;
+    }
+    std::filesystem::path folder;
+    std::string scene;
+    std::string links;
 };
+
+// The standard error level of the logger, which also switches the dotLink reader's two lines per
+// link, for the scope of one measurement.
+struct StderrLevel {
+    explicit StderrLevel(int level) : saved(ovra::logging::logger::instance().getStderrLevel()) {
+        ovra::logging::logger::instance().setStderrLevel(level);
+    }
+    ~StderrLevel() { ovra::logging::logger::instance().setStderrLevel(saved); }
+    int saved;
+};
+
+// One pair as the plain loop sees it: the two nodes and the pose it copied last.
+struct Pair {
+    Movable* source;
+    Movable* target;
+    Vector3 position;
+    Quaternion orientation;
+};
+
+// The model of kLinks links, made once through the model manager, and the same pairs for the loop.
+struct Scene {
+    Scene() {
+        StderrLevel quiet(-1);
+        manager.setCreationContext_GraphicalWorld(&world);
+        manager.setCreationContext_CentralController(&controller);
+        const auto start = std::chrono::steady_clock::now();
+        model = manager.createModel("links", "graphics/dotScene:name=visual;file=" + Files::get().scene +
+                                                 "|model/dotLink:name=links;file=" + Files::get().links);
+        wholeBuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        visual = dynamic_cast<Graphical*>(model->getComponentByTag("visual"));
+        for (int i = 0; i < kLinks; ++i) {
+            Movable* source = visual->getSceneNode(sourceName(i));
+            Movable* target = visual->getSceneNode(targetName(i));
+            pairs.push_back({source, target, source->getPosition(), source->getOrientation()});
+        }
+        controller.triggerGraphicsUpdateSignal(0, 0.0f);  // settle the first change
+    }
+    static Scene& get() {
+        static Scene scene;
+        return scene;
+    }
+
+    // Moves every source a little, position and orientation, differently on every frame.
+    void moveSources() {
+        ++frame;
+        const float angle = 0.001f * static_cast<float>(frame % 1000);
+        const Quaternion turn(std::cos(angle), 0.0f, std::sin(angle), 0.0f);
+        for (Pair& pair : pairs) {
+            Vector3 p = pair.source->getPosition();
+            p.y = static_cast<float>(frame % 1000);
+            pair.source->setPosition(p);
+            pair.source->setOrientation(turn);
+        }
+    }
+
+    ovra::graphics::scenegraph::World world;
+    CentralControllerBase controller;
+    ovra::model::ModelManager manager;
+    ovra::SharedPtr<Model> model;
+    Graphical* visual = nullptr;
+    std::vector<Pair> pairs;
+    unsigned int frame = 0;
+    double wholeBuildSeconds = 0.0;
+};
+
+void copyPoses(std::vector<Pair>& pairs) {
+    for (Pair& pair : pairs) {
+        const Vector3 position = pair.source->getPosition();
+        if (position.x != pair.position.x || position.y != pair.position.y || position.z != pair.position.z) {
+            pair.target->setPosition(position);
+            pair.position = position;
+        }
+        const Quaternion orientation = pair.source->getOrientation();
+        if (pair.orientation != orientation) {
+            pair.target->setOrientation(orientation);
+            pair.orientation = orientation;
+        }
+    }
+}
 
 void setAllocations(benchmark::State& state, long long before) {
     state.counters["allocs/update"] =
@@ -100,36 +205,99 @@ void setAllocations(benchmark::State& state, long long before) {
 }
 
 void PlainLoop(benchmark::State& state, bool moving) {
-    Scene& scene = Scene::get(moving);
+    Scene& scene = Scene::get();
     const long long before = gAllocations.load();
     for (auto _ : state) {
-        ++scene.frame;
-        for (ModelMovableLink* link : scene.links) link->update(scene.frame, 0.016f);
+        if (moving) scene.moveSources();
+        copyPoses(scene.pairs);
     }
     setAllocations(state, before);
 }
 
-void ModelSubscription(benchmark::State& state, bool moving) {
-    Scene& scene = Scene::get(moving);
+void Controller(benchmark::State& state, bool moving) {
+    Scene& scene = Scene::get();
     const long long before = gAllocations.load();
     for (auto _ : state) {
-        ++scene.frame;
-        scene.modelController.triggerGraphicsUpdateSignal(scene.frame, 0.016f);
+        if (moving) scene.moveSources();
+        scene.controller.triggerGraphicsUpdateSignal(scene.frame, 0.016f);
     }
     setAllocations(state, before);
 }
 
-void SlotPerLink(benchmark::State& state, bool moving) {
-    Scene& scene = Scene::get(moving);
-    const long long before = gAllocations.load();
-    for (auto _ : state) {
-        ++scene.frame;
-        scene.slotController.triggerGraphicsUpdateSignal(scene.frame, 0.016f);
-    }
-    setAllocations(state, before);
+void MoveOnly(benchmark::State& state, bool) {
+    Scene& scene = Scene::get();
+    for (auto _ : state) scene.moveSources();
+    // Leave targets where their sources are for the paths measured next.
+    copyPoses(scene.pairs);
 }
 
-// Keeps the median real time per update of every benchmark, by name, to print the ratios.
+// A model holding the scene's nodes under "visual", ready for a dotLink component.
+std::unique_ptr<Model> modelWithNodes(const Scene& scene) {
+    auto model = std::make_unique<Model>();
+    auto* graphical = new Graphical();
+    for (int i = 0; i < kLinks; ++i) {
+        graphical->addSceneNode(scene.visual->getSceneNode(sourceName(i)), sourceName(i), true);
+        graphical->addSceneNode(scene.visual->getSceneNode(targetName(i)), targetName(i), true);
+    }
+    model->addComponent(graphical, "visual");
+    return model;
+}
+
+void makeLinks(Scene& scene, Model& model) {
+    ovra::model::ModelCreationContext context;
+    context.model = &model;
+    context.centralController = &scene.controller;
+    const ovra::model::ComponentCreationContext componentContext(context, "links");
+    ovra::model::LinkFromDotLinkCreator::Params params;
+    params["file"] = Files::get().links;
+    ovra::model::LinkFromDotLinkCreator().create(componentContext, params);
+}
+
+double gBytesPerLink = 0.0;
+
+// The "model/dotLink" component of kLinks links; `level` is the logger's standard error level.
+void BuildLinks(benchmark::State& state, int level) {
+    Scene& scene = Scene::get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Model> model = modelWithNodes(scene);
+        const long long before = gLiveBytes.load();
+        state.ResumeTiming();
+        {
+            StderrLevel switched(level);
+            makeLinks(scene, *model);
+        }
+        state.PauseTiming();
+        gBytesPerLink = static_cast<double>(gLiveBytes.load() - before) / kLinks;
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap bytes/link"] = gBytesPerLink;
+}
+
+// pugixml reads the same file, and each link's names are looked up in a hash map of the nodes.
+void BuildLinksBaseline(benchmark::State& state, int) {
+    Scene& scene = Scene::get();
+    std::unordered_map<std::string, Movable*> nodes;
+    for (int i = 0; i < kLinks; ++i) {
+        nodes[sourceName(i)] = scene.visual->getSceneNode(sourceName(i));
+        nodes[targetName(i)] = scene.visual->getSceneNode(targetName(i));
+    }
+    for (auto _ : state) {
+        pugi::xml_document document;
+        document.load_file(Files::get().links.c_str());
+        std::vector<std::pair<Movable*, Movable*>> made;
+        for (pugi::xml_node link : document.document_element().children()) {
+            Movable* source = nodes[link.child("link_source").attribute("element").value()];
+            for (pugi::xml_node target : link.children("link_target")) {
+                made.emplace_back(source, nodes[target.attribute("element").value()]);
+            }
+        }
+        benchmark::DoNotOptimize(made.data());
+    }
+}
+
+// Keeps the median real time of every benchmark, by name, to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -140,6 +308,10 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    double time(const std::string& name) const {
+        const auto found = times.find(name);
+        return found == times.end() ? 0.0 : found->second;
+    }
     std::map<std::string, double> times;
 };
 
@@ -147,29 +319,66 @@ public:
 
 int main(int argc, char** argv) {
     using Path = void (*)(benchmark::State&, bool);
-    const std::pair<const char*, Path> paths[]{
-        {"PlainLoop", PlainLoop}, {"ModelSubscription", ModelSubscription}, {"SlotPerLink", SlotPerLink}};
     for (const bool moving : {false, true}) {
-        for (const auto& path : paths) {
-            const std::string name = std::string(path.first) + (moving ? "/moving" : "/at_rest");
-            benchmark::RegisterBenchmark(name.c_str(), path.second, moving)
+        const char* kind = moving ? "/moving" : "/at_rest";
+        for (const auto& path : {std::pair<const char*, Path>{"PlainLoop", PlainLoop}, {"Controller", Controller}}) {
+            benchmark::RegisterBenchmark((std::string(path.first) + kind).c_str(), path.second, moving)
                 ->Unit(benchmark::kMicrosecond)
-                ->Repetitions(5)
+                ->Repetitions(9)
                 ->ReportAggregatesOnly();
         }
     }
-    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("MoveOnly/moving", MoveOnly, true)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly();
+    using BuildPath = void (*)(benchmark::State&, int);
+    for (const auto& build : {std::pair<const char*, BuildPath>{"BuildLinksBaseline/pugixml", BuildLinksBaseline},
+                              {"BuildLinks/silenced", BuildLinks}}) {
+        benchmark::RegisterBenchmark(build.first, build.second, -1)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly();
+    }
+    benchmark::RegisterBenchmark("BuildLinks/stderr_lines", BuildLinks, 4)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly();
+    // The repetitions of all benchmarks run interleaved, in random order, unless asked otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    Scene::get();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* path, const char* kind) {
-        const auto ours = reporter.times.find(std::string(path) + "/" + kind);
-        const auto base = reporter.times.find(std::string("PlainLoop/") + kind);
-        if (ours == reporter.times.end() || base == reporter.times.end() || base->second <= 0.0) return;
-        std::printf("%-18s %-8s %6.2fx the plain loop (%d links)\n", path, kind, ours->second / base->second, kLinks);
-    };
+
+    const double move = reporter.time("MoveOnly/moving");
     for (const char* kind : {"at_rest", "moving"}) {
-        ratio("ModelSubscription", kind);
-        ratio("SlotPerLink", kind);
+        const double ours = reporter.time(std::string("Controller/") + kind);
+        const double base = reporter.time(std::string("PlainLoop/") + kind);
+        if (ours <= 0.0 || base <= 0.0) continue;
+        std::printf("update %-8s %7.1f ns/link through the controller, %7.1f ns/link plain loop: %5.2fx", kind,
+                    ours * 1000.0 / kLinks, base * 1000.0 / kLinks, ours / base);
+        if (std::string(kind) == "moving" && move > 0.0 && base > move) {
+            std::printf(" (%5.2fx without the %.1f ns/link of moving the sources)", (ours - move) / (base - move),
+                        move * 1000.0 / kLinks);
+        }
+        std::printf("\n");
+    }
+    const double build = reporter.time("BuildLinks/silenced");
+    const double buildBase = reporter.time("BuildLinksBaseline/pugixml");
+    const double buildLoud = reporter.time("BuildLinks/stderr_lines");
+    if (build > 0.0) {
+        std::printf(
+            "build    %d links: %.1f ms silenced, %.1f ms with the standard-error lines, pugixml %.1f ms "
+            "(%.2fx); whole model with its dotScene %.0f ms\n",
+            kLinks, build, buildLoud, buildBase, buildBase > 0.0 ? build / buildBase : 0.0,
+            Scene::get().wholeBuildSeconds * 1000.0);
+        std::printf("size     %.0f heap bytes per link\n", gBytesPerLink);
     }
     benchmark::Shutdown();
     return 0;
