@@ -480,6 +480,52 @@ TEST(OdeWorld, CollisionGroupsAndJointedBodiesDoNotTouch) {
     EXPECT_GT(world.getContactCount(), 0u);
 }
 
+// A pile of boxes in one spot: every pair touches, so the contacts would grow with the square of
+// their number. The budget caps the joints of a step, and the drops are told once, then counted.
+TEST(OdeWorld, ContactBudgetBoundsAPileUp) {
+    ode::World world;
+    EXPECT_EQ(world.getContactBudget(), ode::World::kDefaultContactBudget);
+    world.setContactBudget(50);
+    for (int i = 0; i < 20; ++i) makeBox(world, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f);
+    LogCapture log;
+    world.step(kDt);
+    EXPECT_EQ(world.getContactCount(), 50u);
+    // 190 pairs, 12 or 13 of them fill the budget.
+    EXPECT_GT(world.getDroppedPairCount(), 170u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(std::get<0>(log.lines()[0]), 4);
+    EXPECT_NE(std::get<2>(log.lines()[0]).find("contact budget of 50 contacts per step is used up"), std::string::npos)
+        << std::get<2>(log.lines()[0]);
+
+    const std::size_t firstStep = world.getTotalDroppedPairCount();
+    for (std::size_t i = 1; i < ode::World::kDropReportInterval; ++i) world.step(kDt);
+    EXPECT_EQ(log.lines().size(), 1u) << "no line per step";
+    world.step(kDt);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(std::get<0>(log.lines()[1]), 4);
+    EXPECT_GT(world.getTotalDroppedPairCount(), firstStep);
+    const std::string counted = std::to_string(world.getTotalDroppedPairCount() - firstStep) + " pairs of shapes";
+    EXPECT_EQ(std::get<2>(log.lines()[1]).rfind("ode::World::step(): " + counted, 0), 0u) << std::get<2>(log.lines()[1]);
+    for (const IActor* box : world.getActors()) EXPECT_TRUE(std::isfinite(box->getPosition().y));
+}
+
+TEST(OdeWorld, ContactBudgetOfZeroMakesNoContacts) {
+    ode::World world;
+    world.setContactBudget(0);
+    makeStaticPlane(world);
+    IActor* box = makeBox(world, {0.0f, 0.4f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f);
+    LogCapture log;
+    world.step(kDt);
+    EXPECT_EQ(world.getContactCount(), 0u);
+    EXPECT_EQ(world.getDroppedPairCount(), 1u);
+    EXPECT_LT(box->getPosition().y, 0.4f);
+    // The example scenes stay far below the default budget: nothing is dropped there.
+    world.setContactBudget(ode::World::kDefaultContactBudget);
+    world.step(kDt);
+    EXPECT_GT(world.getContactCount(), 0u);
+    EXPECT_EQ(world.getDroppedPairCount(), 0u);
+}
+
 TEST(OdeWorld, MassesAddUp) {
     ode::World world;
     IBody& body = world.createActor(ActorType::Dynamic)->getBodyReference();

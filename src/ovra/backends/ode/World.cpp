@@ -57,6 +57,12 @@ struct World::Impl {
     std::vector<dContact> contactBuffer = std::vector<dContact>(4);
     std::size_t stepCount = 0;
     std::size_t contactCount = 0;
+    std::size_t contactBudget = kDefaultContactBudget;
+    std::size_t droppedPairs = 0;        // in the last step
+    std::size_t totalDroppedPairs = 0;   // in every step
+    std::size_t unreportedDrops = 0;     // pairs dropped since the last line about them
+    std::size_t lastDropReport = 0;      // step count at that line
+    bool dropsReported = false;          // the first line about the budget was written
     double time = 0.0;
 
     static void nearCallback(void* data, dGeomID a, dGeomID b) { static_cast<Impl*>(data)->collide(a, b); }
@@ -68,6 +74,7 @@ struct World::Impl {
     }
     void collide(dGeomID a, dGeomID b);
     int keepUsableContacts(int count);
+    void reportDroppedPairs();
 };
 
 // ODE's sphere-trimesh test gives a contact whose depth is not a number when the sphere's centre
@@ -98,10 +105,18 @@ void World::Impl::collide(dGeomID a, dGeomID b) {
     const Shape* shapeB = static_cast<const Shape*>(dGeomGetData(b));
     const int group = shapeA->getCollisionGroup();
     if (group != 0 && group == shapeB->getCollisionGroup()) return;
+    // Past the budget a pair is not even collided: the test itself is what a pile-up multiplies.
+    if (contactCount >= contactBudget) {
+        ++droppedPairs;
+        return;
+    }
 
-    const int count =
-        keepUsableContacts(dCollide(a, b, int(contactBuffer.size()), &contactBuffer[0].geom, sizeof(dContact)));
+    int count = keepUsableContacts(dCollide(a, b, int(contactBuffer.size()), &contactBuffer[0].geom, sizeof(dContact)));
     if (count <= 0) return;
+    if (std::size_t(count) > contactBudget - contactCount) {
+        count = int(contactBudget - contactCount);
+        ++droppedPairs;
+    }
 
     const IMaterial* materialA = shapeA->getMaterial();
     const IMaterial* materialB = shapeB->getMaterial();
@@ -122,6 +137,28 @@ void World::Impl::collide(dGeomID a, dGeomID b) {
         dJointAttach(joint, bodyA, bodyB);
     }
     contactCount += std::size_t(count);
+}
+
+void World::Impl::reportDroppedPairs() {
+    totalDroppedPairs += droppedPairs;
+    unreportedDrops += droppedPairs;
+    if (unreportedDrops == 0) return;
+    std::ostringstream message;
+    if (!dropsReported) {
+        message << "the contact budget of " << contactBudget << " contacts per step is used up; "
+                << droppedPairs << " pairs of shapes got no contacts or only some in this step (step " << stepCount + 1
+                << "); later drops are counted every " << kDropReportInterval << " steps";
+        dropsReported = true;
+    } else if (stepCount - lastDropReport >= kDropReportInterval) {
+        message << unreportedDrops << " pairs of shapes got no contacts or only some over the last "
+                << (stepCount - lastDropReport) << " steps (contact budget " << contactBudget << " per step, "
+                << totalDroppedPairs << " pairs in all)";
+    } else {
+        return;
+    }
+    logWorld(4, "step", message.str());
+    unreportedDrops = 0;
+    lastDropReport = stepCount;
 }
 
 World::World() : impl_(std::make_unique<Impl>()) {
@@ -194,7 +231,9 @@ void World::step(float dt) {
     stepSignal_(dt);
     impl_->keepBodyShapesInCollisionRange();
     impl_->contactCount = 0;
+    impl_->droppedPairs = 0;
     dSpaceCollide(impl_->space, impl_.get(), &Impl::nearCallback);
+    impl_->reportDroppedPairs();
     if (impl_->stepper == Stepper::Quick) {
         dWorldQuickStep(impl_->world, dt);
     } else {
@@ -253,6 +292,10 @@ void World::setMaxContactsPerPair(int contacts) {
 std::size_t World::getStepCount() const { return impl_->stepCount; }
 double World::getTime() const { return impl_->time; }
 std::size_t World::getContactCount() const { return impl_->contactCount; }
+std::size_t World::getDroppedPairCount() const { return impl_->droppedPairs; }
+std::size_t World::getTotalDroppedPairCount() const { return impl_->totalDroppedPairs; }
+void World::setContactBudget(std::size_t contacts) { impl_->contactBudget = contacts; }
+std::size_t World::getContactBudget() const { return impl_->contactBudget; }
 
 }  // namespace ode
 }  // namespace physics

@@ -25,6 +25,13 @@ public:
     // is back in range, with one level-3 line when it leaves. Planes are never limited.
     static constexpr double kCollisionRange = 1e8;
 
+    // Most contact joints one step makes, unless setContactBudget says otherwise. A pile of shapes
+    // in one spot would otherwise make contacts quadratic in their number (2,000 boxes: millions
+    // per step, gigabytes of joints); a scene of a few hundred touching bodies stays far below.
+    static constexpr std::size_t kDefaultContactBudget = 20000;
+    // Steps between two level-4 counts of the pairs of shapes that the budget left without contacts.
+    static constexpr std::size_t kDropReportInterval = 1000;
+
     // An empty world with gravity (0, -9.81, 0), the quick stepper and the default material.
     World();
     // Destroys the joints, actors and materials still alive, then the ODE objects.
@@ -84,6 +91,12 @@ public:
     void setCFM(float cfm);
     // Most contact points made per touching pair of shapes (default 4, at least 1, at most 64).
     void setMaxContactsPerPair(int contacts);
+    // Most contact joints made in one step (default kDefaultContactBudget; 0 makes none). Once a
+    // step has used it up, the pairs of shapes still to collide get no contacts in that step: the
+    // first such step logs a level-4 line, later ones a count once every kDropReportInterval steps.
+    void setContactBudget(std::size_t contacts);
+    // The contact budget of a step.
+    std::size_t getContactBudget() const;
 
     // The number of steps taken.
     std::size_t getStepCount() const;
@@ -91,6 +104,11 @@ public:
     double getTime() const;
     // The contact joints made by the last step.
     std::size_t getContactCount() const;
+    // The pairs of shapes that the last step left without (some of) their contacts because its
+    // contact budget was used up.
+    std::size_t getDroppedPairCount() const;
+    // The same, summed over every step taken.
+    std::size_t getTotalDroppedPairCount() const;
 
 protected:
     IActor* createActorImpl(ActorType type) override;
