@@ -44,6 +44,13 @@ const struct {
     {"absurd count", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--count", "1000000"}, "--count"},
     {"step that is not a number", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--dt", "fast"}, "--dt"},
     {"negative duration", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--seconds", "-1"}, "--seconds"},
+    // A comparison with NaN is false, so a range check alone lets it through (and then runs for ever).
+    {"duration of NaN", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--seconds", "nan"}, "--seconds"},
+    {"infinite duration", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--seconds", "inf"}, "--seconds"},
+    {"step of NaN", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--dt", "NaN"}, "--dt"},
+    {"step of minus infinity", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--dt", "-inf"}, "--dt"},
+    {"spacing of NaN", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--spacing", "nan"}, "--spacing"},
+    {"infinite spacing", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--spacing", "1e999"}, "--spacing"},
     {"unknown log level", {"--log-level", "loud", "list", OVRA_EXAMPLE_ASSETS_DIR "/ship.model"}, "--log-level"},
 };
 

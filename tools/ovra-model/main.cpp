@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <string>
@@ -18,6 +19,17 @@ using namespace ovra::tool;
 
 const std::map<std::string, int> kLogLevelNames = {{"off", -1}, {"none", -1},    {"error", 3}, {"warning", 4},
                                                    {"info", 6}, {"progress", 6}, {"debug", 7}};
+
+// Refuses NaN and the infinities, which every range check lets through (a comparison with NaN is
+// false) and which would make a step count of about 9.2e18.
+const CLI::Validator kFiniteNumber(
+    [](std::string& input) -> std::string {
+        double value = 0.0;
+        if (!CLI::detail::lexical_cast(input, value)) return "Value " + input + " is not a number";
+        if (!std::isfinite(value)) return "Value " + input + " is not a finite number";
+        return {};
+    },
+    "FINITE", "FINITE");
 
 void addLogLevelOption(CLI::App& app, GlobalOptions& global) {
     CLI::Validator levels = CLI::CheckedTransformer(kLogLevelNames, CLI::ignore_case) | CLI::Range(-1, 7);
@@ -57,12 +69,15 @@ void addSimulateCommand(CLI::App& app, SimulateOptions& options) {
         ->check(CLI::Range(1u, 100u));
     simulate->add_option("--seconds,-s", options.seconds, "simulated time in seconds")
         ->capture_default_str()
+        ->check(kFiniteNumber)
         ->check(CLI::Range(0.0, 3600.0));
     simulate->add_option("--dt", options.dt, "time step in seconds")
         ->capture_default_str()
+        ->check(kFiniteNumber)
         ->check(CLI::Range(1e-4, 1.0));
     simulate->add_option("--spacing", options.spacing, "distance between instances along x, in metres")
         ->capture_default_str()
+        ->check(kFiniteNumber)
         ->check(CLI::Range(0.0, 1000.0));
     simulate->add_option("--csv", options.csvFile, "write the trajectories to this CSV file")->type_name("FILE");
     simulate->add_option("--svg", options.svgFile, "write a plot of the trajectories to this SVG file")
