@@ -211,6 +211,19 @@ void RecordingPhysicsWorld::Body::addMass(const MassDesc& mass) {
     mass_ += totalOf(mass);
 }
 
+void RecordingPhysicsWorld::Body::replaceMass(const MassDesc& mass) {
+    const bool shaped = mass.getKind() == MassDesc::Kind::Shape;
+    actor_.recorder().record(label_ + ".replaceMass(" + (shaped ? "shape" : "parameters") + ")");
+    massesAdded_.push_back(&mass);
+    mass_ = totalOf(mass);
+}
+
+void RecordingPhysicsWorld::Body::setFiniteRotation(bool finite, const Vector3& axis) {
+    actor_.recorder().record(label_ + ".setFiniteRotation(" + std::to_string(finite) + "," + text(axis) + ")");
+    finiteRotation_ = finite;
+    finiteRotationAxis_ = axis;
+}
+
 physics::IBody::MassProperties RecordingPhysicsWorld::Body::getMassProperties() const {
     MassProperties properties;
     properties.total = mass_;

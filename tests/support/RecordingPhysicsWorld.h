@@ -1,6 +1,6 @@
 #pragma once
 // A fake physics world that records every changing call made on it and on its objects as text:
-//   createActor(2)   actor1.setPosition(0,3,0)   body1.setMass(1)   body1.addMass(shape)
+//   createActor(2)   actor1.setPosition(0,3,0)   body1.setMass(1)   body1.replaceMass(shape)
 //   actor1.createShape(box,0,0)   createMaterial(steel)   shape1.setMaterial(material1)
 //   createJoint(hinge,actor1,actor2)   destroyActor(actor1)   destroyJoint(joint1)
 // Objects are labelled by kind and a 1-based count (an actor's body shares its number). Destroyed
@@ -72,7 +72,7 @@ class RecordingPhysicsWorld::Body : public physics::IBody {
 public:
     Body(Actor& actor, std::string label);
     const std::string& label() const { return label_; }
-    // Mass descriptions added, in order (copies of the pointers; the records own them).
+    // Mass descriptions replaced or added, in order (copies of the pointers; the records own them).
     const std::vector<const MassDesc*>& massesAdded() const { return massesAdded_; }
 
     physics::IActor* getActor() const override;
@@ -80,6 +80,8 @@ public:
     // Adds the description's total: adjustTotal, an explicit total, or density times volume for a
     // box or sphere (other shapes add nothing).
     void addMass(const MassDesc& mass) override;
+    // Sets the total to the description's (as addMass counts it).
+    void replaceMass(const MassDesc& mass) override;
     MassProperties getMassProperties() const override;
     Vector3 getLinearVelocity() const override { return linear_; }
     void setLinearVelocity(const Vector3& velocity) override;
@@ -92,6 +94,9 @@ public:
     bool isEnabled() const override { return enabled_; }
     void setGravityMode(bool affected) override;
     bool getGravityMode() const override { return gravity_; }
+    void setFiniteRotation(bool finite, const Vector3& axis) override;
+    bool getFiniteRotationMode() const override { return finiteRotation_; }
+    Vector3 getFiniteRotationAxis() const override { return finiteRotationAxis_; }
     // Forces added since construction.
     Vector3 totalForce() const { return force_; }
 
@@ -104,6 +109,8 @@ private:
     Vector3 force_;
     bool enabled_ = true;
     bool gravity_ = true;
+    bool finiteRotation_ = false;
+    Vector3 finiteRotationAxis_;
     std::vector<const MassDesc*> massesAdded_;
 };
 

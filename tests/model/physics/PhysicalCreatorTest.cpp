@@ -143,9 +143,9 @@ TEST_F(PhysicalCreatorTest, FillsTheComponentAndCreatesJointsLast) {
     EXPECT_EQ(world.calls(),
               (std::vector<std::string>{
                   "createActor(2)", "body1.setMass(1)", "actor1.setPosition(0,2,0)",
-                  "actor1.setOrientation(0.707107,0.707107,0,0)", "body1.addMass(shape)",
+                  "actor1.setOrientation(0.707107,0.707107,0,0)", "body1.replaceMass(shape)",
                   "actor1.createShape(capsule,0,0)", "createActor(2)", "body2.setMass(1)", "actor2.setPosition(0,1.4,0)",
-                  "actor2.setOrientation(1,0,0,0)", "body2.addMass(shape)", "actor2.createShape(sphere,0,0)",
+                  "actor2.setOrientation(1,0,0,0)", "body2.replaceMass(shape)", "actor2.createShape(sphere,0,0)",
                   "createActor(0)", "createJoint(hinge,actor1,actor3)", "createJoint(fixed,actor1,actor2)",
                   "subscribeToStepSignal()"}));
 }

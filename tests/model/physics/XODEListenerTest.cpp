@@ -117,7 +117,7 @@ TEST_F(XODEListenerTest, GeomBeforeItsBodyLandsOnAStaticActorTheBodyThenReplaces
     EXPECT_EQ(physical.getActor("b"), world.actor(2));
 }
 
-TEST_F(XODEListenerTest, MassIsAddedToAKnownBodyOnly) {
+TEST_F(XODEListenerTest, MassIsGivenToAKnownBodyOnly) {
     listener.processMass(mass("b"));
     EXPECT_TRUE(world.calls().empty());
     EXPECT_EQ(listenerLines(), (std::vector<std::string>{"XODE listener: processing mass description...",
@@ -126,11 +126,26 @@ TEST_F(XODEListenerTest, MassIsAddedToAKnownBodyOnly) {
     log.clear();
     world.clearCalls();
     listener.processMass(mass("b"));
-    EXPECT_EQ(world.calls(), (std::vector<std::string>{"body1.addMass(shape)"}));
-    EXPECT_FLOAT_EQ(world.actor(1)->getBodyPointer()->getMass(), 3.0f);  // 1.0, then added
+    EXPECT_EQ(world.calls(), (std::vector<std::string>{"body1.replaceMass(shape)"}));
     EXPECT_EQ(listenerLines(), (std::vector<std::string>{"XODE listener: processing mass description...",
                                                          "XODE listener: owner body found. Adding mass...",
                                                          "XODE listener: Success."}));
+}
+
+TEST_F(XODEListenerTest, ABodyWeighsWhatItsMassesAddUpTo) {
+    // The 1.0 a body is made with stays only while the file gives it no mass.
+    listener.processBody(body("a"));
+    listener.processBody(body("b"));
+    listener.processMass(mass("a"));
+    listener.processMass(mass("a"));
+    listener.processMass(mass("a"));
+    EXPECT_EQ(world.calls(),
+              (std::vector<std::string>{"createActor(2)", "body1.setMass(1)", "actor1.setPosition(0,0,0)",
+                                        "actor1.setOrientation(1,0,0,0)", "createActor(2)", "body2.setMass(1)",
+                                        "actor2.setPosition(0,0,0)", "actor2.setOrientation(1,0,0,0)",
+                                        "body1.replaceMass(shape)", "body1.addMass(shape)", "body1.addMass(shape)"}));
+    EXPECT_FLOAT_EQ(world.actor(1)->getBodyPointer()->getMass(), 6.0f);
+    EXPECT_FLOAT_EQ(world.actor(2)->getBodyPointer()->getMass(), 1.0f);
 }
 
 TEST_F(XODEListenerTest, JointsWaitForPostprocessAndMayNameLaterBodies) {
@@ -216,12 +231,27 @@ TEST_F(XODEListenerTest, BodyExtrasFromTheFileAreApplied) {
     b.angularVelocity = {0.0f, 0.0f, 2.0f};
     b.gravityMode = false;
     b.enabled = false;
+    b.finiteRotation = true;
+    b.finiteRotationAxis = {0.0f, 0.0f, 1.0f};
     listener.processBody(b);
     EXPECT_EQ(world.calls(),
               (std::vector<std::string>{"createActor(2)", "body1.setMass(1)", "actor1.setPosition(0,0,0)",
                                         "actor1.setOrientation(1,0,0,0)", "body1.setLinearVelocity(0,-1,0)",
                                         "body1.setAngularVelocity(0,0,2)", "body1.setGravityMode(0)",
-                                        "body1.setEnabled(0)"}));
+                                        "body1.setEnabled(0)", "body1.setFiniteRotation(1,0,0,1)"}));
+}
+
+TEST_F(XODEListenerTest, JointsOfAJointGroupAreMadeInTheListenersGroup) {
+    listener.processBody(body("a"));
+    listener.processBody(body("b"));
+    XODEParser::JointDesc grouped = joint("grouped", "a", "b");
+    grouped.groupName = "legs";
+    listener.processJoint(grouped);
+    listener.processJoint(joint("single", "a", "b"));
+    listener.postprocess();
+    EXPECT_EQ(listener.getJointByName("grouped")->getDesc().group, "model:m/p/legs");
+    EXPECT_EQ(listener.getJointByName("single")->getDesc().group, "");
+    EXPECT_EQ(world.getJointGroup("model:m/p/legs"), (std::vector<IJoint*>{listener.getJointByName("grouped")}));
 }
 
 TEST_F(XODEListenerTest, CopyKeepsTheCollectionsAndTheTargets) {

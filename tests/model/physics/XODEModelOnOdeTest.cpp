@@ -55,9 +55,9 @@ TEST_F(XODEModelOnOde, BodiesFallAndComeToRestOnTheFloor) {
     physics::IActor* ball = physical.getActor("ball");
     ASSERT_NE(crate, nullptr);
     ASSERT_NE(ball, nullptr);
-    // 1.0 from the listener plus 200 kg of the box; 1.0 plus the adjusted 2 for the ball.
-    EXPECT_NEAR(crate->getBodyPointer()->getMass(), 201.0f, 1e-3f);
-    EXPECT_NEAR(ball->getBodyPointer()->getMass(), 3.0f, 1e-4f);
+    // What the file says: 200 kg of the box; the default sphere adjusted to 2 for the ball.
+    EXPECT_NEAR(crate->getBodyPointer()->getMass(), 200.0f, 1e-3f);
+    EXPECT_NEAR(ball->getBodyPointer()->getMass(), 2.0f, 1e-4f);
     stepFor(5.0f);
     EXPECT_NEAR(crate->getPosition().y, 0.5f, 0.03f);
     EXPECT_NEAR(ball->getPosition().y, 0.25f, 0.03f);
@@ -93,8 +93,8 @@ TEST_F(XODEModelOnOde, EveryJointKindAndShapeOfAVehicleLoadsAndSimulates) {
     Physical& physical = physicsOf(*model);
     EXPECT_EQ(physical.getActors().size(), 6u);
     EXPECT_EQ(world.getJoints().size(), 5u);
-    // The chassis mass: 80 kg box and a 26.8 kg sphere, adjusted to 30, plus the listener's 1.0.
-    EXPECT_NEAR(physical.getActor("chassis")->getBodyPointer()->getMass(), 31.0f, 1e-3f);
+    // The chassis mass: 80 kg box and a 26.8 kg sphere, adjusted to 30, as the file says.
+    EXPECT_NEAR(physical.getActor("chassis")->getBodyPointer()->getMass(), 30.0f, 1e-3f);
     stepFor(2.0f);
     for (const auto& entry : physical.getActors()) {
         const Vector3 p = entry.second->getPosition();
@@ -133,6 +133,40 @@ TEST_F(XODEModelOnOde, WhatTheWorldCannotSimulateIsRefusedAndTheRestSimulates) {
         EXPECT_LT(body->getPosition().y, start - 1.0f);  // falls, unheld
         manager.clear();
     }
+}
+
+TEST_F(XODEModelOnOde, MassesFiniteRotationAndJointGroupsAreAsTheFileSays) {
+    LogCapture log;
+    SharedPtr<Model> model = manager.createModel("robot", physicsFrom("kept_content.xode"));
+    ASSERT_TRUE(model);
+    Physical& physical = physicsOf(*model);
+    const struct {
+        const char* body;
+        float mass;
+    } masses[] = {
+        {"torso", 25.0f},   // 10 kg/m^3 of a 2 m^3 box, plus 5 kg
+        {"neck", 0.029f},   // not 1.029
+        {"head", 1.0f},     // no mass in the file: 1 kg
+        {"wheel", 0.523599f},  // a sphere of radius 0.5 at density 1
+    };
+    for (const auto& m : masses) {
+        SCOPED_TRACE(m.body);
+        ASSERT_NE(physical.getActor(m.body), nullptr);
+        EXPECT_NEAR(physical.getActor(m.body)->getBodyPointer()->getMass(), m.mass, 1e-4f);
+    }
+    const physics::IBody& wheel = *physical.getActor("wheel")->getBodyPointer();
+    EXPECT_TRUE(wheel.getFiniteRotationMode());
+    EXPECT_EQ(wheel.getFiniteRotationAxis(), Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(physical.getActor("torso")->getBodyPointer()->getFiniteRotationMode());
+
+    ASSERT_EQ(world.getJoints().size(), 4u);
+    EXPECT_EQ(world.getJointGroup("model:robot/physics/spine").size(), 2u);
+    EXPECT_EQ(world.getJointGroup("model:robot/physics/jointgroup@33:1").size(), 1u);
+    world.destroyJointGroup("model:robot/physics/spine");
+    ASSERT_EQ(world.getJoints().size(), 2u);
+    EXPECT_TRUE(world.getJointGroup("model:robot/physics/spine").empty());
+    stepFor(0.5f);
+    EXPECT_TRUE(log.atLevel(3).empty());
 }
 
 TEST_F(XODEModelOnOde, DestroyingTheModelFreesItsActorsAndEndsItsSubscription) {

@@ -78,6 +78,17 @@ void Body::addMass(const MassDesc& desc) {
     applyMass(mass);
 }
 
+void Body::replaceMass(const MassDesc& desc) {
+    dMass mass;
+    std::string why;
+    if (!computeMass(desc, mass, why)) {
+        logError("replaceMass", why + "; mass unchanged");
+        return;
+    }
+    centreMass(mass);
+    applyMass(mass);
+}
+
 IBody::MassProperties Body::getMassProperties() const {
     const dMass mass = currentMass();
     MassProperties properties;
@@ -137,6 +148,21 @@ void Body::setGravityMode(bool affected) {
 }
 
 bool Body::getGravityMode() const { return body_ != nullptr && dBodyGetGravityMode(body_) != 0; }
+
+void Body::setFiniteRotation(bool finite, const Vector3& axis) {
+    if (body_ == nullptr || !checkFinite("setFiniteRotation", axis)) return;
+    dBodySetFiniteRotationMode(body_, finite ? 1 : 0);
+    if (finite) dBodySetFiniteRotationAxis(body_, axis.x, axis.y, axis.z);
+}
+
+bool Body::getFiniteRotationMode() const { return body_ != nullptr && dBodyGetFiniteRotationMode(body_) != 0; }
+
+Vector3 Body::getFiniteRotationAxis() const {
+    if (body_ == nullptr) return Vector3();
+    dVector3 axis;
+    dBodyGetFiniteRotationAxis(body_, axis);
+    return Vector3(float(axis[0]), float(axis[1]), float(axis[2]));
+}
 
 }  // namespace ode
 }  // namespace physics

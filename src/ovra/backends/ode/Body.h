@@ -22,6 +22,7 @@ public:
     IActor* getActor() const override;
     void setMass(float total) override;
     void addMass(const MassDesc& mass) override;
+    void replaceMass(const MassDesc& mass) override;
     MassProperties getMassProperties() const override;
 
     Vector3 getLinearVelocity() const override;
@@ -37,6 +38,10 @@ public:
     bool isEnabled() const override;
     void setGravityMode(bool affected) override;
     bool getGravityMode() const override;
+    // Does nothing on a static actor; an axis that is not finite is refused (logged).
+    void setFiniteRotation(bool finite, const Vector3& axis) override;
+    bool getFiniteRotationMode() const override;
+    Vector3 getFiniteRotationAxis() const override;
 
     // The ODE body, or null for a static actor.
     dBodyID getId() const { return body_; }

@@ -74,6 +74,10 @@ public:
     // Adds the described mass to the current one; the centre of mass is moved to the body origin.
     // A description that yields no valid mass is refused with a logged error.
     virtual void addMass(const MassDesc& mass) = 0;
+    // Replaces the current mass by the described one; the centre of mass is moved to the body
+    // origin. A description that yields no valid mass is refused with a logged error and changes
+    // nothing. The default, for a body that cannot drop the mass it has, adds it (addMass).
+    virtual void replaceMass(const MassDesc& mass) { addMass(mass); }
     // The current total mass and inertia tensor.
     virtual MassProperties getMassProperties() const = 0;
     // The current total mass.
@@ -103,6 +107,18 @@ public:
     virtual void setGravityMode(bool affected) = 0;
     // Whether gravity acts on the body.
     virtual bool getGravityMode() const = 0;
+
+    // Chooses how rotation is integrated: `finite` false is the usual infinitesimal update; true
+    // integrates finitely, about `axis` alone when it is not zero (the rest infinitesimally), which
+    // keeps fast spinning wheels stable. The default ignores it.
+    virtual void setFiniteRotation(bool finite, const Vector3& axis) {
+        (void)finite;
+        (void)axis;
+    }
+    // Whether rotation is integrated finitely; false by default.
+    virtual bool getFiniteRotationMode() const { return false; }
+    // The axis of finite rotation; zero for all axes, and by default.
+    virtual Vector3 getFiniteRotationAxis() const { return Vector3(); }
 };
 
 }  // namespace physics

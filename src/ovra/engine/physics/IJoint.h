@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace ovra {
 namespace physics {
@@ -75,6 +76,9 @@ public:
 
         IActor* actor0 = nullptr;
         IActor* actor1 = nullptr;
+        // The joint group the joint belongs to, empty for none: the joints of a group are
+        // found and destroyed together (IWorld::getJointGroup, IWorld::destroyJointGroup).
+        std::string group;
 
     protected:
         explicit DescBase(Kind kind) : kind_(kind) {}

@@ -55,6 +55,21 @@ public:
     // The first-made material of that name, or null.
     virtual IMaterial* findMaterial(const std::string& name) const = 0;
 
+    // The joints alive whose description names `group` (IJoint::DescBase::group), in creation
+    // order; none for the empty name.
+    virtual std::vector<IJoint*> getJointGroup(const std::string& group) const {
+        std::vector<IJoint*> members;
+        if (group.empty()) return members;
+        for (IJoint* joint : getJoints()) {
+            if (joint != nullptr && joint->getDesc().group == group) members.push_back(joint);
+        }
+        return members;
+    }
+    // Destroys the joints of `group` (getJointGroup); the empty name destroys nothing.
+    virtual void destroyJointGroup(const std::string& group) {
+        for (IJoint* joint : getJointGroup(group)) destroyJoint(joint);
+    }
+
 protected:
     // What createActor() calls: a new actor of that type, owned by the world; never null.
     virtual IActor* createActorImpl(ActorType type) = 0;

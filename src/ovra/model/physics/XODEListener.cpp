@@ -50,6 +50,7 @@ void XODEListener::processBody(const Parser::BodyDesc& desc) {
     if (desc.torque != Vector3::kZero) body->addTorque(desc.torque);
     if (!desc.gravityMode) body->setGravityMode(false);
     if (!desc.enabled) body->setEnabled(false);
+    if (desc.finiteRotation) body->setFiniteRotation(true, desc.finiteRotationAxis);
     setEntry(bodies_, desc.name, actor, desc.parentName);
     physical_.addActor(actor, desc.name);
     progress("XODE listener: Success.");
@@ -74,7 +75,13 @@ void XODEListener::processMass(const Parser::MassDesc& desc) {
     if (actor != nullptr) {
         physics::IBody& body = actor->getBodyReference();
         progress("XODE listener: owner body found. Adding mass...");
-        body.addMass(*desc.massDesc);
+        // The 1 kg a body starts with stands only for a file that gives it no mass: the first
+        // mass of the file replaces it, the others add to it.
+        if (massGiven_.insert(&body).second) {
+            body.replaceMass(*desc.massDesc);
+        } else {
+            body.addMass(*desc.massDesc);
+        }
     }
     progress("XODE listener: Success.");
 }
@@ -110,6 +117,8 @@ void XODEListener::postprocess() {
         }
         joint.jointDesc->actor0 = actor0;
         joint.jointDesc->actor1 = actor1;
+        // The file's group name, made the listener's own so that instances keep their groups apart.
+        joint.jointDesc->group = joint.groupName.empty() ? std::string() : name_ + joint.groupName;
         physics::IJoint* created = world_->createJoint(*joint.jointDesc);
         setEntry(joints_, joint.name, created, joint.parentName);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the records of an XODE parse into objects of a physics world: an actor per body
 // (recorded in the Physical), shapes on the actor of their body or on a static actor shared by
-// parent name, masses added to their body, materials applied to their geom's shape, and joints,
+// parent name, masses given to their body, materials applied to their geom's shape, and joints,
 // which wait for postprocess() because a joint may name bodies declared after it.
 // Owns nothing of the world: static actors, shapes, materials and joints stay with the world.
 // Lives for one parse; the six record operations are virtual so a subclass may replace any.
@@ -11,6 +11,7 @@
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -34,23 +35,27 @@ public:
     // Releases the collections only.
     virtual ~XODEListener();
 
-    // Makes a dynamic actor with mass 1.0 at the record's pose and records it under its name.
+    // Makes a dynamic actor with mass 1.0 at the record's pose, with the record's velocities,
+    // forces, flags and finite rotation, and records it under its name.
     virtual void processBody(const Parser::BodyDesc& desc);
     // Makes the shape on the actor of the parent body, or on a static actor made once per parent.
     virtual void processGeom(const Parser::GeomDesc& desc);
-    // Adds the mass to the parent body's body; a mass whose owner is unknown is dropped.
+    // Gives the parent body the mass: the body's first mass replaces the 1.0 it was made with,
+    // later ones add to it (a body weighs what its masses add up to). A mass whose owner is
+    // unknown is dropped.
     virtual void processMass(const Parser::MassDesc& desc);
     // Keeps the joint until postprocess().
     virtual void processJoint(const Parser::JointDesc& desc);
     // Makes the material and applies it to the shape of its geom, when that is known.
     virtual void processMaterial(const Parser::MaterialDesc& desc);
-    // Creates the kept joints whose two bodies are known; the others are skipped (logged).
+    // Creates the kept joints whose two bodies are known; the others are skipped (logged). A
+    // joint of a jointgroup is made in the group "<name><group name>" (IJoint::DescBase::group).
     virtual void postprocess();
 
     // The joint postprocess() made under that name, or null.
     physics::IJoint* getJointByName(const std::string& name) const;
 
-    // The name given at construction.
+    // The name given at construction: the prefix of the joint groups' names.
     const std::string& getName() const { return name_; }
     // Actors by body name (static actors too, made for geoms or joints without a body).
     const Table<physics::IActor>& getBodies() const { return bodies_; }
@@ -73,6 +78,7 @@ private:
     Table<physics::IShape> geoms_;
     Table<physics::IJoint> joints_;
     Table<physics::IMaterial> materials_;
+    std::unordered_set<const physics::IBody*> massGiven_;  // bodies that received a mass record
     physics::IWorld* world_;
     Physical& physical_;
     std::string name_;

@@ -358,6 +358,67 @@ TEST(XODEParser, SkipsWhatItCannotUseWithAWarning) {
     }
 }
 
+TEST(XODEParser, KeepsFiniteRotationJointGroupsAndEveryMassOfABody) {
+    LogCapture log;
+    XODEParserV1 parser;
+    XODERecordCollector records(parser);
+    ASSERT_TRUE(loadXodeFixture(parser, "kept_content.xode"));
+
+    EXPECT_FALSE(records.body("torso")->finiteRotation);
+    const XODEParser::BodyDesc& wheel = *records.body("wheel");
+    EXPECT_TRUE(wheel.finiteRotation);
+    expectNear({0, 0, 1}, wheel.finiteRotationAxis);
+
+    // Each <mass> of a body is a record of its own, in file order.
+    std::vector<std::string> owners;
+    for (const auto& mass : records.masses) owners.push_back(mass.parentName);
+    EXPECT_EQ(owners, (std::vector<std::string>{"torso", "torso", "neck", "wheel"}));
+
+    EXPECT_EQ(records.joint("lower")->groupName, "spine");
+    EXPECT_EQ(records.joint("upper")->groupName, "spine");
+    EXPECT_EQ(records.joint("axle")->groupName, "jointgroup@33:1");  // unnamed: named by its place
+    EXPECT_EQ(records.joint("loose")->groupName, "");
+    EXPECT_TRUE(log.atLevel(3).empty());
+}
+
+TEST(XODEParser, ReportsASecondWorldAndWhatASkippedGeomHoldsAtTheirLines) {
+    LogCapture log;
+    XODEParserV1 parser;
+    XODERecordCollector records(parser);
+    ASSERT_TRUE(loadXodeFixture(parser, "kept_content.xode"));
+    std::vector<std::string> warnings;
+    for (const auto& line : log.atLevel(4)) {
+        const std::string& text = std::get<2>(line);
+        warnings.push_back(text.substr(text.find("kept_content.xode:")));
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "kept_content.xode:39:1: XODEParserV1::readShape(): <ray> shapes are not supported; skipped",
+                            "kept_content.xode:40:1: XODEParserV1::readGeom(): <geom> inside the skipped <ray> geom "
+                            "(line 37) is kept, as a static shape",
+                            "kept_content.xode:44:1: XODEParserV1::readXODE(): a second <world>; its content joins that "
+                            "of the first (line 6) in the one physics world",
+                        }));
+    // Both are still there: the marker as a static shape, the second world's floor.
+    ASSERT_EQ(records.geoms.size(), 6u);
+    EXPECT_EQ(records.geoms[4].name, "marker");
+    EXPECT_EQ(records.geoms[4].parentName, kEnvironment);
+    expectNear({0.0f, 0.5f, 0.0f}, records.geoms[4].shapeDesc->position);
+    EXPECT_EQ(records.geoms[5].name, "floor");
+}
+
+TEST(XODEParser, FiniteRotationModeOtherThanZeroOrOneIsWarnedAbout) {
+    LogCapture log;
+    XODEParserV1 parser;
+    XODERecordCollector records(parser);
+    ASSERT_TRUE(loadXodeText(parser, document("<body name=\"b\"><finiteRotation mode=\"2\"/></body>")));
+    EXPECT_FALSE(records.body("b")->finiteRotation);
+    ASSERT_EQ(log.atLevel(4).size(), 1u);
+    EXPECT_NE(std::get<2>(log.atLevel(4)[0])
+                  .find("inline.xode:4:16: XODEParserV1::readBody(): attribute 'mode' of <finiteRotation> must be 0 or "
+                        "1: '2'; rotation stays infinitesimal"),
+              std::string::npos);
+}
+
 TEST(XODEParser, GeomPlaneFromAStaticGeomOrABodyGoesToTheEnvironment) {
     XODEParserV1 parser;
     XODERecordCollector records(parser);

@@ -51,6 +51,8 @@ public:
         Vector3 angularVelocity;  // world frame, radians per second
         Vector3 force;            // accumulated before the first step, world frame
         Vector3 torque;
+        bool finiteRotation = false;  // <finiteRotation mode="1">: rotation integrated finitely
+        Vector3 finiteRotationAxis;   // about this axis only; zero for every axis
     };
 
     struct GeomDesc : CommonDesc {
@@ -67,6 +69,9 @@ public:
         std::string actor0Name;  // a body name, or ENVIRONMENT_NAME
         std::string actor1Name;
         SharedPtr<physics::IJoint::DescBase> jointDesc;  // anchors and axes in world coordinates
+        // The enclosing <jointgroup>'s name (an unnamed one gets "jointgroup@<line>:<column>"),
+        // empty for a joint outside any group.
+        std::string groupName;
     };
 
     // A material read from <ext><material name=".." friction=".." bounce=".."/></ext> in a geom;

@@ -326,10 +326,19 @@ bool XODEParserV1::readXODE(const NodePtr& xode) {
     Scope root;
     root.depth = 1;
     bool ok = true;
+    NodePtr firstWorld;
     for (const NodePtr& child : xode->getNodes()) {
         if (!child) continue;
         const std::string name = child->getName();
         if (name == "world") {
+            if (firstWorld) {
+                std::ostringstream message;
+                message << "a second <world>; its content joins that of the first (line " << firstWorld->getLine()
+                        << ") in the one physics world";
+                OVRA_XODE_WARNING(child, message.str());
+            } else {
+                firstWorld = child;
+            }
             ok = readWorld(child, root) && ok;
         } else if (name != "ext") {
             OVRA_XODE_WARNING(child, "unknown element <" + name + "> in <xode> skipped");
@@ -366,12 +375,19 @@ bool XODEParserV1::readContainer(const NodePtr& element, const Scope& scope, con
 bool XODEParserV1::readJointGroup(const NodePtr& jointGroup, const Scope& scope) {
     OVRA_XODE_FUNCTION("readJointGroup");
     if (!withinDepth(jointGroup, scope)) return false;
+    Scope inner = scope;
+    inner.jointGroupName = jointGroup->getAttribute("name", std::string());
+    if (inner.jointGroupName.empty()) {
+        std::ostringstream generated;
+        generated << "jointgroup@" << jointGroup->getLine() << ":" << jointGroup->getColumn();
+        inner.jointGroupName = generated.str();
+    }
     bool ok = true;
     for (const NodePtr& child : jointGroup->getNodes()) {
         if (!child) continue;
         const std::string name = child->getName();
         if (name == "joint") {
-            ok = readJoint(child, scope) && ok;
+            ok = readJoint(child, inner) && ok;
         } else if (name != "ext") {
             OVRA_XODE_WARNING(child, "unknown element <" + name + "> in <jointgroup> skipped");
         }
@@ -613,13 +629,22 @@ bool XODEParserV1::readBodyProperties(const NodePtr& body, BodyDesc& desc) {
         } else if (name == "torque") {
             ok = readVector(child, desc.torque) && ok;
         } else if (name == "finiteRotation") {
-            // Checked for sense; ODE's finite rotation mode is the world's business, not the file's.
             float mode = 0.0f;
             Vector3 axis;
-            ok = readFloat(child, "mode", mode, false) && ok;
-            ok = readFloat(child, "xaxis", axis.x, false) && ok;
-            ok = readFloat(child, "yaxis", axis.y, false) && ok;
-            ok = readFloat(child, "zaxis", axis.z, false) && ok;
+            bool read = readFloat(child, "mode", mode, false);
+            read = readFloat(child, "xaxis", axis.x, false) && read;
+            read = readFloat(child, "yaxis", axis.y, false) && read;
+            read = readFloat(child, "zaxis", axis.z, false) && read;
+            ok = read && ok;
+            if (!read) continue;
+            if (mode != 0.0f && mode != 1.0f) {
+                OVRA_XODE_WARNING(child, "attribute 'mode' of <finiteRotation> must be 0 or 1: '" +
+                                             child->getAttribute("mode", std::string()) +
+                                             "'; rotation stays infinitesimal");
+                mode = 0.0f;
+            }
+            desc.finiteRotation = mode == 1.0f;
+            desc.finiteRotationAxis = axis;
         }
     }
     return ok;
@@ -760,7 +785,22 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
         ok = readShape(shapeNode, shape) && ok;
     }
 
-    if (shape) {
+    if (!shape && ok) {
+        // What the skipped geom holds is placed in its frame and kept; say so, as it may have
+        // been meant to go with it.
+        const std::string skipped = shapeNode ? "<" + shapeNode->getName() + "> geom" : "shapeless <geom>";
+        for (const NodePtr& child : geom->getNodes()) {
+            if (!child || (child->getName() != "geom" && child->getName() != "body")) continue;
+            std::ostringstream message;
+            message << "<" << child->getName() << "> inside the skipped " << skipped << " (line " << geom->getLine()
+                    << ") is kept";
+            if (child->getName() == "geom") {
+                message << (scope.bodyName == ENVIRONMENT_NAME ? ", as a static shape"
+                                                                : ", on body '" + scope.bodyName + "'");
+            }
+            OVRA_XODE_WARNING(child, message.str());
+        }
+    } else if (shape) {
         GeomDesc desc;
         desc.name = geom->getAttribute("name", std::string());
         desc.transform = inner.frame;
@@ -1001,6 +1041,7 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
     desc.parentName = scope.bodyName;
     desc.transform = scope.frame;
     desc.line = joint->getLine();
+    desc.groupName = scope.jointGroupName;
     ok = resolveLinks(joint, scope, desc) && ok;
     if (!ok || !jointDesc) return false;
     desc.jointDesc = jointDesc;

@@ -2,9 +2,10 @@
 // Reads XODE 1.0 files (revisions 1.0r17 to 1.0r23): worlds, spaces, groups, bodies with their
 // velocities and masses, geoms of every shape ODE has (box, sphere, capped cylinder, cylinder,
 // plane, trimesh), every joint kind with its links, anchor and axes, nested transforms in vector
-// and matrix form, and materials from a geom's <ext><material .../></ext>. Content with no record
-// (cone and ray geoms, amotor joints, jointgroup membership, other extensions) is skipped with a
-// warning. The whole document is checked before the first record fires. Nesting deeper than
+// and matrix form, joint groups, finite rotation, and materials from a geom's
+// <ext><material .../></ext>. Content with no record (cone and ray geoms, amotor joints, other
+// extensions) is skipped with a warning; the geoms a skipped geom holds are kept, each with a
+// warning, and a second <world> is read into the same records with a warning. The whole document is checked before the first record fires. Nesting deeper than
 // MAX_DEPTH elements is refused, so no file can exhaust the stack.
 #include <ovra/data/parser/ovra_loader_export.h>
 #include <ovra/data/parser/xode/XODEParser.h>
@@ -53,6 +54,7 @@ protected:
         std::string bodyName = ENVIRONMENT_NAME;
         Transform bodyPose;  // world pose of that body; identity for the environment
         std::string spaceName;
+        std::string jointGroupName;  // the enclosing jointgroup, empty outside one
         unsigned int depth = 0;
     };
 
