@@ -46,6 +46,30 @@ TEST(ToolShow, ListsJointsAndLinksWithSeveralTargets) {
     EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
 }
 
+// A scene nested deeper than the indentation goes: lines stop growing and show their depth.
+TEST(ToolShow, DeepTreesPrintLinesOfBoundedWidth) {
+    constexpr int kDepth = 40;
+    const std::string folder = makeScratchDirectory("show_deep");
+    std::string scene = "<scene formatVersion=\"1.0.0\"><nodes>";
+    for (int i = 0; i < kDepth; ++i) scene += "<node name=\"n" + std::to_string(i) + "\"><position x=\"1\" y=\"0\" z=\"0\"/>";
+    for (int i = 0; i < kDepth; ++i) scene += "</node>";
+    scene += "</nodes></scene>\n";
+    writeFile(folder + "/deep.scene", scene);
+    writeFile(folder + "/deep.model",
+              "<models><model name=\"deep\"><component name=\"visual\" type=\"graphics/dotScene\">"
+              "<parameter name=\"file\" value=\"deep.scene\"/></component></model></models>\n");
+    const ToolRun run = runTool({"show", folder + "/deep.model", "deep"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string indent(32, ' ');
+    const std::vector<std::string> expected = {
+        "  node visual/n0  at (1.000, 0.000, 0.000)",
+        indent + "node visual/n15  at (16.000, 0.000, 0.000)",
+        indent + "[17] node visual/n16  at (17.000, 0.000, 0.000)",
+        indent + "[40] node visual/n39  at (40.000, 0.000, 0.000)",
+    };
+    EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
+}
+
 TEST(ToolShow, AnUnknownTemplateNamesTheKnownOnes) {
     const ToolRun run = runTool({"show", examplePath("ship.model"), "galleon"});
     EXPECT_EQ(run.exitCode, 1);

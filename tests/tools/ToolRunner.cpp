@@ -70,6 +70,10 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
 bool hasLineStartingWith(const std::string& text, const std::string& start) {
     std::istringstream lines(text);
     std::string line;

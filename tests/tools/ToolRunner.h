@@ -24,6 +24,9 @@ std::string makeScratchDirectory(const std::string& name);
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);
 
+// Writes `content` to the file at `path`, replacing what was there.
+void writeFile(const std::string& path, const std::string& content);
+
 // True when one of the lines of `text` starts with `start`.
 bool hasLineStartingWith(const std::string& text, const std::string& start);
 // The entries of `starts` that no line of `text` starts with, one a line; empty when none is missing.

@@ -4,7 +4,7 @@
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/data/parser/dotmodel/DotModelParserV1.h>
 
-#include <algorithm>
+#include <utility>
 
 namespace ovra {
 namespace tool {
@@ -31,8 +31,7 @@ protected:
         TemplateEntry entry;
         entry.name = StringUtil::toLowerCase(node->getAttribute("name", ""));
         entry.line = node->getLine();
-        entry.repeated = index_.find(entry.name) != nullptr;
-        index_.templates.push_back(entry);
+        index_.add(std::move(entry));
         DotModelParserV1::readModel(node);
     }
 
@@ -61,11 +60,14 @@ unsigned int TemplateEntry::parameterLine(std::size_t index, const std::string& 
     return found == component.parameterLines.end() ? component.line : found->second;
 }
 
+void DotModelIndex::add(TemplateEntry entry) {
+    entry.repeated = !firstByName.emplace(entry.name, templates.size()).second;
+    templates.push_back(std::move(entry));
+}
+
 const TemplateEntry* DotModelIndex::find(const std::string& name) const {
-    const std::string key = StringUtil::toLowerCase(name);
-    const auto found = std::find_if(templates.begin(), templates.end(),
-                                    [&](const TemplateEntry& entry) { return entry.name == key && !entry.repeated; });
-    return found == templates.end() ? nullptr : &*found;
+    const auto found = firstByName.find(StringUtil::toLowerCase(name));
+    return found == firstByName.end() ? nullptr : &templates[found->second];
 }
 
 std::vector<std::string> DotModelIndex::names() const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ovra {
@@ -30,6 +31,10 @@ struct TemplateEntry {
 struct DotModelIndex {
     std::string file;                      // the path opened
     std::vector<TemplateEntry> templates;  // in file order, repeated names included
+    std::unordered_map<std::string, std::size_t> firstByName;  // index in `templates` of each name's first entry
+
+    // Appends a template read from the file; marks it repeated when its name came before.
+    void add(TemplateEntry entry);
 
     // The template the model manager uses for `name` (lower-cased), or null.
     const TemplateEntry* find(const std::string& name) const;

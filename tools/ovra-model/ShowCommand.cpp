@@ -15,6 +15,9 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ovra {
 namespace tool {
@@ -29,7 +32,16 @@ using physics::IActor;
 using physics::IJoint;
 using physics::IShape;
 
-std::string indent(int depth) { return std::string(static_cast<std::size_t>(depth) * 2, ' '); }
+// Indentation stops growing at this depth; deeper lines show their depth as a number instead, so
+// that a scene nested thousands of levels deep prints lines of bounded width.
+constexpr int kMaxIndentDepth = 16;
+
+std::string indent(int depth) {
+    const int shown = std::min(depth, kMaxIndentDepth);
+    std::string text(static_cast<std::size_t>(shown) * 2, ' ');
+    if (depth > kMaxIndentDepth) text += "[" + std::to_string(depth) + "] ";
+    return text;
+}
 
 const char* actorTypeName(physics::ActorType type) {
     switch (type) {
@@ -108,7 +120,7 @@ void printLight(std::ostream& out, const ILight& light, int depth) {
     out << (light.getCastShadows() ? "" : ", no shadows") << '\n';
 }
 
-void printNode(std::ostream& out, const ISceneNode& node, const Names& names, int depth) {
+void printOneNode(std::ostream& out, const ISceneNode& node, const Names& names, int depth) {
     const auto known = names.nodes.find(&node);
     out << indent(depth) << "node " << (known == names.nodes.end() ? node.getName() : known->second) << "  at "
         << formatVector(node.getDerivedPosition()) << (names.linked.count(&node) ? "  (follows a link)" : "") << '\n';
@@ -119,7 +131,18 @@ void printNode(std::ostream& out, const ISceneNode& node, const Names& names, in
     }
     for (std::size_t i = 0; i < node.numAttachedCameras(); ++i) printCamera(out, *node.getAttachedCamera(i), depth + 1);
     for (std::size_t i = 0; i < node.numAttachedLights(); ++i) printLight(out, *node.getAttachedLight(i), depth + 1);
-    for (std::size_t i = 0; i < node.numChildren(); ++i) printNode(out, *node.getChild(i), names, depth + 1);
+}
+
+// The node and everything below it, depth first in child order; without recursion, since the file
+// decides how deep the tree is.
+void printNode(std::ostream& out, const ISceneNode& root, const Names& names, int depth) {
+    std::vector<std::pair<const ISceneNode*, int>> pending{{&root, depth}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        printOneNode(out, *node, names, level);
+        for (std::size_t i = node->numChildren(); i-- > 0;) pending.emplace_back(node->getChild(i), level + 1);
+    }
 }
 
 void printComponents(std::ostream& out, const TemplateEntry& entry) {

@@ -16,15 +16,7 @@ namespace tool {
 
 TemplateBuilder::TemplateBuilder(ModelWorkspace& workspace, ToolSession& session, const DotModelIndex& index,
                                  const TemplateEntry& entry, DiagnosticCollector& collector)
-    : workspace_(workspace), session_(session), index_(index), entry_(entry), collector_(collector) {
-    LibraryStreamSilencer quiet(session_);
-    collector_.setFallbackLocation(index_.file, entry_.line);
-    try {
-        workspace_.manager().loadTemplatesFromDotModel(index_.file);
-    } catch (const std::exception& e) {
-        collector_.addText(Severity::Error, e.what());
-    }
-}
+    : workspace_(workspace), session_(session), index_(index), entry_(entry), collector_(collector) {}
 
 SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
     links_.clear();
@@ -44,7 +36,11 @@ SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
     {
         LibraryStreamSilencer quiet(session_);
         try {
-            model = manager.createModelFromTemplate(modelName, entry_.name);
+            // The template as the index read it: the dotModel file is read once however many
+            // templates it holds, not once per template built.
+            std::deque<model::ModelComponent::Desc> components;
+            for (const ComponentEntry& component : entry_.components) components.push_back(component.desc);
+            model = manager.createModel(modelName, components);
         } catch (const data::dom::MissingAttributeError& e) {
             collector_.addText(Severity::Error, e.what());
         } catch (const std::exception& e) {

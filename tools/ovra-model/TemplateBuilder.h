@@ -1,6 +1,7 @@
 #pragma once
 // Builds models from one template of a dotModel file through the library (the model manager's
-// createModelFromTemplate) in a workspace, and watches the build: problems the library logs
+// createModel with the template's component descriptions, which is what createModelFromTemplate
+// does with them) in a workspace, and watches the build: problems the library logs
 // without a location are placed at the component being built, a component that was not created
 // is reported at its line, an exception is reported instead of ending the tool, and the links of
 // every dotLink component are resolved at the moment the library reads them (so a dotLink
@@ -24,8 +25,7 @@ class ToolSession;
 
 class TemplateBuilder {
 public:
-    // Loads the templates of `index.file` into the workspace's manager. All arguments must
-    // outlive the builder.
+    // All arguments must outlive the builder.
     TemplateBuilder(ModelWorkspace& workspace, ToolSession& session, const DotModelIndex& index,
                     const TemplateEntry& entry, DiagnosticCollector& collector);
 

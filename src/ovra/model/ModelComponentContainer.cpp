@@ -21,7 +21,7 @@ ModelComponentContainer::~ModelComponentContainer() {
 
 void ModelComponentContainer::addComponent(ModelComponent* component) {
     // A second owner of the same object would delete it twice.
-    if (component != nullptr && holds(component)) return;
+    if (component != nullptr && !held_.insert(component).second) return;
     components_.push_back(SharedPtr<ModelComponent>(component));
 }
 
@@ -52,15 +52,11 @@ ModelComponent* ModelComponentContainer::removeComponent(ModelComponent* compone
     const auto held = std::find_if(components_.begin(), components_.end(),
                                    [component](const auto& entry) { return entry.get() == component; });
     if (held != components_.end()) {
+        held_.erase(component);
         const SharedPtr<ModelComponent> removed = std::move(*held);
         components_.erase(held);
     }
     return component;
-}
-
-bool ModelComponentContainer::holds(const ModelComponent* component) const {
-    return std::any_of(components_.begin(), components_.end(),
-                       [component](const auto& entry) { return entry.get() == component; });
 }
 
 }  // namespace model

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 namespace ovra {
 namespace model {
@@ -36,9 +37,8 @@ public:
     ModelComponent* removeComponent(ModelComponent* component);
 
 private:
-    bool holds(const ModelComponent* component) const;
-
     std::deque<SharedPtr<ModelComponent>> components_;
+    std::unordered_set<const ModelComponent*> held_;  // the components_, for a look-up that stays cheap
     std::map<std::string, ModelComponent*> tags_;
 };
 

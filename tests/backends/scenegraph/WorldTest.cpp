@@ -88,6 +88,25 @@ TEST(World, PrintsTheSceneAsATree) {
               world.toString());
 }
 
+// Past 16 levels the indent stays put and the depth is written instead; 100,000 levels print
+// without recursion and in output linear in the depth.
+TEST(World, PrintsDeepHierarchiesInBoundedWidth) {
+    World world;
+    constexpr int kDepth = 100000;
+    ISceneNode* parent = world.createSceneNode("n0");
+    for (int i = 1; i < kDepth; ++i) {
+        ISceneNode* child = world.createSceneNode("n" + std::to_string(i));
+        parent->addChildNode(child);
+        parent = child;
+    }
+    const std::string text = world.toString();
+    const std::string indent(32, ' ');
+    EXPECT_NE(text.find("\n" + indent + "node \"n16\" position"), std::string::npos);
+    EXPECT_NE(text.find("\n" + indent + "[17] node \"n17\" position"), std::string::npos);
+    EXPECT_NE(text.find("\n" + indent + "[99999] node \"n99999\" position"), std::string::npos);
+    EXPECT_LT(text.size(), std::size_t(kDepth) * 100);
+}
+
 }  // namespace
 }  // namespace scenegraph
 }  // namespace graphics

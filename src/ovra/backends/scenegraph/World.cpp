@@ -19,8 +19,13 @@ void printVector(std::ostream& out, const Vector3& v) {
     out << '(' << clean(v.x) << ", " << clean(v.y) << ", " << clean(v.z) << ')';
 }
 
+// Two spaces a level up to kMaxIndentDepth; deeper lines add their depth as "[depth] " instead, so
+// that a deep hierarchy prints lines of bounded width (the output stays linear in its size).
+constexpr std::size_t kMaxIndentDepth = 16;
+
 void printIndent(std::ostream& out, std::size_t depth) {
-    for (std::size_t i = 0; i < depth; ++i) out << "  ";
+    for (std::size_t i = 0; i < std::min(depth, kMaxIndentDepth); ++i) out << "  ";
+    if (depth > kMaxIndentDepth) out << '[' << depth << "] ";
 }
 
 void printNodeLine(std::ostream& out, const SceneNode& node) {

@@ -52,7 +52,8 @@ public:
     std::vector<SceneNode*> getTopLevelSceneNodes() const;
 
     // Writes the scene as a tree, two spaces of indent per level: every parentless node with its
-    // subtree, then the entities, cameras and lights attached to no node. One object per line:
+    // subtree, then the entities, cameras and lights attached to no node. One object per line,
+    // indented two spaces a level up to 16 levels, deeper ones with "[depth] " after the indent:
     //   node "<name>" position (x, y, z)[ orientation (w, x, y, z)][ scale (x, y, z)] world (x, y, z)
     //   entity "<mesh>"[ no shadows]
     //   camera "<name>" perspective|orthographic fov <deg> deg near <n> far <f> direction (x, y, z)
