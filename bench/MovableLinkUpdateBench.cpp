@@ -21,6 +21,8 @@
 #include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
 #include <ovra/model/graphics/Graphical.h>
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -297,24 +299,6 @@ void BuildLinksBaseline(benchmark::State& state, int) {
     }
 }
 
-// Keeps the median real time of every benchmark, by name, to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const {
-        const auto found = times.find(name);
-        return found == times.end() ? 0.0 : found->second;
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,62 +307,49 @@ int main(int argc, char** argv) {
         const char* kind = moving ? "/moving" : "/at_rest";
         for (const auto& path : {std::pair<const char*, Path>{"PlainLoop", PlainLoop}, {"Controller", Controller}}) {
             benchmark::RegisterBenchmark((std::string(path.first) + kind).c_str(), path.second, moving)
-                ->Unit(benchmark::kMicrosecond)
-                ->Repetitions(9)
-                ->ReportAggregatesOnly();
+                ->Unit(benchmark::kMicrosecond);
         }
     }
-    benchmark::RegisterBenchmark("MoveOnly/moving", MoveOnly, true)
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(9)
-        ->ReportAggregatesOnly();
-    using BuildPath = void (*)(benchmark::State&, int);
-    for (const auto& build : {std::pair<const char*, BuildPath>{"BuildLinksBaseline/pugixml", BuildLinksBaseline},
-                              {"BuildLinks/silenced", BuildLinks}}) {
-        benchmark::RegisterBenchmark(build.first, build.second, -1)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly();
-    }
+    benchmark::RegisterBenchmark("MoveOnly/moving", MoveOnly, true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BuildLinksBaseline/pugixml", BuildLinksBaseline, -1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("BuildLinks/silenced", BuildLinks, -1)->Unit(benchmark::kMillisecond)->Iterations(2);
     benchmark::RegisterBenchmark("BuildLinks/stderr_lines", BuildLinks, 4)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly();
-    // The repetitions of all benchmarks run interleaved, in random order, unless asked otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
+        ->Iterations(1);
+    std::vector<char*> args = bench::withInterleavingDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     Scene::get();
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double move = reporter.time("MoveOnly/moving");
     for (const char* kind : {"at_rest", "moving"}) {
         const double ours = reporter.time(std::string("Controller/") + kind);
         const double base = reporter.time(std::string("PlainLoop/") + kind);
-        if (ours <= 0.0 || base <= 0.0) continue;
-        std::printf("update %-8s %7.1f ns/link through the controller, %7.1f ns/link plain loop: %5.2fx", kind,
-                    ours * 1000.0 / kLinks, base * 1000.0 / kLinks, ours / base);
-        if (std::string(kind) == "moving" && move > 0.0 && base > move) {
-            std::printf(" (%5.2fx without the %.1f ns/link of moving the sources)", (ours - move) / (base - move),
-                        move * 1000.0 / kLinks);
-        }
-        std::printf("\n");
+        if (ours < 0.0 || base <= 0.0) continue;
+        std::printf("figure update %s: %.1f ns/link through the controller, %.1f ns/link plain loop\n", kind,
+                    ours * 1000.0 / kLinks, base * 1000.0 / kLinks);
+        bench::printRatio(reporter, std::string("Controller/") + kind, std::string("PlainLoop/") + kind,
+                          std::string(kind) == "moving" ? 2.0 : 1.5);
     }
-    const double build = reporter.time("BuildLinks/silenced");
-    const double buildBase = reporter.time("BuildLinksBaseline/pugixml");
-    const double buildLoud = reporter.time("BuildLinks/stderr_lines");
+    // Moving the sources is the same work on both sides; without it the ratio is the links' own.
+    const double move = reporter.time("MoveOnly/moving");
+    const double ours = reporter.time("Controller/moving");
+    const double base = reporter.time("PlainLoop/moving");
+    if (move > 0.0 && ours > 0.0 && base > move) {
+        std::printf("figure update moving without moving the sources (%.1f ns/link): %.2fx the plain loop\n",
+                    move * 1000.0 / kLinks, (ours - move) / (base - move));
+    }
+    const double build = reporter.time("BuildLinks/silenced/iterations:2");
     if (build > 0.0) {
         std::printf(
-            "build    %d links: %.1f ms silenced, %.1f ms with the standard-error lines, pugixml %.1f ms "
-            "(%.2fx); whole model with its dotScene %.0f ms\n",
-            kLinks, build, buildLoud, buildBase, buildBase > 0.0 ? build / buildBase : 0.0,
-            Scene::get().wholeBuildSeconds * 1000.0);
-        std::printf("size     %.0f heap bytes per link\n", gBytesPerLink);
+            "figure build %d links: %.1f ms silenced (target <= 100 ms), %.1f ms with the standard-error "
+            "lines, pugixml and a hash map %.1f ms; whole model with its dotScene %.0f ms\n",
+            kLinks, build, reporter.time("BuildLinks/stderr_lines/iterations:1"),
+            reporter.time("BuildLinksBaseline/pugixml/iterations:2"), Scene::get().wholeBuildSeconds * 1000.0);
+        std::printf("figure size %.0f heap bytes per link (target <= 256)\n", gBytesPerLink);
     }
     benchmark::Shutdown();
     return 0;
