@@ -12,7 +12,6 @@
 //
 // Size: the heap bytes the links keep, per link, after the dotLink component is made.
 #include <ovra/backends/scenegraph.h>
-#include <ovra/base/Logger.h>
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/Model.h>
@@ -122,16 +121,6 @@ struct Files {
     std::string links;
 };
 
-// The standard error level of the logger, which also switches the dotLink reader's two lines per
-// link, for the scope of one measurement.
-struct StderrLevel {
-    explicit StderrLevel(int level) : saved(ovra::logging::logger::instance().getStderrLevel()) {
-        ovra::logging::logger::instance().setStderrLevel(level);
-    }
-    ~StderrLevel() { ovra::logging::logger::instance().setStderrLevel(saved); }
-    int saved;
-};
-
 // One pair as the plain loop sees it: the two nodes and the pose it copied last.
 struct Pair {
     Movable* source;
@@ -143,7 +132,7 @@ struct Pair {
 // The model of kLinks links, made once through the model manager, and the same pairs for the loop.
 struct Scene {
     Scene() {
-        StderrLevel quiet(-1);
+        manager.setCreationContext_NamedParameter(ovra::model::LinkFromDotLinkCreator::kStderrParameter, false);
         manager.setCreationContext_GraphicalWorld(&world);
         manager.setCreationContext_CentralController(&controller);
         const auto start = std::chrono::steady_clock::now();
@@ -245,8 +234,9 @@ std::unique_ptr<Model> modelWithNodes(const Scene& scene) {
     return model;
 }
 
-void makeLinks(Scene& scene, Model& model) {
+void makeLinks(Scene& scene, Model& model, bool stderrLines) {
     ovra::model::ModelCreationContext context;
+    if (!stderrLines) context.namedParams[ovra::model::LinkFromDotLinkCreator::kStderrParameter] = false;
     context.model = &model;
     context.centralController = &scene.controller;
     const ovra::model::ComponentCreationContext componentContext(context, "links");
@@ -257,18 +247,15 @@ void makeLinks(Scene& scene, Model& model) {
 
 double gBytesPerLink = 0.0;
 
-// The "model/dotLink" component of kLinks links; `level` is the logger's standard error level.
-void BuildLinks(benchmark::State& state, int level) {
+// The "model/dotLink" component of kLinks links, with or without its standard-error lines.
+void BuildLinks(benchmark::State& state, bool stderrLines) {
     Scene& scene = Scene::get();
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Model> model = modelWithNodes(scene);
         const long long before = gLiveBytes.load();
         state.ResumeTiming();
-        {
-            StderrLevel switched(level);
-            makeLinks(scene, *model);
-        }
+        makeLinks(scene, *model, stderrLines);
         state.PauseTiming();
         gBytesPerLink = static_cast<double>(gLiveBytes.load() - before) / kLinks;
         model.reset();
@@ -278,7 +265,7 @@ void BuildLinks(benchmark::State& state, int level) {
 }
 
 // pugixml reads the same file, and each link's names are looked up in a hash map of the nodes.
-void BuildLinksBaseline(benchmark::State& state, int) {
+void BuildLinksBaseline(benchmark::State& state, bool) {
     Scene& scene = Scene::get();
     std::unordered_map<std::string, Movable*> nodes;
     for (int i = 0; i < kLinks; ++i) {
@@ -311,11 +298,13 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::RegisterBenchmark("MoveOnly/moving", MoveOnly, true)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BuildLinksBaseline/pugixml", BuildLinksBaseline, -1)
+    benchmark::RegisterBenchmark("BuildLinksBaseline/pugixml", BuildLinksBaseline, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
-    benchmark::RegisterBenchmark("BuildLinks/silenced", BuildLinks, -1)->Unit(benchmark::kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark("BuildLinks/stderr_lines", BuildLinks, 4)
+    benchmark::RegisterBenchmark("BuildLinks/silenced", BuildLinks, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("BuildLinks/stderr_lines", BuildLinks, true)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     std::vector<char*> args = bench::withInterleavingDefaults(argc, argv);

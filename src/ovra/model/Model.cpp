@@ -47,6 +47,13 @@ ModelMovableLink* Model::createWorldSpaceLink(Movable* source, Movable* target) 
     return adoptLink(std::make_shared<ModelMovableWorldLink>(), source, target);
 }
 
+ModelMovableLink* Model::createLinkOfType(Movable* source, Movable* target, const std::string& typeId) {
+    if (!source || !target || !ModelLink::getRegistry().isRegistered(typeId)) return nullptr;
+    const SharedPtr<ModelLink> made = ModelLink::getRegistry().getCreator(typeId)->create();
+    const SharedPtr<ModelMovableLink> link = std::dynamic_pointer_cast<ModelMovableLink>(made);
+    return link ? adoptLink(link, source, target) : nullptr;
+}
+
 ModelMovableLink* Model::adoptLink(const SharedPtr<ModelMovableLink>& link, Movable* source, Movable* target) {
     links_.addModelLink(SharedPtr<ModelLink>(link));
     link->setSource(source);

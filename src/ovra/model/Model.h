@@ -64,6 +64,10 @@ public:
     ModelMovableLink* createDirectLink(Movable* source, Movable* target);
     // The same with a ModelMovableWorldLink: the target follows the source's world-space pose.
     ModelMovableLink* createWorldSpaceLink(Movable* source, Movable* target);
+    // The same with the kind the link registry makes under `typeId` ("ovra.movable_world" gives a
+    // world link, a host's own movable link type its own class). Null when `source` or `target`
+    // is null, or when `typeId` names no registered movable link type.
+    ModelMovableLink* createLinkOfType(Movable* source, Movable* target, const std::string& typeId);
 
     // Updates `link`, one of this model's links, on every graphics update of `controller`, after
     // the model's links subscribed to it before. All of the model's links on one controller share

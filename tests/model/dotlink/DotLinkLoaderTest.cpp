@@ -5,6 +5,7 @@
 #include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelMovableDirectLink.h>
+#include <ovra/model/ModelMovableWorldLink.h>
 #include <ovra/model/dotlink/DotLinkLoader.h>
 #include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
 #include <ovra/model/graphics/Graphical.h>
@@ -251,6 +252,98 @@ TEST(DotLinkLoader, LowerCasesTheLinkTypeAndMakesDirectLinks) {
     }
 }
 
+// Link types of the test's own: a movable link of a class of its own, and a link that is not movable.
+struct SpringLink : ModelMovableDirectLink {};
+struct PlainLink : ModelLink {};
+const bool kTestLinkTypesRegistered = [] {
+    ModelLink::getRegistry().registerCreator(
+        "test.spring", std::make_shared<ModelLink::RegistryConfig::ConcreteCreator<SpringLink>>());
+    ModelLink::getRegistry().registerCreator("test.plain",
+                                             std::make_shared<ModelLink::RegistryConfig::ConcreteCreator<PlainLink>>());
+    return true;
+}();
+
+enum class Kind { Direct, World, Spring };
+
+const struct {
+    const char* name;
+    const char* type;    // as the file writes it
+    bool typesFromFile;  // setLinkTypesFromFile
+    Kind made;
+    const char* warning;  // after "test.dotlink:2: DotLinkLoader::parseLink(): "; null for none
+} LinkTypeData[]{
+    {"ovra.movable", "ovra.movable", false, Kind::Direct, nullptr},
+    {"ovra.movable as the file's type", "ovra.movable", true, Kind::Direct, nullptr},
+    {"ovra.movable_world made direct", "ovra.movable_world", false, Kind::Direct,
+     "link type 'ovra.movable_world' is made as 'ovra.movable': a target under another node gets the source's "
+     "local pose, not its world pose (the component parameter types=file makes world links)"},
+    {"ovra.movable_world in capitals", "OVRA.Movable_World", false, Kind::Direct,
+     "link type 'ovra.movable_world' is made as 'ovra.movable': a target under another node gets the source's "
+     "local pose, not its world pose (the component parameter types=file makes world links)"},
+    {"ovra.movable_world as the file's type", "ovra.movable_world", true, Kind::World, nullptr},
+    {"an unknown type", "ovra.elastic", false, Kind::Direct,
+     "unknown link type 'ovra.elastic'; made as 'ovra.movable'"},
+    {"an unknown type as the file's type", "ovra.elastic", true, Kind::Direct,
+     "unknown link type 'ovra.elastic'; made as 'ovra.movable'"},
+    {"an empty type", "", false, Kind::Direct, "unknown link type ''; made as 'ovra.movable'"},
+    {"a host's type made direct", "test.spring", false, Kind::Direct,
+     "link type 'test.spring' is made as 'ovra.movable' (the component parameter types=file makes the kind the "
+     "file names)"},
+    {"a host's type as the file's type", "test.spring", true, Kind::Spring, nullptr},
+    {"a type that is no movable link", "test.plain", true, Kind::Direct,
+     "link type 'test.plain' makes no movable link; made as 'ovra.movable'"},
+};
+
+TEST(DotLinkLoader, MakesOrWarnsAboutTheLinkTypeTheFileNames) {
+    ASSERT_TRUE(kTestLinkTypesRegistered);
+    for (const auto& data : LinkTypeData) {
+        SCOPED_TRACE(data.name);
+        Ship ship;
+        LogCapture log;
+        const Document document(
+            std::string("<links>\n<link type=\"") + data.type +
+            "\">"
+            "<link_source type=\"physical\" submodel=\"physics\" elementtype=\"physics.actor\" "
+            "element=\"body\"/>"
+            "<link_target type=\"graphical\" submodel=\"graphics\" elementtype=\"\" element=\"hull\"/>"
+            "</link>\n</links>");
+        DotLinkLoader loader;
+        loader.setStderrLines(false);
+        loader.setLinkTypesFromFile(data.typesFromFile);
+        loader.load(document.root(), ship.model, ship.controller);
+
+        ASSERT_EQ(ship.model.getLinks().numModelLinks(), 1u);
+        ModelLink* const link = ship.model.getLinks().getModelLink(0);
+        const Kind made = dynamic_cast<SpringLink*>(link)              ? Kind::Spring
+                          : dynamic_cast<ModelMovableWorldLink*>(link) ? Kind::World
+                                                                       : Kind::Direct;
+        EXPECT_EQ(made, data.made);
+        EXPECT_NE(dynamic_cast<ModelMovableLink*>(link), nullptr);
+        std::vector<test::LogLine> expected;
+        if (data.warning) {
+            expected.emplace_back(4, "model",
+                                  std::string("test.dotlink:2: DotLinkLoader::parseLink(): ") + data.warning);
+        }
+        EXPECT_EQ(log.atLevel(4), expected);
+        EXPECT_EQ(ship.model.getLinks().numSubscriptions(), 1u);
+    }
+}
+
+TEST(DotLinkLoader, WritesNoStandardErrorLinesWhenSwitchedOff) {
+    Ship ship;
+    LogCapture log;
+    const Document document(
+        oneLink("type=\"physical\" submodel=\"physics\" elementtype=\"physics.actor\" element=\"body\"",
+                "type=\"graphical\" submodel=\"graphics\" elementtype=\"\" element=\"hull\""));
+    DotLinkLoader loader;
+    EXPECT_TRUE(loader.getStderrLines());
+    loader.setStderrLines(false);
+    testing::internal::CaptureStderr();
+    loader.load(document.root(), ship.model, ship.controller);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ship.onlyLinkSource(), ship.body);
+}
+
 TEST(DotLinkLoader, SkipsALinkWithoutSourceAndGoesOn) {
     Ship ship;
     LogCapture log;
@@ -345,6 +438,72 @@ TEST(LinkFromDotLinkCreator, MakesTheLinksOfItsFileAndNoComponent) {
     ship.controller.triggerGraphicsUpdateSignal(1, 0.016f);
     EXPECT_EQ(ship.turret->getPosition().z, 4.0f);
     EXPECT_TRUE(ComponentCreator::getRegistry().isRegistered("model/dotLink"));
+}
+
+TEST(LinkFromDotLinkCreator, SilencesTheStandardErrorLinesByANamedParameter) {
+    const std::string lines = "Creating link of type 'ovra.movable'\nFound source for link... Searching for targets \n";
+    const struct {
+        const char* name;
+        boost::any value;  // empty: the parameter is not set
+        bool written;
+    } data[]{
+        {"not set", boost::any(), true},
+        {"true", boost::any(true), true},
+        {"false", boost::any(false), false},
+        {"the text off", boost::any(std::string("off")), false},
+        {"the text false", boost::any(std::string("false")), false},
+        {"the text on", boost::any(std::string("on")), true},
+        {"a number", boost::any(0), true},
+    };
+    for (const auto& entry : data) {
+        SCOPED_TRACE(entry.name);
+        Ship ship;
+        LogCapture log;
+        ModelCreationContext context;
+        context.model = &ship.model;
+        context.centralController = &ship.controller;
+        if (!entry.value.empty()) context.namedParams[LinkFromDotLinkCreator::kStderrParameter] = entry.value;
+        testing::internal::CaptureStderr();
+        LinkFromDotLinkCreator().create(ComponentCreationContext(context, "links"),
+                                        {{"file", kDataDir + "ship.dotlink"}});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, entry.written ? lines : "");  // one link element with two targets
+        EXPECT_EQ(ship.model.getLinks().numModelLinks(), 2u);
+    }
+}
+
+TEST(LinkFromDotLinkCreator, MakesTheFilesLinkTypesWhenAsked) {
+    const struct {
+        const char* name;
+        const char* types;  // the parameter's value; null when absent
+        bool world;
+        std::size_t warnings;
+    } data[]{
+        {"by default", nullptr, false, 1},
+        {"direct", "direct", false, 1},
+        {"file", "file", true, 0},
+        {"an unknown value", "File", false, 2},
+    };
+    for (const auto& entry : data) {
+        SCOPED_TRACE(entry.name);
+        Ship ship;
+        LogCapture log;
+        CreatorRun run(ship, &ship.controller);
+        ComponentCreator::Params params{{"file", kDataDir + "world_link.dotlink"}};
+        if (entry.types) params["types"] = entry.types;
+        run.create(params);
+        ASSERT_EQ(ship.model.getLinks().numModelLinks(), 1u);
+        EXPECT_EQ(dynamic_cast<ModelMovableWorldLink*>(ship.model.getLinks().getModelLink(0)) != nullptr, entry.world);
+        EXPECT_EQ(log.atLevel(4).size(), entry.warnings);
+    }
+    Ship ship;
+    LogCapture log;
+    CreatorRun run(ship, &ship.controller);
+    run.create({{"file", kDataDir + "world_link.dotlink"}, {"types", "File"}});
+    EXPECT_TRUE(log.contains(4, "model",
+                             kDataDir + "world_link.dotlink: LinkFromDotLinkCreator::create(): unknown value 'File' "
+                                        "of the parameter 'types' (expected 'direct' or 'file'); every link is made "
+                                        "as 'ovra.movable'"));
 }
 
 TEST(LinkFromDotLinkCreator, MakesNoLinkWithoutAController) {

@@ -4,7 +4,9 @@
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/Model.h>
+#include <ovra/model/ModelMovableDirectLink.h>
 #include <ovra/model/ModelMovableLink.h>
+#include <ovra/model/ModelMovableWorldLink.h>
 #include <ovra/model/dotlink/DotLinkLoader.h>
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
@@ -79,14 +81,16 @@ bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerB
 void DotLinkLoader::parseLink(const INode& link) {
     if (!model_ || !controller_) return;
     const std::string type = StringUtil::toLowerCase(attribute(link, "type"));
-    std::cerr << "Creating link of type '" << type << "'" << std::endl;
+    if (stderrLines_) std::cerr << "Creating link of type '" << type << "'" << std::endl;
 
     const SharedPtr<INode> source = link.getNodeByName("link_source");
     if (!source) {
         warnAt(link, "<" + link.getName() + "> has no <link_source>; skipped");
         return;
     }
-    std::cerr << "Found source for link... Searching for targets " << std::endl;
+    if (stderrLines_) std::cerr << "Found source for link... Searching for targets " << std::endl;
+    const bool registered = checkLinkType(link, type);
+    const bool ofType = typesFromFile_ && registered;
 
     const INode::NodeList children = link.getNodes();
     for (const SharedPtr<INode>& child : children) {
@@ -97,9 +101,30 @@ void DotLinkLoader::parseLink(const INode& link) {
         if (!sourceMovable) warnAt(*source, describeEndpoint(*source));
         if (!targetMovable) warnAt(*child, describeEndpoint(*child));
         if (!sourceMovable || !targetMovable) continue;
-        ModelMovableLink* const made = model_->createLink(sourceMovable, targetMovable, type);
+        ModelMovableLink* made = ofType ? model_->createLinkOfType(sourceMovable, targetMovable, type) : nullptr;
+        if (ofType && !made) warnAt(link, "link type '" + type + "' makes no movable link; made as 'ovra.movable'");
+        if (!made) made = model_->createLink(sourceMovable, targetMovable, type);
         model_->subscribeLinkToGraphicsUpdate(made, *controller_);
     }
+}
+
+bool DotLinkLoader::checkLinkType(const INode& link, const std::string& type) const {
+    const std::string direct = ModelMovableDirectLink::getId();
+    if (type == direct) return true;
+    if (!ModelLink::getRegistry().isRegistered(type)) {
+        warnAt(link, "unknown link type '" + type + "'; made as '" + direct + "'");
+        return false;
+    }
+    if (typesFromFile_) return true;
+    if (type == ModelMovableWorldLink::getId()) {
+        warnAt(link, "link type '" + type + "' is made as '" + direct +
+                         "': a target under another node gets the source's local pose, not its world pose (the "
+                         "component parameter types=file makes world links)");
+    } else {
+        warnAt(link, "link type '" + type + "' is made as '" + direct +
+                         "' (the component parameter types=file makes the kind the file names)");
+    }
+    return false;
 }
 
 Movable* DotLinkLoader::findMovable(const INode& endpoint) const {

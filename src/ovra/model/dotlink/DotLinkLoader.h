@@ -4,6 +4,12 @@
 // among the model's Graphical (scene nodes) and Physical (actors) components, it makes a link in
 // the model and puts it on the controller's graphics update. The links belong to the model; the
 // loader keeps nothing of them and owns neither the model nor the controller.
+//
+// For each link element it writes two progress lines to standard error ("Creating link of type
+// '...'", "Found source for link... Searching for targets "), unless setStderrLines(false).
+// Every link is an "ovra.movable" link, as Model::createLink makes it, whatever type the file
+// names; the loader warns when that differs from what the file says, and setLinkTypesFromFile(true)
+// makes the kind the file names instead.
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
@@ -36,13 +42,26 @@ public:
     // Makes the links of a document node's children; always true. Throws as above.
     bool load(const data::dom::INode& document, Model& model, CentralControllerBase& controller);
 
+    // Whether the two standard-error lines per link are written (default true).
+    void setStderrLines(bool write) { stderrLines_ = write; }
+    bool getStderrLines() const { return stderrLines_; }
+    // Whether each link is made of the kind its "type" names through the link registry (true), or
+    // as an "ovra.movable" link whatever it names (false, the default).
+    void setLinkTypesFromFile(bool fromFile) { typesFromFile_ = fromFile; }
+    bool getLinkTypesFromFile() const { return typesFromFile_; }
+
 private:
     void parseLink(const data::dom::INode& link);
     // The movable an endpoint element names in the model, or null.
     Movable* findMovable(const data::dom::INode& endpoint) const;
+    // Warns where the link made for `type` differs from the kind the file names; returns whether
+    // the link registry makes `type` when links follow the file's types.
+    bool checkLinkType(const data::dom::INode& link, const std::string& type) const;
 
     Model* model_ = nullptr;
     CentralControllerBase* controller_ = nullptr;
+    bool stderrLines_ = true;
+    bool typesFromFile_ = false;
 };
 
 }  // namespace model

@@ -5,10 +5,42 @@
 #include <ovra/model/dotlink/DotLinkLoader.h>
 #include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
 
+#include <boost/any.hpp>
+
 #include <sstream>
 
 namespace ovra {
 namespace model {
+namespace {
+
+// The named creation parameter "dotLink.stderr": false (a bool, or the text "false", "off", "no"
+// or "0") silences the reader's two standard-error lines per link; anything else keeps them.
+bool stderrLinesWanted(const ComponentCreationContext& context) {
+    boost::any value;
+    if (!context.getParamValue(LinkFromDotLinkCreator::kStderrParameter, value)) return true;
+    if (const bool* flag = boost::any_cast<bool>(&value)) return *flag;
+    if (const std::string* text = boost::any_cast<std::string>(&value)) {
+        return !(*text == "false" || *text == "off" || *text == "no" || *text == "0");
+    }
+    return true;
+}
+
+// The component parameter "types": "file" makes each link of the kind its type names, "direct"
+// (the default) makes every link an "ovra.movable" link; another value warns and keeps the default.
+bool linkTypesFromFile(const ComponentCreator::Params& params, const std::string& file) {
+    const auto types = params.find("types");
+    if (types == params.end() || types->second == "direct") return false;
+    if (types->second == "file") return true;
+    logging::report(logging::kWarning, "model", "LinkFromDotLinkCreator::create",
+                    "unknown value '" + types->second + "' of the parameter 'types' (expected 'direct' or 'file'); " +
+                        "every link is made as 'ovra.movable'",
+                    file);
+    return false;
+}
+
+}  // namespace
+
+const char* const LinkFromDotLinkCreator::kStderrParameter = "dotLink.stderr";
 
 LinkFromDotLinkCreator::LinkFromDotLinkCreator() = default;
 LinkFromDotLinkCreator::~LinkFromDotLinkCreator() = default;
@@ -33,7 +65,10 @@ void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, con
         }
         return;
     }
-    DotLinkLoader().load(*document, context.getModel(), *controller);
+    DotLinkLoader loader;
+    loader.setStderrLines(stderrLinesWanted(context));
+    loader.setLinkTypesFromFile(linkTypesFromFile(params, document->getFile()));
+    loader.load(*document, context.getModel(), *controller);
 }
 
 }  // namespace model

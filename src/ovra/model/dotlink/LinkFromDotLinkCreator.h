@@ -2,6 +2,10 @@
 // "model/dotLink": makes the links of the dotLink file named by the parameter "file" between the
 // movables of the model's components made before it, on the context's controller. Adds no
 // component of its own; the links belong to the model.
+//
+// Parameters: "file"; "types" = "direct" (default: every link an "ovra.movable" link) or "file"
+// (each link of the kind its type names). The named creation parameter "dotLink.stderr" set to
+// false silences the reader's two standard-error lines per link.
 #include <ovra/model/ComponentCreator.h>
 #include <ovra/model/ovra_model_export.h>
 
@@ -9,6 +13,9 @@ namespace ovra {
 namespace model {
 
 struct OVRA_MODEL_EXPORT LinkFromDotLinkCreator : public ComponentCreator {
+    // The named creation parameter that switches the standard-error lines: "dotLink.stderr".
+    static const char* const kStderrParameter;
+
     LinkFromDotLinkCreator();
     ~LinkFromDotLinkCreator() override;
 
