@@ -146,13 +146,13 @@ TEST_F(CreatorTest, ContextParserIsUsedAndLeftWithoutConnections) {
     EXPECT_TRUE(world.calls().empty());
 }
 
-TEST_F(CreatorTest, FailedLoadKeepsMadeObjectsAndLeavesAnEmptyEntry) {
+TEST_F(CreatorTest, FailedLoadLeavesNothingInTheWorldAndAnEmptyEntry) {
     LogCapture log;
     RecordingGraphicsWorld world;
     modelContext.graphicalWorld = &world;
     GraphicalFromDotSceneCreator creator;
     creator.create(ComponentCreationContext(modelContext, "body"), {{"file", fixture("bad_number.scene")}});
-    EXPECT_NE(nullptr, world.node("model:car/body/good"));  // made before the bad value, left in the world
+    EXPECT_TRUE(world.calls().empty());  // the file is read whole before anything is made
     EXPECT_EQ(1u, model.numComponents());
     EXPECT_EQ(nullptr, model.getComponentByTag("body"));
     EXPECT_EQ(1, preInits);
@@ -170,7 +170,10 @@ TEST_F(CreatorTest, MissingFileLeavesAnEmptyEntry) {
     EXPECT_EQ(nullptr, model.getComponentByTag("body"));
     EXPECT_EQ(0, postInits);
     EXPECT_TRUE(world.calls().empty());
-    EXPECT_FALSE(log.atLevel(3).empty());
+    // One fault, one error: the reader's, with the system's reason.
+    const std::vector<test::LogLine> expected{
+        {3, "data", fixture("no_such_file.scene") + ": XmlSerializer::parse(): cannot open file: No such file or directory"}};
+    EXPECT_EQ(expected, log.atLevel(3));
 }
 
 TEST_F(CreatorTest, CamerasNotAimedAreReportedWhereTheFileDeclaresThem) {

@@ -1,7 +1,9 @@
 #include "RecordCollector.h"
 
+#include "support/Diagnostics.h"
 #include "support/LogCapture.h"
 
+#include <ovra/base/DiagnosticCollector.h>
 #include <ovra/base/Math.h>
 
 #include <gtest/gtest.h>
@@ -351,13 +353,16 @@ TEST(DotSceneParser, ReadsEntitySpellings) {
 
 TEST(DotSceneParser, UnknownBooleanIsWarnedAboutAndIgnored) {
     LogCapture log;
+    logging::DiagnosticCollector collector;
     DotSceneParserV1 parser;
     RecordCollector records(parser);
-    ASSERT_TRUE(loadText(parser, sceneWithNode("<entity name='e' meshFile='m.mesh' castShadows='maybe'/>")));
+    ASSERT_TRUE(loadText(parser, sceneWithNode("\n<entity name='e' meshFile='m.mesh' castShadows='maybe'/>")));
     EXPECT_TRUE(records.entities.at(0).castShadows);
-    EXPECT_TRUE(log.contains(4, "loader.dotscene",
-                             "test.scene:1: DotSceneParserV1::readEntity(): attribute 'castShadows' of element "
-                             "'entity' is not a boolean: \"maybe\"; keeping true"));
+    const logging::Diagnostic expected = test::diagnostic(
+        4, "loader.dotscene", "test.scene", 2, 1, "DotSceneParserV1::readEntity",
+        "attribute 'castShadows' of <entity> is not a boolean (true, false, yes, no, 1 or 0): \"maybe\"; keeping true");
+    EXPECT_EQ(collector.diagnostics(), std::vector<logging::Diagnostic>{expected});
+    EXPECT_TRUE(log.contains(4, "loader.dotscene", expected.format()));
 }
 
 TEST(DotSceneParser, GeneratedNamesAvoidEveryNameInTheFile) {
@@ -435,54 +440,76 @@ TEST(DotSceneParser, SlotsTakeTheRecordEitherWayAndKeepWhatTheyTrack) {
 
 // ---- Bad input
 
-TEST(DotSceneParser, BadNumbersAreLocatedAndStopTheRecords) {
+TEST(DotSceneParser, BadNumbersAreLocatedAndNoRecordFires) {
     LogCapture log;
+    logging::DiagnosticCollector collector;
     DotSceneParserV1 parser;
     RecordCollector records(parser);
     EXPECT_FALSE(loadFixture(parser, "bad_number.scene"));
     const std::string file = fixture("bad_number.scene");
-    // Every bad value is reported; no record follows the first.
-    const std::vector<LogLine> expected{
-        {3, "loader.dotscene",
-         file + ":8: DotSceneParserV1::readVector(): attribute 'y' of element 'position' is not a number: \"two\""},
-        {3, "loader.dotscene",
-         file + ":12: DotSceneParserV1::readVector(): attribute 'x' of element 'scale' is not a number: \"1e999\""},
+    // Every bad value is reported; not even the records before the first fire.
+    const std::vector<logging::Diagnostic> expected{
+        test::diagnostic(3, "loader.dotscene", file, 8, 7, "DotSceneParserV1::readVector",
+                         "attribute 'y' of <position> is not a number: \"two\""),
+        test::diagnostic(3, "loader.dotscene", file, 12, 7, "DotSceneParserV1::readVector",
+                         "attribute 'x' of <scale> is not a number: \"1e999\""),
     };
-    EXPECT_EQ(expected, log.atLevel(3));
-    const std::vector<std::string> order{"node good < "};
-    EXPECT_EQ(order, records.order);
+    EXPECT_EQ(expected, collector.diagnostics());
+    EXPECT_EQ((std::vector<LogLine>{{3, "loader.dotscene", expected[0].format()},
+                                    {3, "loader.dotscene", expected[1].format()}}),
+              log.atLevel(3));
+    EXPECT_TRUE(records.order.empty());
+}
+
+TEST(DotSceneParser, ABadValueOnTheLastLineFiresNothing) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    LogCapture log;
+    EXPECT_FALSE(loadText(parser, "<scene><nodes><node name='a'/><node name='b'/>\n"
+                                  "<node name='c'><position x='oops'/></node></nodes></scene>"));
+    EXPECT_TRUE(records.order.empty());
 }
 
 TEST(DotSceneParser, EveryBadValueIsReportedWhereItIs) {
+    // Each case sits on line 2, at column 1 when the bad value's element starts the line.
     const struct {
         const char* name;
         const char* inner;
+        unsigned int column;
+        const char* reporter;
         const char* message;
     } cases[] = {
-        {"camera fov", "<camera name='c' fov='wide'/>",
-         "readCamera(): attribute 'fov' of element 'camera' is not a number: \"wide\""},
-        {"empty clipping", "<camera name='c'><clipping near=''/></camera>",
-         "readCameraClipping(): attribute 'near' of element 'clipping' is not a number: \"\""},
-        {"colour", "<light name='l'><colourDiffuse r='red' g='0' b='0'/></light>",
-         "readColour(): attribute 'r' of element 'colourDiffuse' is not a number: \"red\""},
-        {"spot range", "<light name='l'><lightRange inner='?'/></light>",
-         "readLightRange(): attribute 'inner' of element 'lightRange' is not a number: \"?\""},
-        {"attenuation", "<light name='l'><lightAttenuation quadric='1,5'/></light>",
-         "readLightAttenuation(): attribute 'quadric' of element 'lightAttenuation' is not a number: \"1,5\""},
-        {"nan", "<rotation qw='nan' qx='0' qy='0' qz='0'/>",
-         "readRotation(): attribute 'qw' of element 'rotation' is not a number: \"nan\""},
-        {"infinity", "<position x='inf'/>", "readVector(): attribute 'x' of element 'position' is not a number: \"inf\""},
-        {"entity without mesh", "<entity name='e'/>", "readEntity(): element 'entity' has no attribute 'meshFile'"},
+        {"camera fov", "<camera name='c' fov='wide'/>", 1, "readCamera",
+         "attribute 'fov' of <camera> is not a number: \"wide\""},
+        {"empty clipping", "<camera name='c'><clipping near=''/></camera>", 18, "readCameraClipping",
+         "attribute 'near' of <clipping> is not a number: \"\""},
+        {"colour", "<light name='l'><colourDiffuse r='red' g='0' b='0'/></light>", 17, "readColour",
+         "attribute 'r' of <colourDiffuse> is not a number: \"red\""},
+        {"spot range", "<light name='l'><lightRange inner='?'/></light>", 17, "readLightRange",
+         "attribute 'inner' of <lightRange> is not a number: \"?\""},
+        {"attenuation", "<light name='l'><lightAttenuation quadric='1,5'/></light>", 17, "readLightAttenuation",
+         "attribute 'quadric' of <lightAttenuation> is not a number: \"1,5\""},
+        {"nan", "<rotation qw='nan' qx='0' qy='0' qz='0'/>", 1, "readRotation",
+         "attribute 'qw' of <rotation> is not a number: \"nan\""},
+        {"infinity", "<position x='inf'/>", 1, "readVector", "attribute 'x' of <position> is not a number: \"inf\""},
+        {"entity without mesh", "<entity name='e'/>", 1, "readEntity", "<entity> lacks the attribute 'meshFile'"},
+        {"axis angle", "<rotation angle='1' axisY='up'/>", 1, "readRotation",
+         "attribute 'axisY' of <rotation> is not a number: \"up\""},
+        {"light direction", "<light name='l'><normal x='0' y='-' z='0'/></light>", 17, "readVector",
+         "attribute 'y' of <normal> is not a number: \"-\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
+        logging::DiagnosticCollector collector;
         DotSceneParserV1 parser;
         RecordCollector records(parser);
         EXPECT_FALSE(loadText(parser, sceneWithNode(std::string("\n") + c.inner)));
-        const std::vector<LogLine> expected{
-            {3, "loader.dotscene", std::string("test.scene:2: DotSceneParserV1::") + c.message}};
-        EXPECT_EQ(expected, log.atLevel(3));
+        const logging::Diagnostic expected = test::diagnostic(3, "loader.dotscene", "test.scene", 2, c.column,
+                                                              std::string("DotSceneParserV1::") + c.reporter, c.message);
+        EXPECT_EQ(collector.diagnostics(), std::vector<logging::Diagnostic>{expected});
+        EXPECT_EQ(log.atLevel(3), (std::vector<LogLine>{{3, "loader.dotscene", expected.format()}}));
+        EXPECT_TRUE(records.order.empty());
     }
 }
 
@@ -493,14 +520,15 @@ TEST(DotSceneParser, RefusesDocumentsThatAreNotDotScenes) {
         EXPECT_FALSE(loadFixture(parser, "not_a_scene.xml"));
         EXPECT_TRUE(log.contains(3, "loader.dotscene",
                                  fixture("not_a_scene.xml") +
-                                     ":2: DotSceneParserV1::load(): not a dotScene document: the root element is "
-                                     "'models', not 'scene'"));
+                                     ":2:1: DotSceneParserV1::load(): not a dotScene document: the root element is "
+                                     "<models>, not <scene>"));
     }
     {
+        // No document: the reader that failed to make one has said why.
         LogCapture log;
         DotSceneParserV1 parser;
         EXPECT_FALSE(parser.load(SharedPtr<data::dom::INode>()));
-        EXPECT_TRUE(log.contains(3, "loader.dotscene", "DotSceneParserV1::load(): no document to read"));
+        EXPECT_TRUE(log.lines().empty());
     }
     {
         LogCapture log;

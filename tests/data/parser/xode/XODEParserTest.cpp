@@ -2,6 +2,8 @@
 
 #include "support/LogCapture.h"
 
+#include <ovra/base/DiagnosticCollector.h>
+
 #include <ovra/base/Math.h>
 #include <ovra/data/dom/XmlSerializer.h>
 
@@ -449,17 +451,17 @@ TEST(XODEParser, ReportsBadValuesWithTheirLocationAndFiresNothing) {
         const char* message;  // after "inline.xode:<line>:<column>: "
     } cases[] = {
         {"number that is not a number", "<geom><box sizex=\"abc\" sizey=\"1\" sizez=\"1\"/></geom>", 4,
-         "XODEParserV1::readShape(): attribute 'sizex' of <box> is not a number: 'abc'"},
+         "XODEParserV1::readShape(): attribute 'sizex' of <box> is not a number: \"abc\""},
         {"number with trailing text", "<body name=\"b\"><transform><position x=\"1.5m\"/></transform></body>", 4,
-         "XODEParserV1::readTransform(): attribute 'x' of <position> is not a number: '1.5m'"},
+         "XODEParserV1::readTransform(): attribute 'x' of <position> is not a number: \"1.5m\""},
         {"not finite", "<geom><sphere radius=\"nan\"/></geom>", 4,
-         "XODEParserV1::readShape(): attribute 'radius' of <sphere> is not a number: 'nan'"},
+         "XODEParserV1::readShape(): attribute 'radius' of <sphere> is not a number: \"nan\""},
         {"missing size", "<geom><box sizex=\"1\" sizey=\"1\"/></geom>", 4,
          "XODEParserV1::readShape(): <box> lacks the attribute 'sizez'"},
         {"absurd size", "<geom><sphere radius=\"-2\"/></geom>", 4,
-         "XODEParserV1::readShape(): attribute 'radius' of <sphere> must lie in (0, 1e+07]: '-2'"},
+         "XODEParserV1::readShape(): attribute 'radius' of <sphere> must lie in (0, 1e+07]: \"-2\""},
         {"huge size", "<geom><box sizex=\"1e9\" sizey=\"1\" sizez=\"1\"/></geom>", 4,
-         "XODEParserV1::readShape(): attribute 'sizex' of <box> must lie in (0, 1e+07]: '1e9'"},
+         "XODEParserV1::readShape(): attribute 'sizex' of <box> must lie in (0, 1e+07]: \"1e9\""},
         {"unknown body", "<body name=\"a\"/>\n<joint><link1 body=\"a\"/>\n<link2 body=\"ghost\"/><fixed/></joint>", 6,
          "XODEParserV1::readJoint(): attribute 'body' of <link2>: no body is called 'ghost'"},
         {"link without body", "<body name=\"a\"/><joint><link1/><fixed/></joint>", 4,
@@ -475,16 +477,16 @@ TEST(XODEParser, ReportsBadValuesWithTheirLocationAndFiresNothing) {
         {"zero axis", "<body name=\"a\"/><joint><link1 body=\"a\"/><slider><axis x=\"0\" y=\"0\" z=\"0\"/></slider></joint>",
          4, "XODEParserV1::readSlider(): <axis> has zero length"},
         {"bad axis parameter", "<body name=\"a\"/><joint><link1 body=\"a\"/><slider><axis x=\"1\" HiStop=\"high\"/></slider></joint>",
-         4, "XODEParserV1::readSlider(): attribute 'HiStop' of <axis> is not a number: 'high'"},
+         4, "XODEParserV1::readSlider(): attribute 'HiStop' of <axis> is not a number: \"high\""},
         {"parallel hinge2 axes",
          "<body name=\"a\"/><joint><link1 body=\"a\"/><hinge2><anchor/><axis x=\"1\"/><axis x=\"2\"/></hinge2></joint>", 4,
          "XODEParserV1::readHinge2(): the two axes of <hinge2> are parallel"},
         {"zero plane normal", "<geom><plane a=\"0\" b=\"0\" c=\"0\" d=\"1\"/></geom>", 4,
          "XODEParserV1::readShape(): the normal (a, b, c) of <plane> has zero length"},
-        {"bad boolean", "<body name=\"a\" enabled=\"yes\"/>", 4,
-         "XODEParserV1::readBody(): attribute 'enabled' of <body> is not a boolean (true, false, 1 or 0): 'yes'"},
+        {"bad boolean", "<body name=\"a\" enabled=\"maybe\"/>", 4,
+         "XODEParserV1::readBody(): attribute 'enabled' of <body> is not a boolean (true, false, yes, no, 1 or 0): \"maybe\""},
         {"bad angle format", "<body name=\"a\"><transform><rotation><euler x=\"1\" aformat=\"grad\"/></rotation></transform></body>",
-         4, "XODEParserV1::readTransform(): attribute 'aformat' of <euler> must be 'radians' or 'degrees': 'grad'"},
+         4, "XODEParserV1::readTransform(): attribute 'aformat' of <euler> must be 'radians' or 'degrees': \"grad\""},
         {"zero quaternion", "<body name=\"a\"><transform><rotation><quaternion x=\"0\" y=\"0\" z=\"0\" w=\"0\"/></rotation></transform></body>",
          4, "XODEParserV1::readTransform(): <quaternion> has zero length"},
         {"trimesh index out of range",
@@ -492,28 +494,28 @@ TEST(XODEParser, ReportsBadValuesWithTheirLocationAndFiresNothing) {
          "</vertices><triangles>\n<t ia=\"1\" ib=\"2\" ic=\"9\"/></triangles></trimesh></geom>",
          5, "XODEParserV1::readShape(): <t> index 9 is outside the 3 vertices"},
         {"bounce out of range", "<geom><ext><material name=\"m\" bounce=\"3\"/></ext><sphere radius=\"1\"/></geom>", 4,
-         "XODEParserV1::readMaterialExt(): attribute 'bounce' of <material> must lie in [0, 1]: '3'"},
+         "XODEParserV1::readMaterialExt(): attribute 'bounce' of <material> must lie in [0, 1]: \"3\""},
         {"adjust to nothing", "<body name=\"a\"><mass><adjust total=\"0\"/></mass></body>", 4,
-         "XODEParserV1::readMass(): attribute 'total' of <adjust> must lie in (0, 1e+07]: '0'"},
+         "XODEParserV1::readMass(): attribute 'total' of <adjust> must lie in (0, 1e+07]: \"0\""},
         {"mass of a plane", "<body name=\"a\"><mass><mass_shape density=\"1\"><plane a=\"0\" b=\"1\" c=\"0\"/></mass_shape></mass></body>",
          4, "XODEParserV1::readMass(): a <plane> has no volume and cannot give a mass"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
+        logging::DiagnosticCollector collector(logging::kError);
         XODEParserV1 parser;
         XODERecordCollector records(parser);
         EXPECT_FALSE(loadXodeText(parser, document(c.content)));
         EXPECT_TRUE(records.order.empty()) << "a document with errors fires nothing";
-        const auto errors = log.atLevel(3);
-        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : std::get<2>(errors[1]));
-        const std::string& text = std::get<2>(errors[0]);
-        EXPECT_EQ(std::get<1>(errors[0]), "loader.xode");
-        const std::string prefix = "inline.xode:" + std::to_string(c.line) + ":";
-        EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
-        const auto afterColumn = text.find(": ", prefix.size());
-        ASSERT_NE(afterColumn, std::string::npos) << text;
-        EXPECT_EQ(text.substr(afterColumn + 2), c.message);
+        ASSERT_EQ(collector.diagnostics().size(), 1u) << collector.diagnostics()[1].format();
+        const logging::Diagnostic& d = collector.diagnostics()[0];
+        EXPECT_EQ(d.domain, "loader.xode");
+        EXPECT_EQ(d.file, "inline.xode");
+        EXPECT_EQ(d.line, c.line);
+        EXPECT_GT(d.column, 0u);
+        EXPECT_EQ(d.reporter + "(): " + d.message, c.message);
+        EXPECT_EQ(log.atLevel(3), (std::vector<LogLine>{{3, "loader.xode", d.format()}}));
     }
 }
 
@@ -530,9 +532,11 @@ TEST(XODEParser, RefusesWhatIsNoXODEDocument) {
     XODEParserV1 parser;
     XODERecordCollector records(parser);
     EXPECT_FALSE(parser.load(nullptr));
-    EXPECT_TRUE(log.contains(3, "loader.xode", "XODEParserV1::load(): no document to read"));
+    EXPECT_TRUE(log.lines().empty()) << "no document: its reader has said why";
     EXPECT_FALSE(loadXodeText(parser, "<scene/>", "scene.xml"));
-    EXPECT_TRUE(log.contains(3, "loader.xode", "scene.xml:1:1: XODEParserV1::load(): the root element is <scene>, not <xode>"));
+    EXPECT_TRUE(log.contains(3, "loader.xode",
+                             "scene.xml:1:1: XODEParserV1::load(): not an XODE document: the root element is <scene>, "
+                             "not <xode>"));
     EXPECT_TRUE(records.order.empty());
 }
 

@@ -93,9 +93,10 @@ public:
 
     // The version of the format the parser reads.
     virtual Version getVersion() const = 0;
-    // Walks the document and fires the record signals. Returns false, after logging each problem
-    // at level 3 with its location, when the document is missing or not a dotScene, or holds a value
-    // that cannot be read; records already fired stay fired, none follow the first problem.
+    // Reads the whole document, then fires the record signals. Returns false and fires nothing when
+    // the document is missing (nothing is logged: whoever failed to read it has), is not a
+    // dotScene or holds a value that cannot be read (each problem logged at level 3 as
+    // "<file>:<line>:<column>: DotSceneParserV1::<hook>(): <message>").
     virtual bool load(const SharedPtr<dom::INode>& document) = 0;
     // Forgets what the last load left behind (the load state is also reset by every load).
     virtual void reset() = 0;

@@ -1,18 +1,17 @@
 #include <ovra/data/parser/dotscene/DotSceneParserV1.h>
 
-#include <ovra/base/Logger.h>
+#include <ovra/base/Diagnostic.h>
 #include <ovra/base/Math.h>
 #include <ovra/base/StringUtil.h>
+#include <ovra/data/parser/detail/AttributeSet.h>
+#include <ovra/data/parser/detail/ElementReader.h>
+#include <ovra/data/parser/detail/ValueParsing.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace ovra {
@@ -23,82 +22,10 @@ namespace {
 
 const char* const kDomain = "loader.dotscene";
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The plain decimals exporters write ("-12.5", "0.923880") up to the end of the text or a blank:
-// an optional '-', digits with at most one point, at most ten of them after it, and at most 2^24
-// once the point is dropped. Both operands of the division are then exact floats, so its one
-// rounding gives the correctly rounded value, as from_chars would. Returns where the number ends,
-// or null for anything else, which from_chars reads.
-const char* parsePlainDecimal(const char* text, float& out) {
-    static const float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    auto digit = [](char c) { return static_cast<unsigned int>(c - '0'); };
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    // Unsigned arithmetic may wrap for long inputs; those are refused by their length below.
-    std::uint32_t mantissa = 0;
-    const char* first = p;
-    for (; digit(*p) < 10; ++p) mantissa = mantissa * 10 + digit(*p);
-    std::ptrdiff_t digits = p - first;
-    std::ptrdiff_t fractionDigits = 0;
-    if (*p == '.') {
-        const char* point = ++p;
-        for (; digit(*p) < 10; ++p) mantissa = mantissa * 10 + digit(*p);
-        fractionDigits = p - point;
-        digits += fractionDigits;
-    }
-    if (*p != '\0' && !isSpace(*p)) return nullptr;
-    if (digits == 0 || digits > 9 || mantissa > (1u << 24) || fractionDigits > 10) return nullptr;
-    const float value = static_cast<float>(mantissa) / kPowersOfTen[fractionDigits];
-    out = negative ? -value : value;
-    return p;
-}
-
-// C-locale float with optional surrounding blanks and a leading '+'; false for anything else,
-// for an overflow and for inf/nan.
-bool parseFloat(const char* text, float& out) {
-    const char* begin = text;
-    while (isSpace(*begin)) ++begin;
-    if (*begin == '+') ++begin;
-    float value = 0.0f;
-    if (const char* end = parsePlainDecimal(begin, value)) {
-        while (isSpace(*end)) ++end;
-        if (*end != '\0') return false;  // more after the blanks
-        out = value;
-        return true;
-    }
-    const char* end = begin + std::strlen(begin);
-    while (end != begin && isSpace(end[-1])) --end;
-    if (begin == end) return false;
-    const auto result = std::from_chars(begin, end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return false;
-    out = value;
-    return true;
-}
-
-// ASCII case-insensitive comparison with a lower-case word.
-bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
-    if (text.size() != lowerCase.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != lowerCase[i]) return false;
-    }
-    return true;
-}
-
-// true/false/yes/no/1/0, any case; false when the word is none of them.
-bool parseBool(std::string_view word, bool& out) {
-    if (equalsIgnoringCase(word, "true") || equalsIgnoringCase(word, "yes") || word == "1") {
-        out = true;
-        return true;
-    }
-    if (equalsIgnoringCase(word, "false") || equalsIgnoringCase(word, "no") || word == "0") {
-        out = false;
-        return true;
-    }
-    return false;
-}
+using detail::AttributeSet;
+using detail::ElementReader;
+using detail::equalsIgnoringCase;
+using FunctionScope = detail::ElementReader::FunctionScope;
 
 bool isAttachmentTag(std::string_view tag) { return tag == "entity" || tag == "light" || tag == "camera"; }
 
@@ -139,8 +66,12 @@ void applyFrame(const Vector3& translation, const Quaternion& rotation, const Ve
 
 // What one load needs to remember while it walks.
 struct DotSceneParserV1::LoadState {
+    using Record = std::variant<NodeDesc, EntityDesc, CameraDesc, LightDesc>;
+
     SharedPtr<dom::INode> document;
-    bool failed = false;
+    ElementReader reader{kDomain, "DotSceneParserV1"};
+    // What the walk found, fired once the whole document has been read without an error.
+    std::vector<Record> records;
     bool ogreMax = false;  // angleX/Y/Z are radians in OgreMax files
     bool hasNodesFrame = false;
     Vector3 nodesTranslation;
@@ -153,39 +84,6 @@ struct DotSceneParserV1::LoadState {
     EntityDesc entity;  // the record readAttachment() fills for every entity
 };
 
-// The attributes of one element, fetched with one call: the readers look up several per element,
-// most of them absent. Valid while the element lives.
-class DotSceneParserV1::AttributeSet {
-public:
-    explicit AttributeSet(const dom::INode& element)
-        : element_(element), count_(element.getAttributes(views_, kCapacity)) {}
-
-    // The attribute's text, or null when the element lacks it.
-    const char* find(const char* name) const {
-        if (count_ > kCapacity) return element_.findAttribute(name);
-        for (std::size_t i = 0; i < count_; ++i) {
-            if (sameText(views_[i].name, name)) return views_[i].value;
-        }
-        return nullptr;
-    }
-    bool has(const char* name) const { return find(name) != nullptr; }
-    const dom::INode& element() const { return element_; }
-
-private:
-    static constexpr std::size_t kCapacity = 16;
-
-    static bool sameText(const char* a, const char* b) {
-        for (; *a == *b; ++a, ++b) {
-            if (*a == '\0') return true;
-        }
-        return false;
-    }
-
-    const dom::INode& element_;
-    dom::INode::AttributeView views_[kCapacity];
-    std::size_t count_;
-};
-
 DotSceneParserV1::DotSceneParserV1() : state_(new LoadState) {}
 DotSceneParserV1::~DotSceneParserV1() = default;
 
@@ -195,26 +93,46 @@ void DotSceneParserV1::reset() { state_.reset(new LoadState); }
 
 bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
     reset();
-    if (!document) {
-        logging::logger::instance().log(3, kDomain, "DotSceneParserV1::load(): no document to read");
-        return false;
-    }
+    // No document: whoever failed to read the file has reported why.
+    if (!document) return false;
     state_->document = document;
-    if (document->getNameView() != "scene") {
-        reportError(*document, "load",
-                    "not a dotScene document: the root element is '" + document->getName() + "', not 'scene'");
-        state_->document.reset();
-        return false;
+    bool ok = false;
+    {
+        ElementReader& reader = state_->reader;
+        const FunctionScope reporting(reader, "load");
+        if (document->getNameView() != "scene") {
+            reader.error(*document, "not a dotScene document: the root element is <" + document->getName() +
+                                        ">, not <scene>");
+        } else {
+            ok = readScene(document) && reader.errorCount() == 0;
+        }
     }
-    const bool ok = readScene(document) && !state_->failed;
     state_->document.reset();
+    if (ok) fireRecords();  // may reset() the state: a slot may load again
+    state_->records.clear();
     return ok;
 }
 
+void DotSceneParserV1::fireRecords() {
+    // Moved out first: a slot may call load() on this parser again.
+    std::vector<LoadState::Record> records;
+    records.swap(state_->records);
+    for (const LoadState::Record& record : records) {
+        switch (record.index()) {
+        case 0: nodeSignal_(std::get<0>(record)); break;
+        case 1: entitySignal_(std::get<1>(record)); break;
+        case 2: cameraSignal_(std::get<2>(record)); break;
+        case 3: lightSignal_(std::get<3>(record)); break;
+        default: break;
+        }
+    }
+}
+
 bool DotSceneParserV1::readScene(const NodePtr& scene) {
+    const FunctionScope reporting(state_->reader, "readScene");
     const std::string_view version = attributeOr(*scene, "formatVersion", std::string_view());
     if (!version.empty() && version[0] != '1') {
-        reportWarning(*scene, "readScene", "format version '" + std::string(version) + "' is not 1.x; reading it as 1.1");
+        state_->reader.warning(*scene, "format version '" + std::string(version) + "' is not 1.x; reading it as 1.1");
     }
     state_->ogreMax = scene->findAttribute("ogreMaxVersion") != nullptr;
     bool ok = true;
@@ -240,6 +158,7 @@ bool DotSceneParserV1::readScene(const NodePtr& scene) {
 }
 
 bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
+    const FunctionScope reporting(state_->reader, "readNodes");
     bool ok = true;
     // A transform on <nodes> places the whole scene; it is folded into the top-level nodes.
     LoadState& state = *state_;
@@ -287,7 +206,7 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
             Frame inner{&child->getNodes(), desc.name, std::string(), Vector3(), 0};
             if (const NodePtr* track = findChild(*child, "trackTarget")) {
                 inner.trackTarget = attributeOr(**track, "nodeName", std::string_view());
-                if (inner.trackTarget.empty()) reportWarning(**track, "readNodes", "trackTarget without nodeName ignored");
+                if (inner.trackTarget.empty()) state_->reader.warning(**track, "trackTarget without nodeName ignored");
                 if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, inner.trackOffset) && ok;
             }
             emit(desc);
@@ -302,7 +221,7 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
 bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
     bool ok = true;
     const AttributeSet attributes(*node);
-    readName(attributes, "node", desc.name);
+    readName(attributes.find("name"), "node", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     // One pass over the children: the first of each kind counts, as in OGRE's loader.
@@ -383,13 +302,14 @@ std::string DotSceneParserV1::emitOffsetNode(const std::string& parentName, cons
 }
 
 bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
+    const FunctionScope reporting(state_->reader, "readEntity");
     const AttributeSet attributes(*entity);
-    readName(attributes, "entity", desc.name);
+    readName(attributes.find("name"), "entity", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     const char* mesh = attributes.find("meshFile");
     if (mesh == nullptr) {
-        reportError(*entity, "readEntity", "element 'entity' has no attribute 'meshFile'");
+        state_->reader.error(*entity, "<entity> lacks the attribute 'meshFile'");
         return false;
     }
     desc.meshName.assign(mesh);
@@ -398,7 +318,7 @@ bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
     } else if (const char* materialFile = attributes.find("materialFile")) {
         desc.materialName = materialFile;
     }
-    readBool(attributes, "castShadows", desc.castShadows, "readEntity");
+    state_->reader.readBool(attributes, "castShadows", desc.castShadows, logging::kWarning);
     return true;
 }
 
@@ -411,15 +331,12 @@ bool DotSceneParserV1::readScale(const NodePtr& scale, Vector3& value) {
 }
 
 bool DotSceneParserV1::readVector(const NodePtr& element, Vector3& value) {
-    const AttributeSet attributes(*element);
-    bool ok = readFloat(attributes, "x", value.x, "readVector");
-    ok = readFloat(attributes, "y", value.y, "readVector") && ok;
-    ok = readFloat(attributes, "z", value.z, "readVector") && ok;
-    return ok;
+    const FunctionScope reporting(state_->reader, "readVector");
+    return state_->reader.readVector(AttributeSet(*element), value);
 }
 
 bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation) {
-    const char* const fn = "readRotation";
+    const FunctionScope reporting(state_->reader, "readRotation");
     const AttributeSet element(*rotation);
     auto has = [&element](const char* name) { return element.has(name); };
     bool ok = true;
@@ -430,41 +347,30 @@ bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orienta
     const char* const qy = element.find("qy");
     const char* const qz = element.find("qz");
     if (qw != nullptr || qx != nullptr || qy != nullptr || qz != nullptr) {
-        ok = readFloatText(element, "qw", qw, q.w, fn) && ok;
-        ok = readFloatText(element, "qx", qx, q.x, fn) && ok;
-        ok = readFloatText(element, "qy", qy, q.y, fn) && ok;
-        ok = readFloatText(element, "qz", qz, q.z, fn) && ok;
+        ok = state_->reader.readFloatText(element, "qw", qw, q.w) && ok;
+        ok = state_->reader.readFloatText(element, "qx", qx, q.x) && ok;
+        ok = state_->reader.readFloatText(element, "qy", qy, q.y) && ok;
+        ok = state_->reader.readFloatText(element, "qz", qz, q.z) && ok;
     } else if (has("angle")) {
         Vector3 axis;
         float angle = 0.0f;
-        ok = readFloat(element, "axisX", axis.x, fn) && ok;
-        ok = readFloat(element, "axisY", axis.y, fn) && ok;
-        ok = readFloat(element, "axisZ", axis.z, fn) && ok;
-        ok = readFloat(element, "angle", angle, fn) && ok;
+        ok = state_->reader.readVector(element, axis, "axisX", "axisY", "axisZ") && ok;
+        ok = state_->reader.readFloat(element, "angle", angle) && ok;
         q = Quaternion::fromAxisAngle(axis, angle);
     } else if (has("angleX") || has("angleY") || has("angleZ")) {
         Vector3 angles;
-        ok = readFloat(element, "angleX", angles.x, fn) && ok;
-        ok = readFloat(element, "angleY", angles.y, fn) && ok;
-        ok = readFloat(element, "angleZ", angles.z, fn) && ok;
+        ok = state_->reader.readVector(element, angles, "angleX", "angleY", "angleZ") && ok;
         if (!state_->ogreMax) angles *= Math::fDeg2Rad;
-        const Quaternion rx = Quaternion::fromAxisAngle(Vector3(1, 0, 0), angles.x);
-        const Quaternion ry = Quaternion::fromAxisAngle(Vector3(0, 1, 0), angles.y);
-        const Quaternion rz = Quaternion::fromAxisAngle(Vector3(0, 0, 1), angles.z);
         const char* written = element.find("order");
         std::string order = StringUtil::toLowerCase(written != nullptr ? written : "xyz");
         if (order.size() != 3 || order.find('x') == std::string::npos || order.find('y') == std::string::npos ||
             order.find('z') == std::string::npos) {
-            reportWarning(*rotation, fn, "unknown rotation order '" + order + "'; using xyz");
+            state_->reader.warning(*rotation, "unknown rotation order '" + order + "'; using xyz");
             order = "xyz";
         }
-        q = Quaternion::kIdentity;
-        for (const char axis : order) q = q * (axis == 'x' ? rx : axis == 'y' ? ry : rz);
+        q = ElementReader::eulerRotation(angles, order.c_str());
     } else if (has("w") || has("x") || has("y") || has("z")) {
-        ok = readFloat(element, "w", q.w, fn) && ok;
-        ok = readFloat(element, "x", q.x, fn) && ok;
-        ok = readFloat(element, "y", q.y, fn) && ok;
-        ok = readFloat(element, "z", q.z, fn) && ok;
+        ok = state_->reader.readQuaternion(element, q) && ok;
     } else {
         q = Quaternion::kIdentity;
     }
@@ -474,11 +380,11 @@ bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orienta
 }
 
 bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
-    const char* const fn = "readLight";
+    const FunctionScope reporting(state_->reader, "readLight");
     const dom::INode& element = *light;
     const AttributeSet attributes(element);
     bool ok = true;
-    readName(attributes, "light", desc.name);
+    readName(attributes.find("name"), "light", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     const char* written = attributes.find("type");
@@ -490,14 +396,14 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
     } else if (equalsIgnoringCase(type, "spot") || equalsIgnoringCase(type, "spotlight")) {
         desc.type = 2;
     } else {
-        reportWarning(element, fn, "light type '" + std::string(type) + "' is read as a point light");
+        state_->reader.warning(element, "light type '" + std::string(type) + "' is read as a point light");
         desc.type = 0;
     }
-    readBool(attributes, "visible", desc.visible, fn);
+    state_->reader.readBool(attributes, "visible", desc.visible, logging::kWarning);
     if (attributes.has("castShadows")) {
-        readBool(attributes, "castShadows", desc.castShadows, fn);
+        state_->reader.readBool(attributes, "castShadows", desc.castShadows, logging::kWarning);
     } else {
-        readBool(attributes, "shadow", desc.castShadows, fn);
+        state_->reader.readBool(attributes, "shadow", desc.castShadows, logging::kWarning);
     }
     if (const NodePtr* colour = childOf(element, "colourDiffuse", "colorDiffuse")) ok = readColour(*colour, desc.diffuseColour) && ok;
     if (const NodePtr* colour = childOf(element, "colourSpecular", "colorSpecular")) ok = readColour(*colour, desc.specularColour) && ok;
@@ -508,34 +414,31 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
     if (direction == nullptr) direction = findChild(element, "directionVector");
     if (direction != nullptr) {
         Vector3 value = desc.direction;
-        ok = readVector(*direction, value) && ok;
-        if (value != Vector3()) {
+        if (!readVector(*direction, value)) {
+            ok = false;  // reported; what was read is not a direction to judge
+        } else if (value != Vector3()) {
             desc.direction = value.normalisedCopy();
         } else {
-            reportWarning(**direction, fn, "zero light direction ignored; the light shines down -Z");
+            state_->reader.warning(**direction, "zero light direction ignored; the light shines down -Z");
         }
     }
     return ok;
 }
 
 bool DotSceneParserV1::readColour(const NodePtr& element, Color& colour) {
-    const char* const fn = "readColour";
+    const FunctionScope reporting(state_->reader, "readColour");
     Color value(0.0f, 0.0f, 0.0f, 1.0f);
-    const AttributeSet attributes(*element);
-    bool ok = readFloat(attributes, "r", value.r, fn);
-    ok = readFloat(attributes, "g", value.g, fn) && ok;
-    ok = readFloat(attributes, "b", value.b, fn) && ok;
-    ok = readFloat(attributes, "a", value.a, fn) && ok;
+    const bool ok = state_->reader.readColour(AttributeSet(*element), value);
     colour = value;
     return ok;
 }
 
 bool DotSceneParserV1::readLightRange(const NodePtr& range, LightDesc& desc) {
-    const char* const fn = "readLightRange";
+    const FunctionScope reporting(state_->reader, "readLightRange");
     const AttributeSet attributes(*range);
-    bool ok = readFloat(attributes, "inner", desc.spotInnerAngle, fn);
-    ok = readFloat(attributes, "outer", desc.spotOuterAngle, fn) && ok;
-    ok = readFloat(attributes, "falloff", desc.spotFalloff, fn) && ok;
+    bool ok = state_->reader.readFloat(attributes, "inner", desc.spotInnerAngle);
+    ok = state_->reader.readFloat(attributes, "outer", desc.spotOuterAngle) && ok;
+    ok = state_->reader.readFloat(attributes, "falloff", desc.spotFalloff) && ok;
     // A full cone angle cannot exceed pi: larger values are degrees (older OGRE loaders).
     if (desc.spotOuterAngle > Math::fPi || desc.spotInnerAngle > Math::fPi) {
         desc.spotInnerAngle *= Math::fDeg2Rad;
@@ -545,32 +448,32 @@ bool DotSceneParserV1::readLightRange(const NodePtr& range, LightDesc& desc) {
 }
 
 bool DotSceneParserV1::readLightAttenuation(const NodePtr& attenuation, LightDesc& desc) {
-    const char* const fn = "readLightAttenuation";
+    const FunctionScope reporting(state_->reader, "readLightAttenuation");
     const AttributeSet attributes(*attenuation);
-    bool ok = readFloat(attributes, "range", desc.attenuationRange, fn);
-    ok = readFloat(attributes, "constant", desc.attenuationConstant, fn) && ok;
-    ok = readFloat(attributes, "linear", desc.attenuationLinear, fn) && ok;
+    bool ok = state_->reader.readFloat(attributes, "range", desc.attenuationRange);
+    ok = state_->reader.readFloat(attributes, "constant", desc.attenuationConstant) && ok;
+    ok = state_->reader.readFloat(attributes, "linear", desc.attenuationLinear) && ok;
     const char* quadratic = attributes.has("quadratic") ? "quadratic" : "quadric";
-    ok = readFloat(attributes, quadratic, desc.attenuationQuadratic, fn) && ok;
+    ok = state_->reader.readFloat(attributes, quadratic, desc.attenuationQuadratic) && ok;
     return ok;
 }
 
 bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
-    const char* const fn = "readCamera";
+    const FunctionScope reporting(state_->reader, "readCamera");
     const dom::INode& element = *camera;
     const AttributeSet attributes(element);
     bool ok = true;
-    readName(attributes, "camera", desc.name);
+    readName(attributes.find("name"), "camera", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     float fov = desc.fov * Math::fDeg2Rad;
-    if (readFloat(attributes, "fov", fov, fn)) {
+    if (state_->reader.readFloat(attributes, "fov", fov)) {
         // Files write radians; a value above pi can only be degrees.
         desc.fov = fov > Math::fPi ? fov : fov * Math::fRad2Deg;
     } else {
         ok = false;
     }
-    ok = readFloat(attributes, "aspectRatio", desc.aspectRatio, fn) && ok;
+    ok = state_->reader.readFloat(attributes, "aspectRatio", desc.aspectRatio) && ok;
     const char* projection = attributes.find("projectionType");
     if (projection == nullptr) projection = attributes.find("type");
     if (projection != nullptr) {
@@ -579,7 +482,7 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
         } else if (equalsIgnoringCase(projection, "orthographic")) {
             desc.projectionType = 0;
         } else {
-            reportWarning(element, fn, "projection type '" + std::string(projection) + "' is read as perspective");
+            state_->reader.warning(element, "projection type '" + std::string(projection) + "' is read as perspective");
             desc.projectionType = 1;
         }
     }
@@ -590,7 +493,7 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
     // 1.0 files put the track target on the camera itself.
     if (const NodePtr* track = findChild(element, "trackTarget")) {
         desc.trackTarget = attributeOr(**track, "nodeName", std::string_view());
-        if (desc.trackTarget.empty()) reportWarning(**track, fn, "trackTarget without nodeName ignored");
+        if (desc.trackTarget.empty()) state_->reader.warning(**track, "trackTarget without nodeName ignored");
         desc.trackOffset = Vector3();
         if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, desc.trackOffset) && ok;
     }
@@ -598,42 +501,16 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
 }
 
 bool DotSceneParserV1::readCameraClipping(const NodePtr& clipping, CameraDesc& desc) {
-    const char* const fn = "readCameraClipping";
+    const FunctionScope reporting(state_->reader, "readCameraClipping");
     const AttributeSet attributes(*clipping);
     const char* nearName = attributes.has("near") ? "near" : "nearPlaneDist";
     const char* farName = attributes.has("far") ? "far" : "farPlaneDist";
-    bool ok = readFloat(attributes, nearName, desc.nearClipDistance, fn);
-    ok = readFloat(attributes, farName, desc.farClipDistance, fn) && ok;
+    bool ok = state_->reader.readFloat(attributes, nearName, desc.nearClipDistance);
+    ok = state_->reader.readFloat(attributes, farName, desc.farClipDistance) && ok;
     return ok;
 }
 
-bool DotSceneParserV1::readFloat(const AttributeSet& attributes, const char* name, float& value,
-                                 const char* function) {
-    return readFloatText(attributes, name, attributes.find(name), value, function);
-}
-
-bool DotSceneParserV1::readFloatText(const AttributeSet& attributes, const char* name, const char* text,
-                                     float& value, const char* function) {
-    if (text == nullptr) return true;
-    if (parseFloat(text, value)) return true;
-    const dom::INode& element = attributes.element();
-    reportError(element, function,
-                "attribute '" + std::string(name) + "' of element '" + std::string(element.getNameView()) +
-                    "' is not a number: \"" + text + "\"");
-    return false;
-}
-
-void DotSceneParserV1::readBool(const AttributeSet& attributes, const char* name, bool& value, const char* function) {
-    const char* text = attributes.find(name);
-    if (text == nullptr || parseBool(text, value)) return;
-    const dom::INode& element = attributes.element();
-    reportWarning(element, function,
-                  "attribute '" + std::string(name) + "' of element '" + std::string(element.getNameView()) +
-                      "' is not a boolean: \"" + text + "\"; keeping " + (value ? "true" : "false"));
-}
-
-void DotSceneParserV1::readName(const AttributeSet& attributes, const std::string& base, std::string& name) {
-    const char* written = attributes.find("name");
+void DotSceneParserV1::readName(const char* written, const std::string& base, std::string& name) {
     if (written != nullptr && *written != '\0') {
         name.assign(written);
     } else {
@@ -662,39 +539,11 @@ std::string DotSceneParserV1::generateName(const std::string& base) {
     }
 }
 
-void DotSceneParserV1::reportError(const dom::INode& element, const char* function, const std::string& message) {
-    state_->failed = true;
-    auto& log = logging::logger::instance();
-    if (!log.accepts(3)) return;
-    std::ostringstream text;
-    text << element.getFile() << ':' << element.getLine() << ": DotSceneParserV1::" << function << "(): " << message;
-    log.log(3, kDomain, text.str());
-}
-
-void DotSceneParserV1::reportWarning(const dom::INode& element, const char* function, const std::string& message) {
-    auto& log = logging::logger::instance();
-    if (!log.accepts(4)) return;
-    std::ostringstream text;
-    text << element.getFile() << ':' << element.getLine() << ": DotSceneParserV1::" << function << "(): " << message;
-    log.log(4, kDomain, text.str());
-}
-
-// Once a problem has been found no further record goes out; the walk goes on to report the rest.
-void DotSceneParserV1::emit(const NodeDesc& desc) {
-    if (!state_->failed) nodeSignal_(desc);
-}
-
-void DotSceneParserV1::emit(const EntityDesc& desc) {
-    if (!state_->failed) entitySignal_(desc);
-}
-
-void DotSceneParserV1::emit(const CameraDesc& desc) {
-    if (!state_->failed) cameraSignal_(desc);
-}
-
-void DotSceneParserV1::emit(const LightDesc& desc) {
-    if (!state_->failed) lightSignal_(desc);
-}
+// Records are kept until the whole document has been read: a document with an error fires none.
+void DotSceneParserV1::emit(const NodeDesc& desc) { state_->records.emplace_back(desc); }
+void DotSceneParserV1::emit(const EntityDesc& desc) { state_->records.emplace_back(desc); }
+void DotSceneParserV1::emit(const CameraDesc& desc) { state_->records.emplace_back(desc); }
+void DotSceneParserV1::emit(const LightDesc& desc) { state_->records.emplace_back(desc); }
 
 }  // namespace dotscene
 }  // namespace parser

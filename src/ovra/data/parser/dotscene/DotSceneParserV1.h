@@ -45,7 +45,6 @@ protected:
 
 private:
     struct LoadState;
-    class AttributeSet;
 
     // Attachments found under a node element (or the scene): entity, light, camera.
     bool readAttachment(const NodePtr& element, std::string_view tag, const std::string& parentName,
@@ -53,18 +52,12 @@ private:
     // Emits an extra node under `parentName` carrying an attachment's own offset; returns its name.
     std::string emitOffsetNode(const std::string& parentName, const std::string& base, const Vector3& position,
                                const Quaternion& orientation);
-    // Reads the float attribute `name` when present; false (logged) when it is not a number.
-    bool readFloat(const AttributeSet& attributes, const char* name, float& value, const char* function);
-    // The same for the text of attribute `name`, already looked up (null when absent).
-    bool readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value,
-                       const char* function);
-    // Reads the boolean attribute `name` when present; an unknown word is warned about and ignored.
-    void readBool(const AttributeSet& attributes, const char* name, bool& value, const char* function);
     // Sets `name` to the element's name attribute, or to a generated name unique within the file.
-    void readName(const AttributeSet& attributes, const std::string& base, std::string& name);
+    // `written` is the element's name attribute, null when it has none.
+    void readName(const char* written, const std::string& base, std::string& name);
     std::string generateName(const std::string& base);
-    void reportError(const dom::INode& element, const char* function, const std::string& message);
-    void reportWarning(const dom::INode& element, const char* function, const std::string& message);
+    // Fires the records kept by emit(), in document order.
+    void fireRecords();
 
     void emit(const NodeDesc& desc);
     void emit(const EntityDesc& desc);

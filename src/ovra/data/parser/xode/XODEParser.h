@@ -94,9 +94,10 @@ public:
 
     // The version of the format the parser reads.
     virtual Version getVersion() const = 0;
-    // Reads the document and fires the records, then the parse-ended signal. Returns false, after
-    // logging every problem at level 3 with file, line and attribute, when the document is missing,
-    // is not XODE or holds a value or reference that cannot be used; then no signal fires at all.
+    // Reads the document and fires the records, then the parse-ended signal. Returns false, and no
+    // signal fires at all, when the document is missing (nothing is logged: whoever failed to read
+    // it has), is not XODE or holds a value or reference that cannot be used (every problem logged
+    // at level 3 with file, line, column and attribute).
     virtual bool load(const SharedPtr<dom::INode>& document) = 0;
     // Forgets what the last load left behind (every load also starts afresh).
     virtual void reset() = 0;

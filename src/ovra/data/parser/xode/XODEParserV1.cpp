@@ -1,7 +1,11 @@
 #include <ovra/data/parser/xode/XODEParserV1.h>
 
+#include <ovra/base/Diagnostic.h>
 #include <ovra/base/Logger.h>
 #include <ovra/base/Math.h>
+#include <ovra/data/parser/detail/AttributeSet.h>
+#include <ovra/data/parser/detail/ElementReader.h>
+#include <ovra/data/parser/detail/ValueParsing.h>
 
 #include <algorithm>
 #include <charconv>
@@ -70,32 +74,6 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// A decimal number that fits a float; "nan", "inf" and trailing text are refused.
-bool parseNumber(const std::string& text, float& value) {
-    const std::string t = trim(text);
-    if (t.empty()) return false;
-    const char* begin = t.data();
-    const char* end = t.data() + t.size();
-    if (*begin == '+') ++begin;
-    double parsed = 0.0;
-    const auto result = std::from_chars(begin, end, parsed, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != end) return false;
-    if (!std::isfinite(parsed) || std::fabs(parsed) > double(std::numeric_limits<float>::max())) return false;
-    value = float(parsed);
-    return true;
-}
-
-// "<file>:<line>:<column>: XODEParserV1::<function>(): <message>" at `level`, built only when a
-// sink takes that level.
-void logLocated(int level, const SharedPtr<dom::INode>& element, const char* function, const std::string& message) {
-    logging::logger& log = logging::logger::instance();
-    if (!log.accepts(level)) return;
-    std::ostringstream line;
-    if (element) line << element->getFile() << ":" << element->getLine() << ":" << element->getColumn() << ": ";
-    line << "XODEParserV1::" << function << "(): " << message;
-    log.log(level, kDomain, line.str());
-}
-
 template <class T, class... Args>
 SharedPtr<T> makeDesc(Args&&... args) {
     return std::make_shared<T>(std::forward<Args>(args)...);
@@ -106,6 +84,10 @@ SharedPtr<T> makeDesc(Args&&... args) {
 using Record = std::variant<XODEParser::BodyDesc, XODEParser::GeomDesc, XODEParser::MassDesc, XODEParser::JointDesc,
                             XODEParser::MaterialDesc>;
 
+using detail::AttributeSet;
+using detail::ElementReader;
+using FunctionScope = detail::ElementReader::FunctionScope;
+
 struct XODEParserV1::LoadState {
     struct Reference {
         NodePtr element;  // the link element naming the body
@@ -115,34 +97,10 @@ struct XODEParserV1::LoadState {
     std::vector<Record> records;
     std::vector<Reference> references;
     std::unordered_set<std::string> bodyNames;
-    unsigned int errors = 0;
 };
 
-namespace {
-
-// Names the hook that reports problems while it runs.
-class FunctionScope {
-public:
-    FunctionScope(const char*& current, const char* function) : current_(current), previous_(current) {
-        current_ = function;
-    }
-    ~FunctionScope() { current_ = previous_; }
-    FunctionScope(const FunctionScope&) = delete;
-    FunctionScope& operator=(const FunctionScope&) = delete;
-
-private:
-    const char*& current_;
-    const char* previous_;
-};
-
-}  // namespace
-
-#define OVRA_XODE_FUNCTION(name) FunctionScope functionScope_(function_, name)
-// Reports in the name of the hook that is running.
-#define OVRA_XODE_ERROR(element, message) error(element, function_, message)
-#define OVRA_XODE_WARNING(element, message) warning(element, function_, message)
-
-XODEParserV1::XODEParserV1() : state_(std::make_unique<LoadState>()) {}
+XODEParserV1::XODEParserV1()
+    : state_(std::make_unique<LoadState>()), reader_(std::make_unique<ElementReader>(kDomain, "XODEParserV1")) {}
 XODEParserV1::~XODEParserV1() = default;
 
 Version XODEParserV1::getVersion() const { return Version(1, 0, 23); }
@@ -151,18 +109,19 @@ void XODEParserV1::reset() { state_ = std::make_unique<LoadState>(); }
 
 bool XODEParserV1::load(const SharedPtr<dom::INode>& document) {
     reset();
-    OVRA_XODE_FUNCTION("load");
-    if (!document) {
-        logging::logger::instance().log(3, kDomain, "XODEParserV1::load(): no document to read");
-        return false;
+    // No document: whoever failed to read the file has reported why.
+    if (!document) return false;
+    reader_->resetErrors();
+    {
+        const FunctionScope reporting(*reader_, "load");
+        if (document->getName() != "xode") {
+            reader_->error(*document, "not an XODE document: the root element is <" + document->getName() + ">, not <xode>");
+            return false;
+        }
+        readXODE(document);
+        checkReferences();
     }
-    if (document->getName() != "xode") {
-        OVRA_XODE_ERROR(document, "the root element is <" + document->getName() + ">, not <xode>");
-        return false;
-    }
-    readXODE(document);
-    checkReferences();
-    if (state_->errors > 0) {
+    if (reader_->errorCount() > 0) {
         reset();
         return false;
     }
@@ -189,11 +148,11 @@ void XODEParserV1::fireRecords() {
 }
 
 bool XODEParserV1::checkReferences() {
-    OVRA_XODE_FUNCTION("readJoint");
+    const FunctionScope reporting(*reader_, "readJoint");
     bool ok = true;
     for (const LoadState::Reference& reference : state_->references) {
         if (state_->bodyNames.count(reference.bodyName) != 0) continue;
-        OVRA_XODE_ERROR(reference.element, "attribute 'body' of <" + reference.element->getName() + ">: no body is called '" +
+        reader_->error(*reference.element, "attribute 'body' of <" + reference.element->getName() + ">: no body is called '" +
                                      reference.bodyName + "'");
         ok = false;
     }
@@ -203,26 +162,9 @@ bool XODEParserV1::checkReferences() {
 // ---------------------------------------------------------------------------------------------
 // Reporting and attribute readers
 
-void XODEParserV1::error(const NodePtr& element, const char* function, const std::string& message) {
-    ++state_->errors;
-    logLocated(3, element, function, message);
-}
-
-void XODEParserV1::warning(const NodePtr& element, const char* function, const std::string& message) {
-    logLocated(4, element, function, message);
-}
-
 bool XODEParserV1::readFloat(const NodePtr& element, const char* name, float& value, bool required) {
-    if (!element->hasAttribute(name)) {
-        if (!required) return true;
-        OVRA_XODE_ERROR(element, "<" + element->getName() + "> lacks the attribute '" + name + "'");
-        return false;
-    }
-    const std::string text = element->getAttribute(name, std::string());
-    if (parseNumber(text, value)) return true;
-    OVRA_XODE_ERROR(element, "attribute '" + std::string(name) + "' of <" + element->getName() + "> is not a number: '" +
-                                 text + "'");
-    return false;
+    const AttributeSet attributes(*element);
+    return required ? reader_->requireFloat(attributes, name, value) : reader_->readFloat(attributes, name, value);
 }
 
 bool XODEParserV1::readPositive(const NodePtr& element, const char* name, float& value) {
@@ -230,39 +172,25 @@ bool XODEParserV1::readPositive(const NodePtr& element, const char* name, float&
     if (value > 0.0f && value <= kMaxSize) return true;
     std::ostringstream message;
     message << "attribute '" << name << "' of <" << element->getName() << "> must lie in (0, " << kMaxSize
-            << "]: '" << element->getAttribute(name, std::string()) << "'";
-    OVRA_XODE_ERROR(element, message.str());
+            << "]: \"" << element->getAttribute(name, std::string()) << "\"";
+    reader_->error(*element, message.str());
     return false;
 }
 
 bool XODEParserV1::checkRange(const NodePtr& element, const char* name, float value, float low, float high,
                               const char* rule) {
     if (value >= low && value <= high) return true;
-    OVRA_XODE_ERROR(element, "attribute '" + std::string(name) + "' of <" + element->getName() + "> " + rule + ": '" +
-                                 element->getAttribute(name, std::string()) + "'");
+    reader_->error(*element, "attribute '" + std::string(name) + "' of <" + element->getName() + "> " + rule + ": \"" +
+                                 element->getAttribute(name, std::string()) + "\"");
     return false;
 }
 
 bool XODEParserV1::readVector(const NodePtr& element, Vector3& value) {
-    bool ok = readFloat(element, "x", value.x, false);
-    ok = readFloat(element, "y", value.y, false) && ok;
-    return readFloat(element, "z", value.z, false) && ok;
+    return reader_->readVector(AttributeSet(*element), value);
 }
 
 bool XODEParserV1::readBool(const NodePtr& element, const char* name, bool& value) {
-    if (!element->hasAttribute(name)) return true;
-    const std::string text = trim(element->getAttribute(name, std::string()));
-    if (text == "true" || text == "1") {
-        value = true;
-        return true;
-    }
-    if (text == "false" || text == "0") {
-        value = false;
-        return true;
-    }
-    OVRA_XODE_ERROR(element, "attribute '" + std::string(name) + "' of <" + element->getName() +
-                                 "> is not a boolean (true, false, 1 or 0): '" + text + "'");
-    return false;
+    return reader_->readBool(AttributeSet(*element), name, value, logging::kError);
 }
 
 std::string XODEParserV1::bodyNameOf(const NodePtr& body) const {
@@ -281,7 +209,7 @@ bool XODEParserV1::withinDepth(const NodePtr& element, const Scope& parent) {
     std::ostringstream message;
     message << "elements nest deeper than " << MAX_DEPTH << " levels; <" << element->getName()
             << "> and what it holds are not read";
-    OVRA_XODE_ERROR(element, message.str());
+    reader_->error(*element, message.str());
     return false;
 }
 
@@ -296,7 +224,7 @@ bool XODEParserV1::enterScope(const NodePtr& element, const Scope& parent, Scope
     for (const NodePtr& child : element->getNodes()) {
         if (!child || child->getName() != "transform") continue;
         if (seen) {
-            OVRA_XODE_WARNING(child, "<" + element->getName() + "> has more than one <transform>; the first is used");
+            reader_->warning(*child, "<" + element->getName() + "> has more than one <transform>; the first is used");
             continue;
         }
         seen = true;
@@ -314,10 +242,10 @@ XODEParserV1::Scope XODEParserV1::childScope(const Scope& parent, const Transfor
 }
 
 bool XODEParserV1::readXODE(const NodePtr& xode) {
-    OVRA_XODE_FUNCTION("readXODE");
+    const FunctionScope reporting(*reader_, "readXODE");
     const std::string version = xode->getAttribute("version", std::string());
     if (!version.empty() && version.compare(0, 3, "1.0") != 0) {
-        OVRA_XODE_WARNING(xode, "unknown XODE version '" + version + "'; read as 1.0");
+        reader_->warning(*xode, "unknown XODE version '" + version + "'; read as 1.0");
     }
     logging::logger& log = logging::logger::instance();
     if (log.accepts(6)) {
@@ -341,25 +269,25 @@ bool XODEParserV1::readXODE(const NodePtr& xode) {
             }
             ok = readWorld(child, root) && ok;
         } else if (name != "ext") {
-            OVRA_XODE_WARNING(child, "unknown element <" + name + "> in <xode> skipped");
+            reader_->warning(*child, "unknown element <" + name + "> in <xode> skipped");
         }
     }
     return ok;
 }
 
 bool XODEParserV1::readWorld(const NodePtr& world, const Scope& scope) {
-    OVRA_XODE_FUNCTION("readWorld");
+    const FunctionScope reporting(*reader_, "readWorld");
     return readContainer(world, scope, "world", nullptr);
 }
 
 bool XODEParserV1::readSpace(const NodePtr& space, const Scope& scope) {
-    OVRA_XODE_FUNCTION("readSpace");
+    const FunctionScope reporting(*reader_, "readSpace");
     const std::string name = space->getAttribute("name", std::string());
     return readContainer(space, scope, "space", &name);
 }
 
 bool XODEParserV1::readGroup(const NodePtr& group, const Scope& scope) {
-    OVRA_XODE_FUNCTION("readGroup");
+    const FunctionScope reporting(*reader_, "readGroup");
     return readContainer(group, scope, "group", nullptr);
 }
 
@@ -373,7 +301,7 @@ bool XODEParserV1::readContainer(const NodePtr& element, const Scope& scope, con
 }
 
 bool XODEParserV1::readJointGroup(const NodePtr& jointGroup, const Scope& scope) {
-    OVRA_XODE_FUNCTION("readJointGroup");
+    const FunctionScope reporting(*reader_, "readJointGroup");
     if (!withinDepth(jointGroup, scope)) return false;
     Scope inner = scope;
     inner.jointGroupName = jointGroup->getAttribute("name", std::string());
@@ -389,7 +317,7 @@ bool XODEParserV1::readJointGroup(const NodePtr& jointGroup, const Scope& scope)
         if (name == "joint") {
             ok = readJoint(child, inner) && ok;
         } else if (name != "ext") {
-            OVRA_XODE_WARNING(child, "unknown element <" + name + "> in <jointgroup> skipped");
+            reader_->warning(*child, "unknown element <" + name + "> in <jointgroup> skipped");
         }
     }
     return ok;
@@ -439,7 +367,7 @@ bool XODEParserV1::readContents(const NodePtr& element, const Scope& scope, cons
         } else if (inGeom && isShapeElement(name)) {
             // read by readGeom
         } else {
-            OVRA_XODE_WARNING(child, "unknown element <" + name + "> in <" + ownerName + "> skipped");
+            reader_->warning(*child, "unknown element <" + name + "> in <" + ownerName + "> skipped");
         }
     }
     return ok;
@@ -449,7 +377,7 @@ bool XODEParserV1::readContents(const NodePtr& element, const Scope& scope, cons
 // Transforms
 
 bool XODEParserV1::readTransform(const NodePtr& transform, Transform& local, bool& absolute) {
-    OVRA_XODE_FUNCTION("readTransform");
+    const FunctionScope reporting(*reader_, "readTransform");
     local = Transform();
     absolute = false;
     bool ok = readBool(transform, "absolute", absolute);
@@ -463,12 +391,12 @@ bool XODEParserV1::readTransform(const NodePtr& transform, Transform& local, boo
         } else if (name == "scale") {
             ok = readFloat(child, "scale", scale, true) && ok;
         } else if (name != "position" && name != "rotation" && name != "ext") {
-            OVRA_XODE_WARNING(child, "unknown element <" + name + "> in <transform> skipped");
+            reader_->warning(*child, "unknown element <" + name + "> in <transform> skipped");
         }
     }
     ok = readFloat(transform, "scale", scale, false) && ok;
     if (!(scale > 0.0f) || scale > kMaxSize) {
-        OVRA_XODE_ERROR(transform, "the scale of <transform> must be positive");
+        reader_->error(*transform, "the scale of <transform> must be positive");
         return false;
     }
     if (matrix) {
@@ -483,7 +411,7 @@ bool XODEParserV1::readTransform(const NodePtr& transform, Transform& local, boo
     if (scale != 1.0f) {
         std::ostringstream message;
         message << "scale " << scale << " moves the positions inside this frame; sizes, masses and anchors keep theirs";
-        OVRA_XODE_WARNING(transform, message.str());
+        reader_->warning(*transform, message.str());
     }
     return ok;
 }
@@ -499,7 +427,7 @@ bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation
         }
     }
     if (!form) {
-        OVRA_XODE_WARNING(rotation, "<rotation> holds no <euler>, <quaternion> or <axisangle>; no rotation");
+        reader_->warning(*rotation, "<rotation> holds no <euler>, <quaternion> or <axisangle>; no rotation");
         return true;
     }
     const std::string kind = form->getName();
@@ -509,8 +437,8 @@ bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation
         if (format == "degrees") {
             unit = Math::fDeg2Rad;
         } else if (format != "radians") {
-            OVRA_XODE_ERROR(form, "attribute 'aformat' of <" + kind + "> must be 'radians' or 'degrees': '" +
-                                      format + "'");
+            reader_->error(*form, "attribute 'aformat' of <" + kind + "> must be 'radians' or 'degrees': \"" +
+                                      format + "\"");
             return false;
         }
     }
@@ -533,7 +461,7 @@ bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation
         ok = readFloat(form, "w", q.w, true) && ok;
         if (!ok) return false;
         if (!(q.norm() > 1e-6f)) {
-            OVRA_XODE_ERROR(form, "<quaternion> has zero length");
+            reader_->error(*form, "<quaternion> has zero length");
             return false;
         }
         orientation = q.normalisedCopy();
@@ -545,7 +473,7 @@ bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation
     ok = readFloat(form, "angle", angle, true) && ok;
     if (!ok) return false;
     if (!(axis.length() > 1e-6f)) {
-        OVRA_XODE_ERROR(form, "the axis of <axisangle> has zero length");
+        reader_->error(*form, "the axis of <axisangle> has zero length");
         return false;
     }
     orientation = Quaternion::fromAxisAngle(axis, angle * unit);
@@ -579,7 +507,7 @@ bool XODEParserV1::readMatrix(const NodePtr& matrix, Transform& local) {
         q = {(m[1][0] - m[0][1]) / s, (m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25f * s};
     }
     if (!std::isfinite(q.norm()) || !(q.norm() > 1e-6f)) {
-        OVRA_XODE_ERROR(matrix, "the rotation block of <" + matrix->getName() + "> is not a rotation");
+        reader_->error(*matrix, "the rotation block of <" + matrix->getName() + "> is not a rotation");
         return false;
     }
     local.orientation = q.normalisedCopy();
@@ -594,7 +522,7 @@ bool XODEParserV1::readMatrix(const NodePtr& matrix, Transform& local) {
 // Bodies and masses
 
 bool XODEParserV1::readBody(const NodePtr& body, const Scope& scope) {
-    OVRA_XODE_FUNCTION("readBody");
+    const FunctionScope reporting(*reader_, "readBody");
     Scope inner;
     bool ok = enterScope(body, scope, inner);
     if (inner.depth == 0) return false;
@@ -605,7 +533,7 @@ bool XODEParserV1::readBody(const NodePtr& body, const Scope& scope) {
     desc.line = body->getLine();
     ok = readBodyProperties(body, desc) && ok;
     if (!state_->bodyNames.insert(desc.name).second) {
-        OVRA_XODE_WARNING(body, "a body called '" + desc.name +
+        reader_->warning(*body, "a body called '" + desc.name +
                                     "' exists already; geoms, masses and joints naming it get this one");
     }
     inner.bodyName = desc.name;
@@ -651,7 +579,7 @@ bool XODEParserV1::readBodyProperties(const NodePtr& body, BodyDesc& desc) {
 }
 
 bool XODEParserV1::readMass(const NodePtr& mass, const Scope& scope, SharedPtr<IBody::MassDesc>& desc) {
-    OVRA_XODE_FUNCTION("readMass");
+    const FunctionScope reporting(*reader_, "readMass");
     return readMassContents(mass, desc, scope.depth + 1);
 }
 
@@ -659,7 +587,7 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
     if (depth > MAX_DEPTH) {
         std::ostringstream message;
         message << "masses nest deeper than " << MAX_DEPTH << " levels";
-        OVRA_XODE_ERROR(mass, message.str());
+        reader_->error(*mass, message.str());
         return false;
     }
     bool ok = true;
@@ -667,7 +595,7 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
     for (const NodePtr& child : mass->getNodes()) {
         if (!child || (child->getName() != "mass_shape" && child->getName() != "mass_struct")) continue;
         if (base) {
-            OVRA_XODE_WARNING(child, "<mass> has more than one <mass_shape> or <mass_struct>; the first is used");
+            reader_->warning(*child, "<mass> has more than one <mass_shape> or <mass_struct>; the first is used");
             continue;
         }
         base = child;
@@ -703,7 +631,7 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
             adjusted = true;
         } else if (name == "mass") {
             if (adjusted) {
-                OVRA_XODE_WARNING(child, "a nested <mass> after <adjust> is added before the adjustment all the same");
+                reader_->warning(*child, "a nested <mass> after <adjust> is added before the adjustment all the same");
             }
             SharedPtr<IBody::MassDesc> part;
             if (readMassContents(child, part, depth + 1)) {
@@ -712,7 +640,7 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
                 ok = false;
             }
         } else if (name != "mass_shape" && name != "mass_struct" && name != "ext") {
-            OVRA_XODE_WARNING(child, "unknown element <" + name + "> in <mass> skipped");
+            reader_->warning(*child, "unknown element <" + name + "> in <mass> skipped");
         }
     }
     return ok;
@@ -724,7 +652,7 @@ bool XODEParserV1::readMassShape(const NodePtr& massShape, SharedPtr<IBody::Mass
     if (massShape->hasAttribute("density")) {
         ok = readPositive(massShape, "density", shaped->density);
     } else {
-        OVRA_XODE_WARNING(massShape, "<mass_shape> has no density; using 1");
+        reader_->warning(*massShape, "<mass_shape> has no density; using 1");
     }
     NodePtr shapeNode;
     for (const NodePtr& child : massShape->getNodes()) {
@@ -734,11 +662,11 @@ bool XODEParserV1::readMassShape(const NodePtr& massShape, SharedPtr<IBody::Mass
         }
     }
     if (!shapeNode) {
-        OVRA_XODE_WARNING(massShape, "<mass_shape> holds no shape; using a sphere of radius 1");
+        reader_->warning(*massShape, "<mass_shape> holds no shape; using a sphere of radius 1");
         return ok;
     }
     if (shapeNode->getName() == "plane") {
-        OVRA_XODE_ERROR(shapeNode, "a <plane> has no volume and cannot give a mass");
+        reader_->error(*shapeNode, "a <plane> has no volume and cannot give a mass");
         return false;
     }
     SharedPtr<IShape::Desc> shape;
@@ -765,7 +693,7 @@ bool XODEParserV1::readMassStruct(const NodePtr& massStruct, SharedPtr<IBody::Ma
 // Geoms and shapes
 
 bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
-    OVRA_XODE_FUNCTION("readGeom");
+    const FunctionScope reporting(*reader_, "readGeom");
     Scope inner;
     bool ok = enterScope(geom, scope, inner);
     if (inner.depth == 0) return false;
@@ -773,14 +701,14 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
     for (const NodePtr& child : geom->getNodes()) {
         if (!child || !isShapeElement(child->getName())) continue;
         if (shapeNode) {
-            OVRA_XODE_WARNING(child, "<geom> has more than one shape; the first is used");
+            reader_->warning(*child, "<geom> has more than one shape; the first is used");
             continue;
         }
         shapeNode = child;
     }
     SharedPtr<IShape::Desc> shape;
     if (!shapeNode) {
-        OVRA_XODE_WARNING(geom, "<geom> has no shape; skipped");
+        reader_->warning(*geom, "<geom> has no shape; skipped");
     } else {
         ok = readShape(shapeNode, shape) && ok;
     }
@@ -809,7 +737,7 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
         const bool attached = scope.bodyName != ENVIRONMENT_NAME;
         if (shape->getKind() == IShape::Kind::Plane) {
             if (attached) {
-                OVRA_XODE_WARNING(geom, "a <plane> cannot move with body '" + scope.bodyName + "'; it is made static");
+                reader_->warning(*geom, "a <plane> cannot move with body '" + scope.bodyName + "'; it is made static");
             }
             desc.parentName = ENVIRONMENT_NAME;
         } else {
@@ -829,7 +757,7 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
 }
 
 bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc) {
-    OVRA_XODE_FUNCTION("readShape");
+    const FunctionScope reporting(*reader_, "readShape");
     const std::string kind = shape->getName();
     if (kind == "box") {
         auto box = makeDesc<IShape::BoxDesc>();
@@ -871,7 +799,7 @@ bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc
         if (!ok) return false;
         const float length = normal.length();
         if (!(length > 1e-6f) || !std::isfinite(length)) {
-            OVRA_XODE_ERROR(shape, "the normal (a, b, c) of <plane> has zero length");
+            reader_->error(*shape, "the normal (a, b, c) of <plane> has zero length");
             return false;
         }
         // ODE wants a unit normal: a.x + b.y + c.z = d keeps its meaning divided through.
@@ -881,7 +809,7 @@ bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc
         return true;
     }
     if (kind == "trimesh") return readTriMesh(shape, desc);
-    OVRA_XODE_WARNING(shape, "<" + kind + "> shapes are not supported; skipped");
+    reader_->warning(*shape, "<" + kind + "> shapes are not supported; skipped");
     return true;
 }
 
@@ -915,8 +843,8 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
                 if (!readFloat(t, names[i], index, true)) {
                     triangleOk = false;
                 } else if (index < 0.0f || index != std::floor(index) || index > 4.0e9f) {
-                    OVRA_XODE_ERROR(t, "attribute '" + std::string(names[i]) +
-                                           "' of <t> is not a vertex index: '" + t->getAttribute(names[i], "") + "'");
+                    reader_->error(*t, "attribute '" + std::string(names[i]) +
+                                           "' of <t> is not a vertex index: \"" + t->getAttribute(names[i], "") + "\"");
                     triangleOk = false;
                 }
             }
@@ -926,7 +854,7 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
     }
     const std::size_t count = mesh->vertices.size();
     if (count < 3 || triangles.empty()) {
-        OVRA_XODE_ERROR(trimesh, "<trimesh> needs at least three <v> and one <t>");
+        reader_->error(*trimesh, "<trimesh> needs at least three <v> and one <t>");
         return false;
     }
     if (!ok) return false;
@@ -941,7 +869,7 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
         }
     }
     if (hasZero && hasCount) {
-        OVRA_XODE_ERROR(trimesh, "<trimesh> indices run from 0 to the vertex count; they are neither 0- nor 1-based");
+        reader_->error(*trimesh, "<trimesh> indices run from 0 to the vertex count; they are neither 0- nor 1-based");
         return false;
     }
     const std::uint32_t base = hasZero ? 0u : 1u;
@@ -951,7 +879,7 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
             if (value < 0.0 || value >= double(count)) {
                 std::ostringstream message;
                 message << "<t> index " << index << " is outside the " << count << " vertices";
-                OVRA_XODE_ERROR(t.element, message.str());
+                reader_->error(*t.element, message.str());
                 return false;
             }
             mesh->indices.push_back(static_cast<std::uint32_t>(value));
@@ -965,12 +893,12 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
 // Extensions and materials
 
 bool XODEParserV1::readExtension(const NodePtr& ext, const GeomDesc* geom) {
-    OVRA_XODE_FUNCTION("readExtension");
+    const FunctionScope reporting(*reader_, "readExtension");
     bool ok = true;
     for (const NodePtr& child : ext->getNodes()) {
         if (!child || child->getName() != "material") continue;
         if (geom == nullptr) {
-            OVRA_XODE_WARNING(child, "a <material> extension means something only inside a <geom>; ignored");
+            reader_->warning(*child, "a <material> extension means something only inside a <geom>; ignored");
             continue;
         }
         ok = readMaterialExt(child, *geom) && ok;
@@ -979,7 +907,7 @@ bool XODEParserV1::readExtension(const NodePtr& ext, const GeomDesc* geom) {
 }
 
 bool XODEParserV1::readMaterialExt(const NodePtr& material, const GeomDesc& geom) {
-    OVRA_XODE_FUNCTION("readMaterialExt");
+    const FunctionScope reporting(*reader_, "readMaterialExt");
     MaterialDesc desc;
     desc.name = material->getAttribute("name", geom.name);
     desc.parentName = geom.name;
@@ -1002,7 +930,7 @@ bool XODEParserV1::readMaterialExt(const NodePtr& material, const GeomDesc& geom
 // Joints
 
 bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
-    OVRA_XODE_FUNCTION("readJoint");
+    const FunctionScope reporting(*reader_, "readJoint");
     if (!withinDepth(joint, scope)) return false;
     NodePtr kindNode;
     for (const NodePtr& child : joint->getNodes()) {
@@ -1010,16 +938,16 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
         const std::string name = child->getName();
         if (isJointKind(name)) {
             if (kindNode) {
-                OVRA_XODE_WARNING(child, "<joint> has more than one joint type; the first is used");
+                reader_->warning(*child, "<joint> has more than one joint type; the first is used");
                 continue;
             }
             kindNode = child;
         } else if (name != "link1" && name != "link2" && name != "ext") {
-            OVRA_XODE_WARNING(child, "unknown element <" + name + "> in <joint> skipped");
+            reader_->warning(*child, "unknown element <" + name + "> in <joint> skipped");
         }
     }
     if (!kindNode) {
-        OVRA_XODE_ERROR(joint, "<joint> has no joint type (ball, fixed, hinge, hinge2, slider or universal)");
+        reader_->error(*joint, "<joint> has no joint type (ball, fixed, hinge, hinge2, slider or universal)");
         return false;
     }
     SharedPtr<IJoint::DescBase> jointDesc;
@@ -1032,7 +960,7 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
     else if (kind == "slider") ok = readSlider(kindNode, scope, jointDesc);
     else if (kind == "universal") ok = readUniversal(kindNode, scope, jointDesc);
     else {
-        OVRA_XODE_WARNING(kindNode, "<" + kind + "> joints are not supported; joint skipped");
+        reader_->warning(*kindNode, "<" + kind + "> joints are not supported; joint skipped");
         return true;
     }
 
@@ -1057,7 +985,7 @@ bool XODEParserV1::resolveLinks(const NodePtr& joint, const Scope& scope, JointD
         if (!links[i]) continue;
         const std::string body = links[i]->getAttribute("body", std::string());
         if (body.empty()) {
-            OVRA_XODE_ERROR(links[i], "<" + links[i]->getName() + "> lacks the attribute 'body'");
+            reader_->error(*links[i], "<" + links[i]->getName() + "> lacks the attribute 'body'");
             ok = false;
             continue;
         }
@@ -1077,7 +1005,7 @@ bool XODEParserV1::resolveLinks(const NodePtr& joint, const Scope& scope, JointD
     if (desc.actor0Name == desc.actor1Name) {
         const std::string what = desc.actor0Name == ENVIRONMENT_NAME ? "the world to itself"
                                                                        : "body '" + desc.actor0Name + "' to itself";
-        OVRA_XODE_ERROR(joint, "<joint> links " + what);
+        reader_->error(*joint, "<joint> links " + what);
         return false;
     }
     return true;
@@ -1086,7 +1014,7 @@ bool XODEParserV1::resolveLinks(const NodePtr& joint, const Scope& scope, JointD
 bool XODEParserV1::readAnchor(const NodePtr& jointKind, const Scope& scope, Vector3& anchor) {
     NodePtr element = jointKind->getNodeByName("anchor");
     if (!element) {
-        OVRA_XODE_WARNING(jointKind, "<" + jointKind->getName() +
+        reader_->warning(*jointKind, "<" + jointKind->getName() +
                                          "> has no <anchor>; using the origin of the joint's parent frame");
         anchor = scope.frame.position;
         return true;
@@ -1104,7 +1032,7 @@ bool XODEParserV1::readAxis(const NodePtr& axis, IJoint::Axis& result) {
     Vector3 direction;
     bool ok = readVector(axis, direction);
     if (ok && !(direction.length() > 1e-6f)) {
-        OVRA_XODE_ERROR(axis, "<axis> has zero length");
+        reader_->error(*axis, "<axis> has zero length");
         ok = false;
     }
     result.direction = direction.normalisedCopy();
@@ -1141,7 +1069,7 @@ bool XODEParserV1::readAxes(const NodePtr& jointKind, IJoint::Axis* axes, unsign
         std::ostringstream message;
         message << "<" << jointKind->getName() << "> needs " << count << (count == 1 ? " <axis>" : " <axis> elements")
                 << ", has " << found.size();
-        OVRA_XODE_ERROR(jointKind, message.str());
+        reader_->error(*jointKind, message.str());
         return false;
     }
     bool ok = true;
@@ -1150,7 +1078,7 @@ bool XODEParserV1::readAxes(const NodePtr& jointKind, IJoint::Axis* axes, unsign
 }
 
 bool XODEParserV1::readBall(const NodePtr& ball, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
-    OVRA_XODE_FUNCTION("readBall");
+    const FunctionScope reporting(*reader_, "readBall");
     auto joint = makeDesc<IJoint::BallDesc>();
     bool ok = readAnchor(ball, scope, joint->anchor);
     ok = readAxes(ball, nullptr, 0) && ok;
@@ -1159,15 +1087,15 @@ bool XODEParserV1::readBall(const NodePtr& ball, const Scope& scope, SharedPtr<I
 }
 
 bool XODEParserV1::readFixed(const NodePtr& fixed, const Scope& /*scope*/, SharedPtr<IJoint::DescBase>& desc) {
-    OVRA_XODE_FUNCTION("readFixed");
-    if (fixed->getNodeByName("anchor")) OVRA_XODE_WARNING(fixed, "<fixed> joints have no anchor; ignored");
+    const FunctionScope reporting(*reader_, "readFixed");
+    if (fixed->getNodeByName("anchor")) reader_->warning(*fixed, "<fixed> joints have no anchor; ignored");
     const bool ok = readAxes(fixed, nullptr, 0);
     desc = makeDesc<IJoint::FixedDesc>();
     return ok;
 }
 
 bool XODEParserV1::readHinge(const NodePtr& hinge, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
-    OVRA_XODE_FUNCTION("readHinge");
+    const FunctionScope reporting(*reader_, "readHinge");
     auto joint = makeDesc<IJoint::HingeDesc>();
     bool ok = readAnchor(hinge, scope, joint->anchor);
     ok = readAxes(hinge, &joint->axis, 1) && ok;
@@ -1188,12 +1116,12 @@ bool XODEParserV1::readAnchorAndTwoAxes(const NodePtr& jointKind, const Scope& s
 }
 
 bool XODEParserV1::readHinge2(const NodePtr& hinge2, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
-    OVRA_XODE_FUNCTION("readHinge2");
+    const FunctionScope reporting(*reader_, "readHinge2");
     auto joint = makeDesc<IJoint::Hinge2Desc>();
     bool axesRead = false;
     bool ok = readAnchorAndTwoAxes(hinge2, scope, *joint, axesRead);
     if (axesRead && joint->axis1.direction.cross(joint->axis2.direction).length() < 1e-4f) {
-        OVRA_XODE_ERROR(hinge2, "the two axes of <hinge2> are parallel");
+        reader_->error(*hinge2, "the two axes of <hinge2> are parallel");
         ok = false;
     }
     desc = joint;
@@ -1201,8 +1129,8 @@ bool XODEParserV1::readHinge2(const NodePtr& hinge2, const Scope& scope, SharedP
 }
 
 bool XODEParserV1::readSlider(const NodePtr& slider, const Scope& /*scope*/, SharedPtr<IJoint::DescBase>& desc) {
-    OVRA_XODE_FUNCTION("readSlider");
-    if (slider->getNodeByName("anchor")) OVRA_XODE_WARNING(slider, "<slider> joints have no anchor; ignored");
+    const FunctionScope reporting(*reader_, "readSlider");
+    if (slider->getNodeByName("anchor")) reader_->warning(*slider, "<slider> joints have no anchor; ignored");
     auto joint = makeDesc<IJoint::SliderDesc>();
     const bool ok = readAxes(slider, &joint->axis, 1);
     desc = joint;
@@ -1210,7 +1138,7 @@ bool XODEParserV1::readSlider(const NodePtr& slider, const Scope& /*scope*/, Sha
 }
 
 bool XODEParserV1::readUniversal(const NodePtr& universal, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
-    OVRA_XODE_FUNCTION("readUniversal");
+    const FunctionScope reporting(*reader_, "readUniversal");
     auto joint = makeDesc<IJoint::UniversalDesc>();
     bool axesRead = false;
     const bool ok = readAnchorAndTwoAxes(universal, scope, *joint, axesRead);

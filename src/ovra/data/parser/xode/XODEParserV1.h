@@ -16,6 +16,9 @@
 namespace ovra {
 namespace data {
 namespace parser {
+namespace detail {
+class ElementReader;
+}
 namespace xode {
 
 class OVRA_LOADER_EXPORT XODEParserV1 : public XODEParser {
@@ -34,7 +37,7 @@ public:
     Version getVersion() const override;
     // Checks the whole document, then fires its records; false, with every problem logged at
     // level 3 ("<file>:<line>:<column>: XODEParserV1::<hook>(): <message>"), and no signal fired
-    // when the document is missing, is not <xode> or holds anything unusable.
+    // when the document is missing (not logged), is not <xode> or holds anything unusable.
     bool load(const SharedPtr<dom::INode>& document) override;
     // Drops what a load collected.
     void reset() override;
@@ -127,12 +130,11 @@ private:
     bool readBool(const NodePtr& element, const char* name, bool& value);
     std::string bodyNameOf(const NodePtr& body) const;
 
-    void error(const NodePtr& element, const char* function, const std::string& message);
-    void warning(const NodePtr& element, const char* function, const std::string& message);
     void fireRecords();
 
     std::unique_ptr<LoadState> state_;
-    const char* function_ = "load";  // the hook that is running, named in messages
+    // Reports located problems in the name of the hook that is running, and counts the errors.
+    std::unique_ptr<detail::ElementReader> reader_;
     EulerConvention eulerConvention_ = EulerConvention::Reference;
 };
 

@@ -1,0 +1,47 @@
+#pragma once
+// The attributes of one element, fetched with one call: the readers look up several per element,
+// most of them absent. Valid while the element lives.
+#include <ovra/data/dom/INode.h>
+
+#include <cstddef>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace detail {
+
+class AttributeSet {
+public:
+    explicit AttributeSet(const dom::INode& element)
+        : element_(element), count_(element.getAttributes(views_, kCapacity)) {}
+
+    // The attribute's text, or null when the element lacks it.
+    const char* find(const char* name) const {
+        if (count_ > kCapacity) return element_.findAttribute(name);
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (sameText(views_[i].name, name)) return views_[i].value;
+        }
+        return nullptr;
+    }
+    bool has(const char* name) const { return find(name) != nullptr; }
+    const dom::INode& element() const { return element_; }
+
+private:
+    static constexpr std::size_t kCapacity = 16;
+
+    static bool sameText(const char* a, const char* b) {
+        for (; *a == *b; ++a, ++b) {
+            if (*a == '\0') return true;
+        }
+        return false;
+    }
+
+    const dom::INode& element_;
+    dom::INode::AttributeView views_[kCapacity];
+    std::size_t count_;
+};
+
+}  // namespace detail
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra

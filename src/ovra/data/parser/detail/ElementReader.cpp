@@ -1,0 +1,111 @@
+#include <ovra/data/parser/detail/ElementReader.h>
+
+#include <ovra/base/Logger.h>
+#include <ovra/data/parser/detail/ValueParsing.h>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace detail {
+
+ElementReader::ElementReader(const char* domain, const char* className) : domain_(domain), className_(className) {}
+
+void ElementReader::report(int severity, const dom::INode* element, const std::string& message) {
+    logging::logger& log = logging::logger::instance();
+    if (!log.accepts(severity)) return;
+    logging::Diagnostic diagnostic;
+    diagnostic.severity = severity;
+    diagnostic.domain = domain_;
+    if (element != nullptr) {
+        diagnostic.file = element->getFile();
+        diagnostic.line = element->getLine();
+        diagnostic.column = element->getColumn();
+    }
+    diagnostic.reporter.append(className_).append("::").append(function_);
+    diagnostic.message = message;
+    log.report(std::move(diagnostic));
+}
+
+void ElementReader::error(const dom::INode& element, const std::string& message) {
+    ++errors_;
+    report(logging::kError, &element, message);
+}
+
+void ElementReader::warning(const dom::INode& element, const std::string& message) {
+    report(logging::kWarning, &element, message);
+}
+
+void ElementReader::error(const std::string& message) {
+    ++errors_;
+    report(logging::kError, nullptr, message);
+}
+
+bool ElementReader::readFloat(const AttributeSet& attributes, const char* name, float& value) {
+    return readFloatText(attributes, name, attributes.find(name), value);
+}
+
+bool ElementReader::readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value) {
+    if (text == nullptr || parseFloat(text, value)) return true;
+    const dom::INode& element = attributes.element();
+    error(element, "attribute '" + std::string(name) + "' of <" + std::string(element.getNameView()) +
+                       "> is not a number: \"" + text + "\"");
+    return false;
+}
+
+bool ElementReader::requireFloat(const AttributeSet& attributes, const char* name, float& value) {
+    const char* text = attributes.find(name);
+    if (text != nullptr) return readFloatText(attributes, name, text, value);
+    const dom::INode& element = attributes.element();
+    error(element, "<" + std::string(element.getNameView()) + "> lacks the attribute '" + name + "'");
+    return false;
+}
+
+bool ElementReader::readBool(const AttributeSet& attributes, const char* name, bool& value, int severity) {
+    const char* text = attributes.find(name);
+    if (text == nullptr || parseBool(text, value)) return true;
+    const dom::INode& element = attributes.element();
+    std::string message = "attribute '" + std::string(name) + "' of <" + std::string(element.getNameView()) +
+                          "> is not a boolean (true, false, yes, no, 1 or 0): \"" + text + "\"";
+    if (severity <= logging::kError) {
+        error(element, message);
+        return false;
+    }
+    warning(element, message + "; keeping " + (value ? "true" : "false"));
+    return true;
+}
+
+bool ElementReader::readVector(const AttributeSet& attributes, Vector3& value, const char* x, const char* y,
+                               const char* z) {
+    bool ok = readFloat(attributes, x, value.x);
+    ok = readFloat(attributes, y, value.y) && ok;
+    return readFloat(attributes, z, value.z) && ok;
+}
+
+bool ElementReader::readColour(const AttributeSet& attributes, Color& colour) {
+    bool ok = readFloat(attributes, "r", colour.r);
+    ok = readFloat(attributes, "g", colour.g) && ok;
+    ok = readFloat(attributes, "b", colour.b) && ok;
+    return readFloat(attributes, "a", colour.a) && ok;
+}
+
+bool ElementReader::readQuaternion(const AttributeSet& attributes, Quaternion& value, const char* w, const char* x,
+                                   const char* y, const char* z) {
+    bool ok = readFloat(attributes, w, value.w);
+    ok = readFloat(attributes, x, value.x) && ok;
+    ok = readFloat(attributes, y, value.y) && ok;
+    return readFloat(attributes, z, value.z) && ok;
+}
+
+Quaternion ElementReader::eulerRotation(const Vector3& angles, const char* order) {
+    const Quaternion rx = Quaternion::fromAxisAngle(Vector3(1, 0, 0), angles.x);
+    const Quaternion ry = Quaternion::fromAxisAngle(Vector3(0, 1, 0), angles.y);
+    const Quaternion rz = Quaternion::fromAxisAngle(Vector3(0, 0, 1), angles.z);
+    Quaternion q = Quaternion::kIdentity;
+    for (const char* axis = order; *axis != '\0'; ++axis) q = q * (*axis == 'x' ? rx : *axis == 'y' ? ry : rz);
+    return q;
+}
+
+}  // namespace detail
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra

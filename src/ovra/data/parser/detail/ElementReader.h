@@ -1,0 +1,89 @@
+#pragma once
+// What the scene readers share to read attribute values and to report problems: every report is a
+// diagnostic located at its element ("<file>:<line>:<column>: <Class>::<function>(): <message>")
+// in the name of the hook that is running, and every value is read with the vocabulary of
+// ValueParsing.h, with the same messages in every reader.
+#include <ovra/base/Color.h>
+#include <ovra/base/Quaternion.h>
+#include <ovra/base/Vector3.h>
+#include <ovra/data/dom/INode.h>
+#include <ovra/data/parser/detail/AttributeSet.h>
+#include <ovra/data/parser/ovra_loader_export.h>
+
+#include <string>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace detail {
+
+class OVRA_LOADER_EXPORT ElementReader {
+public:
+    // Reports in `domain` ("loader.dotscene") as `className` ("DotSceneParserV1").
+    ElementReader(const char* domain, const char* className);
+
+    // Names the hook that reports while in scope; scopes nest.
+    class FunctionScope {
+    public:
+        FunctionScope(ElementReader& reader, const char* function)
+            : reader_(reader), previous_(reader.function_) {
+            reader.function_ = function;
+        }
+        ~FunctionScope() { reader_.function_ = previous_; }
+        FunctionScope(const FunctionScope&) = delete;
+        FunctionScope& operator=(const FunctionScope&) = delete;
+
+    private:
+        ElementReader& reader_;
+        const char* previous_;
+    };
+
+    // Reports an error at the element and counts it.
+    void error(const dom::INode& element, const std::string& message);
+    // Reports a warning at the element.
+    void warning(const dom::INode& element, const std::string& message);
+    // Reports an error that belongs to no element (the element may be absent).
+    void error(const std::string& message);
+    // The errors counted since the last resetErrors().
+    unsigned int errorCount() const { return errors_; }
+    void resetErrors() { errors_ = 0; }
+    const char* function() const { return function_; }
+
+    // Each reads the attribute `name` when the element has it and keeps `value` when it has not.
+    // Returns false, after an error "attribute '<name>' of <element> is not a number: "<text>"",
+    // when the text is not a number.
+    bool readFloat(const AttributeSet& attributes, const char* name, float& value);
+    // The same, with the attribute's text already looked up (null when absent).
+    bool readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value);
+    // The same, but an absent attribute is an error "<element> lacks the attribute '<name>'".
+    bool requireFloat(const AttributeSet& attributes, const char* name, float& value);
+    // A boolean; a word outside the vocabulary is reported at `severity`: an error (counted, false
+    // returned) or a warning (the value is kept, true returned).
+    bool readBool(const AttributeSet& attributes, const char* name, bool& value, int severity);
+    // Three numbers, by default the attributes x, y and z; each one missing keeps its value.
+    bool readVector(const AttributeSet& attributes, Vector3& value, const char* x = "x", const char* y = "y",
+                    const char* z = "z");
+    // r, g, b and a; each one missing keeps its value.
+    bool readColour(const AttributeSet& attributes, Color& colour);
+    // The four numbers of a quaternion, by default w, x, y and z; each one missing keeps its value.
+    // The result is not normalised.
+    bool readQuaternion(const AttributeSet& attributes, Quaternion& value, const char* w = "w", const char* x = "x",
+                        const char* y = "y", const char* z = "z");
+
+    // The rotation by `angles` (radians) about the axes in `order` ("xyz": X first), one axis
+    // after the other, each about the fixed frame's axis once rotated by the ones before.
+    static Quaternion eulerRotation(const Vector3& angles, const char* order);
+
+private:
+    void report(int severity, const dom::INode* element, const std::string& message);
+
+    const char* domain_;
+    const char* className_;
+    const char* function_ = "load";
+    unsigned int errors_ = 0;
+};
+
+}  // namespace detail
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra
