@@ -417,7 +417,7 @@ TEST(XODEParser, FiniteRotationModeOtherThanZeroOrOneIsWarnedAbout) {
     ASSERT_EQ(log.atLevel(4).size(), 1u);
     EXPECT_NE(std::get<2>(log.atLevel(4)[0])
                   .find("inline.xode:4:16: XODEParserV1::readBody(): attribute 'mode' of <finiteRotation> must be 0 or "
-                        "1: '2'; rotation stays infinitesimal"),
+                        "1: \"2\"; rotation stays infinitesimal"),
               std::string::npos);
 }
 

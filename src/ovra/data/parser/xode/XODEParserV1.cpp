@@ -263,7 +263,7 @@ bool XODEParserV1::readXODE(const NodePtr& xode) {
                 std::ostringstream message;
                 message << "a second <world>; its content joins that of the first (line " << firstWorld->getLine()
                         << ") in the one physics world";
-                OVRA_XODE_WARNING(child, message.str());
+                reader_->warning(*child, message.str());
             } else {
                 firstWorld = child;
             }
@@ -566,9 +566,9 @@ bool XODEParserV1::readBodyProperties(const NodePtr& body, BodyDesc& desc) {
             ok = read && ok;
             if (!read) continue;
             if (mode != 0.0f && mode != 1.0f) {
-                OVRA_XODE_WARNING(child, "attribute 'mode' of <finiteRotation> must be 0 or 1: '" +
+                reader_->warning(*child, "attribute 'mode' of <finiteRotation> must be 0 or 1: \"" +
                                              child->getAttribute("mode", std::string()) +
-                                             "'; rotation stays infinitesimal");
+                                             "\"; rotation stays infinitesimal");
                 mode = 0.0f;
             }
             desc.finiteRotation = mode == 1.0f;
@@ -726,7 +726,7 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
                 message << (scope.bodyName == ENVIRONMENT_NAME ? ", as a static shape"
                                                                 : ", on body '" + scope.bodyName + "'");
             }
-            OVRA_XODE_WARNING(child, message.str());
+            reader_->warning(*child, message.str());
         }
     } else if (shape) {
         GeomDesc desc;
