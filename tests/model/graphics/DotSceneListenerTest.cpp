@@ -1,3 +1,4 @@
+#include <ovra/backends/scenegraph.h>
 #include <ovra/model/graphics/DotSceneListener.h>
 #include <ovra/model/graphics/Graphical.h>
 
@@ -340,6 +341,158 @@ TEST(DotSceneListener, WithoutAWorldItRefusesRecords) {
     listener.processSceneNode(nodeRecord("a", kRoot));
     EXPECT_TRUE(graphical.sceneNodes.empty());
     EXPECT_TRUE(log.contains(3, "model", "DotSceneListener::processSceneNode(): no graphics world; call reset() first"));
+}
+
+// ---- What the file says beyond the objects, on the in-memory scene graph
+
+struct ContentTest : ::testing::Test {
+    ContentTest() : listener(graphical, "model:m/v/") { listener.reset(&world); }
+    graphics::scenegraph::World world;
+    Graphical graphical;
+    DotSceneListener listener;
+};
+
+void expectNear(const Vector3& expected, const Vector3& actual) {
+    EXPECT_NEAR(expected.x, actual.x, 1e-4f);
+    EXPECT_NEAR(expected.y, actual.y, 1e-4f);
+    EXPECT_NEAR(expected.z, actual.z, 1e-4f);
+}
+
+// Where the node's local -Z points, in world space.
+Vector3 facing(const graphics::ISceneNode& node) { return node.getDerivedOrientation() * Vector3(0.0f, 0.0f, -1.0f); }
+
+TEST_F(ContentTest, LookTargetTurnsTheNodeTowardANodeOrAPoint) {
+    const struct {
+        const char* name;
+        Parser::LookTarget::Space space;
+        Vector3 position;
+        Vector3 expected;  // the world direction the node faces afterwards
+    } cases[] = {
+        {"parent space", Parser::LookTarget::Space::Parent, Vector3(10, 0, 3), Vector3(1, 0, 0)},
+        {"world space", Parser::LookTarget::Space::World, Vector3(0, 5, 0), Vector3(0, 0, -1)},
+        {"local space", Parser::LookTarget::Space::Local, Vector3(0, 0, 4), Vector3(0, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphics::scenegraph::World caseWorld;
+        Graphical caseGraphical;
+        DotSceneListener caseListener(caseGraphical, "model:m/v/");
+        caseListener.reset(&caseWorld);
+        caseListener.processSceneNode(nodeRecord("base", kRoot, Vector3(0, 5, 0)));
+        Parser::NodeDesc eye = nodeRecord("eye", "base", Vector3(0, 0, 3));
+        eye.lookTarget.given = true;
+        eye.lookTarget.relativeTo = c.space;
+        eye.lookTarget.position = c.position;
+        caseListener.processSceneNode(eye);
+        expectNear(c.expected, facing(*caseGraphical.getSceneNode("eye")));
+    }
+
+    // A node named as target, declared before or after the looking node; another local axis.
+    listener.processSceneNode(nodeRecord("early", kRoot, Vector3(0, 0, 5)));
+    Parser::NodeDesc a = nodeRecord("a", kRoot);
+    a.lookTarget.given = true;
+    a.lookTarget.nodeName = "early";
+    listener.processSceneNode(a);
+    Parser::NodeDesc b = nodeRecord("b", kRoot);
+    b.lookTarget.given = true;
+    b.lookTarget.nodeName = "late";
+    b.lookTarget.localDirection = Vector3(1, 0, 0);
+    listener.processSceneNode(b);
+    EXPECT_EQ(listener.getPendingLooks().count("late"), 1u);
+    listener.processSceneNode(nodeRecord("late", kRoot, Vector3(0, -2, 0)));
+    EXPECT_TRUE(listener.getPendingLooks().empty());
+    expectNear(Vector3(0, 0, 1), facing(*graphical.getSceneNode("a")));
+    expectNear(Vector3(0, -1, 0), graphical.getSceneNode("b")->getDerivedOrientation() * Vector3(1, 0, 0));
+}
+
+TEST_F(ContentTest, LookTargetOnTheNodeItselfLeavesItAsItIsWithAWarning) {
+    LogCapture log;
+    Parser::NodeDesc n = nodeRecord("n", kRoot, Vector3(1, 1, 1));
+    n.lookTarget.given = true;
+    n.lookTarget.relativeTo = Parser::LookTarget::Space::World;
+    n.lookTarget.position = Vector3(1, 1, 1);
+    listener.processSceneNode(n);
+    EXPECT_EQ(graphical.getSceneNode("n")->getOrientation(), Quaternion::kIdentity);
+    EXPECT_TRUE(log.contains(4, "model",
+                             "DotSceneListener::processSceneNode(): node 'n' is not turned toward its look target: the "
+                             "point is where the node is"));
+}
+
+TEST_F(ContentTest, VisibilityAndMaterialsReachTheEntityAndTheLight) {
+    listener.processSceneNode(nodeRecord("a", kRoot));
+    Parser::EntityDesc e = entityRecord("hull", "a");
+    e.visible = false;
+    e.materialName = "Oak";
+    e.subEntities = {{2, "Brass"}, {0, "Sail"}};
+    listener.processEntity(e);
+    listener.processEntity(entityRecord("plain", "a"));
+    Parser::LightDesc l = lightRecord("lamp", "a", 0);
+    l.visible = false;
+    listener.processLight(l);
+
+    const graphics::IEntity& hull = *graphical.getEntity("hull");
+    EXPECT_FALSE(hull.isVisible());
+    EXPECT_EQ(hull.getMaterialName(), "Oak");
+    EXPECT_EQ(hull.getSubEntityMaterialName(0), "Sail");
+    EXPECT_EQ(hull.getSubEntityMaterialName(1), "Oak");
+    EXPECT_EQ(hull.getSubEntityMaterialName(2), "Brass");
+    const graphics::IEntity& plain = *graphical.getEntity("plain");
+    EXPECT_TRUE(plain.isVisible());
+    EXPECT_EQ(plain.getMaterialName(), "");
+    EXPECT_FALSE(graphical.getLight("lamp")->isVisible());
+}
+
+TEST_F(ContentTest, UserDataGoesToTheGraphicalWithWhatItsNameFinds) {
+    Parser::NodeDesc crate = nodeRecord("crate", kRoot);
+    crate.userData = {{"mass", "float", "2.5"}, {"label", "str", "cargo"}};
+    listener.processSceneNode(crate);
+    Parser::NodeDesc second = nodeRecord("crate", kRoot);
+    second.userData = {{"mass", "float", "9"}};
+    listener.processSceneNode(second);
+    Parser::EntityDesc e = entityRecord("crate", "crate");
+    e.userData = {{"", "text", "<any>payload</any>"}};
+    listener.processEntity(e);
+    Parser::CameraDesc c = cameraRecord("cam", kRoot);
+    c.userData = {{"userDataReference", "reference", "42"}};
+    listener.processCamera(c);
+    listener.processLight(lightRecord("lamp", kRoot, 0));
+
+    ASSERT_NE(graphical.getSceneNodeProperty("crate", "mass"), nullptr);
+    EXPECT_EQ(*graphical.getSceneNodeProperty("crate", "mass"), "2.5");  // the first node's
+    EXPECT_EQ(*graphical.getSceneNodeProperty("crate", "label"), "cargo");
+    EXPECT_EQ(graphical.getSceneNodeProperty("crate", "colour"), nullptr);
+    ASSERT_NE(graphical.getEntityUserData("crate"), nullptr);
+    EXPECT_EQ(graphical.getEntityUserData("crate")->at(0).value, "<any>payload</any>");
+    ASSERT_NE(graphical.getCameraUserData("cam"), nullptr);
+    EXPECT_EQ(graphical.getCameraUserData("cam")->at(0).type, "reference");
+    EXPECT_EQ(graphical.getLightUserData("lamp"), nullptr);
+}
+
+TEST_F(ContentTest, SceneRecordSetsTheEnvironmentAndListsExternals) {
+    Parser::SceneDesc scene;
+    scene.ambientColour = Color(0.2f, 0.2f, 0.3f, 1.0f);
+    scene.backgroundColour = Color(0.1f, 0.4f, 0.8f, 1.0f);
+    graphics::Fog fog;
+    fog.mode = graphics::Fog::Mode::Linear;
+    fog.start = 50.0f;
+    fog.end = 400.0f;
+    fog.colour = Color(0.7f, 0.7f, 0.8f, 1.0f);
+    scene.fog = fog;
+    scene.externals = {{"material", "ship.material"}, {"material", "sea.material"}};
+    scene.userData = {{"author", "str", "deck crew"}};
+    listener.processScene(scene);
+
+    EXPECT_EQ(world.getAmbientLight(), Color(0.2f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(world.getBackgroundColour(), Color(0.1f, 0.4f, 0.8f, 1.0f));
+    EXPECT_EQ(world.getFog().mode, graphics::Fog::Mode::Linear);
+    EXPECT_FLOAT_EQ(world.getFog().end, 400.0f);
+    ASSERT_EQ(graphical.externals.size(), 2u);
+    EXPECT_EQ(graphical.externals[1].file, "sea.material");
+    EXPECT_EQ(graphical.sceneUserData.at(0).value, "deck crew");
+
+    // What the record does not give stays as the world has it.
+    listener.processScene(Parser::SceneDesc());
+    EXPECT_EQ(world.getAmbientLight(), Color(0.2f, 0.2f, 0.3f, 1.0f));
 }
 
 }  // namespace

@@ -13,6 +13,19 @@ Entity::~Entity() = default;
 
 ISceneNode* Entity::getParentSceneNode() const { return getParentNode(); }
 
+void Entity::setSubEntityMaterialName(std::size_t index, const std::string& name) { subEntityMaterials_[index] = name; }
+
+std::string Entity::getSubEntityMaterialName(std::size_t index) const {
+    const auto found = subEntityMaterials_.find(index);
+    return found != subEntityMaterials_.end() ? found->second : materialName_;
+}
+
+std::vector<std::size_t> Entity::getSubEntitiesWithMaterial() const {
+    std::vector<std::size_t> indices;
+    for (const auto& entry : subEntityMaterials_) indices.push_back(entry.first);
+    return indices;
+}
+
 }  // namespace scenegraph
 }  // namespace graphics
 }  // namespace ovra

@@ -5,7 +5,9 @@
 #include <ovra/engine/graphics/IEntity.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace ovra {
 namespace graphics {
@@ -24,10 +26,21 @@ public:
     bool getCastShadows() const override { return castShadows_; }
     const std::string& getMeshName() const override { return meshName_; }
     ISceneNode* getParentSceneNode() const override;
+    void setVisible(bool visible) override { visible_ = visible; }
+    bool isVisible() const override { return visible_; }
+    void setMaterialName(const std::string& name) override { materialName_ = name; }
+    std::string getMaterialName() const override { return materialName_; }
+    void setSubEntityMaterialName(std::size_t index, const std::string& name) override;
+    std::string getSubEntityMaterialName(std::size_t index) const override;
+    // The indices given a material of their own, ascending.
+    std::vector<std::size_t> getSubEntitiesWithMaterial() const;
 
 private:
     std::string meshName_;
     bool castShadows_ = true;
+    bool visible_ = true;
+    std::string materialName_;
+    std::map<std::size_t, std::string> subEntityMaterials_;  // index -> material
 };
 
 }  // namespace scenegraph

@@ -43,6 +43,8 @@ public:
     Vector3 getDerivedDirection() const override;
     Vector3 getDerivedPosition() const override;
     ISceneNode* getParentSceneNode() const override;
+    void setVisible(bool visible) override { visible_ = visible; }
+    bool isVisible() const override { return visible_; }
 
 protected:
     void nameChanged(const std::string& previous) override;
@@ -50,6 +52,7 @@ protected:
 private:
     int type_ = LT_POINT;
     bool castShadows_ = true;
+    bool visible_ = true;
     Color diffuse_{1.0f, 1.0f, 1.0f, 1.0f};
     Color specular_{0.0f, 0.0f, 0.0f, 1.0f};
     Vector3 direction_{0.0f, 0.0f, -1.0f};

@@ -39,6 +39,14 @@ public:
     ICamera* findCamera(const std::string& name) const override;
     ILight* findLight(const std::string& name) const override;
 
+    // The environment: black ambient light and background, and no fog, until set.
+    void setAmbientLight(const Color& colour) override { ambientLight_ = colour; }
+    Color getAmbientLight() const override { return ambientLight_; }
+    void setBackgroundColour(const Color& colour) override { backgroundColour_ = colour; }
+    Color getBackgroundColour() const override { return backgroundColour_; }
+    void setFog(const Fog& fog) override { fog_ = fog; }
+    Fog getFog() const override { return fog_; }
+
     // Everything made so far, in the order it was made; null past the end.
     std::size_t numSceneNodes() const { return nodes_.size(); }
     SceneNode* sceneNodeAt(std::size_t index) const;
@@ -99,6 +107,9 @@ private:
     mutable LazyIndex<SceneNode> nodesByName_;
     mutable LazyIndex<Camera> camerasByName_;
     mutable LazyIndex<Light> lightsByName_;
+    Color ambientLight_{0.0f, 0.0f, 0.0f, 1.0f};
+    Color backgroundColour_{0.0f, 0.0f, 0.0f, 1.0f};
+    Fog fog_;
 };
 
 }  // namespace scenegraph

@@ -58,6 +58,11 @@ public:
     virtual Vector3 getDerivedPosition() const = 0;
     // The node the light is attached to, or null.
     virtual ISceneNode* getParentSceneNode() const = 0;
+
+    // Switches the light on or off; the default, for a host's own lights, keeps nothing.
+    virtual void setVisible(bool visible) { (void)visible; }
+    // Whether the light shines; true by default.
+    virtual bool isVisible() const { return true; }
 };
 
 }  // namespace graphics

@@ -1,7 +1,9 @@
 #pragma once
 // The graphics world: makes scene nodes, entities, cameras and lights and owns them until it is
 // destroyed. Objects come back unattached.
+#include <ovra/base/Color.h>
 #include <ovra/engine/EngineApi.h>
+#include <ovra/engine/graphics/Fog.h>
 #include <ovra/engine/graphics/ICamera.h>
 #include <ovra/engine/graphics/IEntity.h>
 #include <ovra/engine/graphics/ILight.h>
@@ -29,6 +31,18 @@ public:
     virtual ISceneNode* findSceneNode(const std::string& name) const = 0;
     virtual ICamera* findCamera(const std::string& name) const = 0;
     virtual ILight* findLight(const std::string& name) const = 0;
+
+    // The scene's environment. The defaults keep nothing: a world that has no environment of its
+    // own ignores what it is given and answers black, black and no fog.
+    // Sets the ambient light of the whole scene.
+    virtual void setAmbientLight(const Color& colour) { (void)colour; }
+    virtual Color getAmbientLight() const { return Color(0.0f, 0.0f, 0.0f, 1.0f); }
+    // Sets the colour a view of the scene is cleared to.
+    virtual void setBackgroundColour(const Color& colour) { (void)colour; }
+    virtual Color getBackgroundColour() const { return Color(0.0f, 0.0f, 0.0f, 1.0f); }
+    // Sets the scene's fog.
+    virtual void setFog(const Fog& fog) { (void)fog; }
+    virtual Fog getFog() const { return Fog(); }
 };
 
 }  // namespace graphics

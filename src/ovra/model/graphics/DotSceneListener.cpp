@@ -4,8 +4,13 @@
 #include <ovra/base/Math.h>
 #include <ovra/model/graphics/Graphical.h>
 
+#include <cmath>
+
 namespace ovra {
 namespace model {
+
+using data::parser::dotscene::DotSceneParser;
+
 namespace {
 
 const char* const kDomain = "model";
@@ -13,6 +18,68 @@ const char* const kDomain = "model";
 bool progressWanted() { return logging::logger::instance().accepts(6); }
 
 void progress(const std::string& text) { logging::logger::instance().log(6, kDomain, text); }
+
+// The smallest rotation taking the unit vector `from` onto the unit vector `to`.
+Quaternion rotationBetween(const Vector3& from, const Vector3& to) {
+    const float d = from.dot(to);
+    if (d >= 1.0f - 1e-6f) return Quaternion::kIdentity;
+    if (d <= -1.0f + 1e-6f) {
+        Vector3 axis = Vector3(1.0f, 0.0f, 0.0f).cross(from);
+        if (axis.length() < 1e-6f) axis = Vector3(0.0f, 1.0f, 0.0f).cross(from);
+        return Quaternion::fromAxisAngle(axis.normalisedCopy(), Math::fPi);
+    }
+    const float s = std::sqrt((1.0f + d) * 2.0f);
+    const Vector3 c = from.cross(to) / s;
+    return Quaternion(s * 0.5f, c.x, c.y, c.z).normalisedCopy();
+}
+
+// Turns `node` by the smallest rotation that points its local `direction` at `point` (world
+// space). False when the point is where the node is, or not a number.
+bool turnToward(graphics::ISceneNode& node, const Vector3& point, const Vector3& direction) {
+    const Vector3 offset = point - node.getDerivedPosition();
+    const float distance = offset.length();
+    if (!(distance > 1e-6f) || !std::isfinite(distance)) return false;
+    const Quaternion current = node.getDerivedOrientation();
+    const Vector3 facing = (current * direction.normalisedCopy()).normalisedCopy();
+    const Quaternion turned = (rotationBetween(facing, offset / distance) * current).normalisedCopy();
+    const graphics::ISceneNode* parent = node.getParent();
+    const Quaternion parentOrientation = parent == nullptr ? Quaternion::kIdentity : parent->getDerivedOrientation();
+    node.setOrientation((parentOrientation.conjugate() * turned).normalisedCopy());
+    return true;
+}
+
+// The world-space point a look target without a node names.
+Vector3 lookPoint(const graphics::ISceneNode& node, const DotSceneParser::LookTarget& target) {
+    using Space = DotSceneParser::LookTarget::Space;
+    switch (target.relativeTo) {
+        case Space::World:
+            return target.position;
+        case Space::Local:
+            return node.getDerivedPosition() + node.getDerivedOrientation() * (node.getDerivedScale() * target.position);
+        case Space::Parent:
+            break;
+    }
+    const graphics::ISceneNode* parent = node.getParent();
+    if (parent == nullptr) return target.position;
+    return parent->getDerivedPosition() + parent->getDerivedOrientation() * (parent->getDerivedScale() * target.position);
+}
+
+void warnLookTarget(const std::string& node, const std::string& why) {
+    auto& log = logging::logger::instance();
+    if (log.accepts(4)) {
+        log.log(4, kDomain, "DotSceneListener::processSceneNode(): node '" + node + "' is not turned toward its look target: " + why);
+    }
+}
+
+// Records the user data of an object the Graphical recorded under `name`: a later object of a
+// taken name gives none, so that the user data stays with what the name finds.
+template <class T>
+void recordUserData(Graphical::UserDataTable& table, const Graphical::Table<T>& objects, const std::string& name,
+                    const T* object, const Graphical::UserData& userData) {
+    if (userData.empty()) return;
+    const auto* recorded = objects.find(name);
+    if (recorded != nullptr && recorded->first == object) table.insert(name, userData);
+}
 
 }  // namespace
 
@@ -22,6 +89,7 @@ DotSceneListener::DotSceneListener(Graphical& graphical, const std::string& name
 // The remembered entries of the other listener's tables are not the copy's.
 DotSceneListener::DotSceneListener(const DotSceneListener& other)
     : trackingRecords_(other.trackingRecords_),
+      pendingLooks_(other.pendingLooks_),
       sceneNodes_(other.sceneNodes_),
       entities_(other.entities_),
       cameras_(other.cameras_),
@@ -33,6 +101,7 @@ DotSceneListener::DotSceneListener(const DotSceneListener& other)
 DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
     if (this == &other) return *this;
     trackingRecords_ = other.trackingRecords_;
+    pendingLooks_ = other.pendingLooks_;
     sceneNodes_ = other.sceneNodes_;
     entities_ = other.entities_;
     cameras_ = other.cameras_;
@@ -48,6 +117,7 @@ DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
 DotSceneListener::~DotSceneListener() = default;
 
 void DotSceneListener::reset(graphics::IWorld* world) {
+    pendingLooks_.clear();  // they wait for nodes of the earlier load
     sceneNodes_.clear();
     entities_.clear();
     cameras_.clear();
@@ -112,6 +182,9 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
         }
     }
     graphical_->addSceneNode(node, d.graphicalName, parent == nullptr);
+    recordUserData(graphical_->sceneNodeUserData, graphical_->sceneNodes, d.graphicalName, node, d.userData);
+    if (d.lookTarget.given) applyLookTarget(node, d);
+    if (!pendingLooks_.empty()) resolvePendingLooks(d.name, node);
 
     // The first waiting camera, by name, that tracks this node. A record whose camera has gone
     // (a listener reused after reset()) is dropped and does not count.
@@ -137,6 +210,34 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     }
 }
 
+void DotSceneListener::applyLookTarget(graphics::ISceneNode* node, const Parser::NodeDesc& d) {
+    const Parser::LookTarget& target = d.lookTarget;
+    if (target.nodeName.empty()) {
+        if (!turnToward(*node, lookPoint(*node, target), target.localDirection)) {
+            warnLookTarget(d.name, "the point is where the node is");
+        }
+        return;
+    }
+    const SceneNodeTable::value_type* found = sceneNodes_.findEntry(target.nodeName);
+    if (found == nullptr || found->second == nullptr) {
+        pendingLooks_.emplace(target.nodeName, PendingLook{node, d.name, target, d.line, d.column});
+        return;
+    }
+    if (!turnToward(*node, found->second->getDerivedPosition(), target.localDirection)) {
+        warnLookTarget(d.name, "node '" + target.nodeName + "' is where it is");
+    }
+}
+
+void DotSceneListener::resolvePendingLooks(const std::string& name, graphics::ISceneNode* target) {
+    const auto waiting = pendingLooks_.equal_range(name);
+    for (auto look = waiting.first; look != waiting.second; ++look) {
+        if (!turnToward(*look->second.node, target->getDerivedPosition(), look->second.target.localDirection)) {
+            warnLookTarget(look->second.nodeName, "node '" + name + "' is where it is");
+        }
+    }
+    pendingLooks_.erase(waiting.first, waiting.second);
+}
+
 void DotSceneListener::aimCamera(const std::string& cameraName, graphics::ICamera* camera, graphics::ISceneNode* target) {
     const bool wanted = progressWanted();
     if (wanted) {
@@ -158,7 +259,11 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     graphics::ISceneNode* parent = findParent(d, "processEntity", "entity");
     if (parent != nullptr) parent->attachEntity(entity);
     entity->setCastShadows(d.castShadows);
+    if (!d.visible) entity->setVisible(false);
+    if (!d.materialName.empty()) entity->setMaterialName(d.materialName);
+    for (const Parser::SubEntityDesc& sub : d.subEntities) entity->setSubEntityMaterialName(sub.index, sub.materialName);
     graphical_->addEntity(entity, d.graphicalName, parent == nullptr);
+    recordUserData(graphical_->entityUserData, graphical_->entities, d.graphicalName, entity, d.userData);
     entities_.assign(d.name, std::make_pair(entity, d.parentNodeName));
 }
 
@@ -184,6 +289,8 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
         trackingRecords_.emplace(d.name, d.trackTarget);
     }
     cameras_.assign(d.name, std::make_pair(camera, d.parentNodeName));
+    // Cameras are not recorded in the Graphical: the first camera of a name keeps its user data.
+    if (!d.userData.empty()) graphical_->cameraUserData.insert(d.graphicalName, d.userData);
 }
 
 void DotSceneListener::processLight(const Parser::LightDesc& d) {
@@ -196,6 +303,7 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
     graphics::ISceneNode* parent = findParent(d, "processLight", "light");
     if (parent != nullptr) parent->attachLight(light);
     graphical_->addLight(light, d.graphicalName, parent == nullptr);
+    recordUserData(graphical_->lightUserData, graphical_->lights, d.graphicalName, light, d.userData);
     light->setName(d.name);
     light->setType(d.type);
     light->setCastShadows(d.castShadows);
@@ -207,7 +315,19 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
         light->setSpotlightRange(d.spotInnerAngle, d.spotOuterAngle, d.spotFalloff);
     }
     if (d.type != graphics::ILight::LT_POINT) light->setDirection(d.direction);
+    if (!d.visible) light->setVisible(false);
     lights_.assign(d.name, std::make_pair(light, d.parentNodeName));
+}
+
+void DotSceneListener::processScene(const Parser::SceneDesc& d) {
+    if (!hasWorld("processScene")) return;
+    if (d.ambientColour) world_->setAmbientLight(*d.ambientColour);
+    if (d.backgroundColour) world_->setBackgroundColour(*d.backgroundColour);
+    if (d.fog) world_->setFog(*d.fog);
+    for (const Parser::ExternalDesc& external : d.externals) {
+        graphical_->externals.push_back(Graphical::External{external.type, external.file});
+    }
+    graphical_->sceneUserData.insert(graphical_->sceneUserData.end(), d.userData.begin(), d.userData.end());
 }
 
 }  // namespace model

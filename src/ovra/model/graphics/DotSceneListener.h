@@ -2,8 +2,11 @@
 // Turns the records of a dotScene parser into graphics objects of one world and records the scene
 // nodes, entities and lights in a Graphical. One listener serves one load: reset() with the world,
 // then the process operations in the order the parser emits records. A camera with a track target
-// is turned toward that node when the node is processed after the camera. The listener owns its
-// tables only: the objects belong to the world, the Graphical to its model.
+// is turned toward that node when the node is processed after the camera; a node with a look
+// target is turned toward it once both are there. The scene record sets the world's environment
+// and gives the Graphical the scene's externals and user data; the objects' user data goes to the
+// Graphical too. The listener owns its tables only: the objects belong to the world, the Graphical
+// to its model.
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 #include <ovra/engine/graphics/IWorld.h>
 #include <ovra/model/graphics/NameTable.h>
@@ -11,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace ovra {
@@ -37,18 +41,37 @@ public:
     // create in. Tracking records are kept.
     void reset(graphics::IWorld* world);
 
-    // Creates the node "<name><graphicalName>" under its parent, places it, records it, and aims the
-    // first waiting camera (smallest name) that tracks it.
+    // Creates the node "<name><graphicalName>" under its parent, places it, records it (with its
+    // user data), aims the first waiting camera (smallest name) that tracks it, turns it toward its
+    // look target when that is there (else when it comes), and turns the nodes waiting to look at it.
     virtual void processSceneNode(const Parser::NodeDesc& desc);
-    // Creates an entity of the mesh under its parent and records it.
+    // Creates an entity of the mesh under its parent, with its visibility and materials (the
+    // entity's, then each sub-entity's), and records it with its user data.
     virtual void processEntity(const Parser::EntityDesc& desc);
     // Creates a camera at its parent's origin and, when it has a track target, keeps a tracking
-    // record that a node of that name processed later resolves (an earlier one does not).
+    // record that a node of that name processed later resolves (an earlier one does not). Its user
+    // data goes to the Graphical (the camera itself is not recorded there).
     virtual void processCamera(const Parser::CameraDesc& desc);
-    // Creates a light under its parent, sets its properties and records it.
+    // Creates a light under its parent, sets its properties and visibility, and records it with its
+    // user data.
     virtual void processLight(const Parser::LightDesc& desc);
+    // Sets the world's ambient light, background colour and fog as far as the record gives them,
+    // and gives the Graphical the scene's externals and user data.
+    virtual void processScene(const Parser::SceneDesc& desc);
+
+    // A node waiting for the node it is to look at.
+    struct PendingLook {
+        graphics::ISceneNode* node;
+        std::string nodeName;  // the waiting node's name in the file
+        Parser::LookTarget target;
+        unsigned int line;  // of the waiting node's element
+        unsigned int column;
+    };
+    // Target node name -> the nodes waiting to look at it (those whose target never came).
+    using PendingLooks = std::unordered_multimap<std::string, PendingLook>;
 
     const TrackingRecords& getTrackingRecords() const { return trackingRecords_; }
+    const PendingLooks& getPendingLooks() const { return pendingLooks_; }
     const SceneNodeTable& getSceneNodes() const { return sceneNodes_; }
     const AttachedTable<graphics::IEntity>& getEntities() const { return entities_; }
     const AttachedTable<graphics::ICamera>& getCameras() const { return cameras_; }
@@ -63,8 +86,13 @@ private:
     // False (with a level-3 line) when reset() has not given a world.
     bool hasWorld(const char* function) const;
     void aimCamera(const std::string& cameraName, graphics::ICamera* camera, graphics::ISceneNode* target);
+    // Turns `node` toward its look target, or keeps it waiting for the target node.
+    void applyLookTarget(graphics::ISceneNode* node, const Parser::NodeDesc& desc);
+    // Turns the nodes waiting for the node just made.
+    void resolvePendingLooks(const std::string& name, graphics::ISceneNode* target);
 
     TrackingRecords trackingRecords_;
+    PendingLooks pendingLooks_;
     SceneNodeTable sceneNodes_;
     AttachedTable<graphics::IEntity> entities_;
     AttachedTable<graphics::ICamera> cameras_;

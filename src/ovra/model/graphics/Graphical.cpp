@@ -44,6 +44,36 @@ graphics::IEntity* Graphical::getEntity(const std::string& name) const { return 
 
 graphics::ILight* Graphical::getLight(const std::string& name) const { return lookUp(lights, name); }
 
+namespace {
+
+const Graphical::UserData* userDataOf(const Graphical::UserDataTable& table, const std::string& name) {
+    return table.find(name);
+}
+
+}  // namespace
+
+const Graphical::UserData* Graphical::getSceneNodeUserData(const std::string& name) const {
+    return userDataOf(sceneNodeUserData, name);
+}
+
+const Graphical::UserData* Graphical::getEntityUserData(const std::string& name) const {
+    return userDataOf(entityUserData, name);
+}
+
+const Graphical::UserData* Graphical::getLightUserData(const std::string& name) const {
+    return userDataOf(lightUserData, name);
+}
+
+const Graphical::UserData* Graphical::getCameraUserData(const std::string& name) const {
+    return userDataOf(cameraUserData, name);
+}
+
+const std::string* Graphical::getSceneNodeProperty(const std::string& node, const std::string& property) const {
+    const UserData* userData = getSceneNodeUserData(node);
+    const UserProperty* found = userData == nullptr ? nullptr : data::parser::dotscene::findProperty(*userData, property);
+    return found == nullptr ? nullptr : &found->value;
+}
+
 void Graphical::translate(const Vector3& offset) {
     for (const auto& entry : sceneNodes) {
         graphics::ISceneNode* node = entry.second.first;

@@ -1,8 +1,11 @@
 #pragma once
-// The graphics objects of one model, recorded by name: scene nodes, entities and lights.
+// The graphics objects of one model, recorded by name: scene nodes, entities and lights, with
+// what their file says beyond the world's objects: the user data of the objects (cameras
+// included) and of the scene, and the scene's external files.
 // Records plain pointers and owns none of the objects: they belong to their graphics world and
 // stay in it when the component is destroyed.
 #include <ovra/base/Vector3.h>
+#include <ovra/data/parser/dotscene/UserData.h>
 #include <ovra/engine/graphics/IEntity.h>
 #include <ovra/engine/graphics/ILight.h>
 #include <ovra/engine/graphics/ISceneNode.h>
@@ -12,6 +15,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ovra {
 namespace model {
@@ -21,6 +25,15 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
     // nobody here.
     template <class T>
     using Table = NameTable<std::pair<T*, bool>>;
+    using UserData = data::parser::dotscene::UserData;
+    using UserProperty = data::parser::dotscene::UserProperty;
+    // Object name -> its user data; only objects that have some are in it.
+    using UserDataTable = NameTable<UserData>;
+    // A file the scene needs, as its file lists it.
+    struct External {
+        std::string type;  // "material", ...
+        std::string file;
+    };
 
     Graphical();
     ~Graphical() override;
@@ -44,9 +57,25 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
     // space; the rest follow their parents.
     void translate(const Vector3& offset);
 
+    // The user data of the scene node, entity, light or camera of that name (exact), or null when
+    // it has none. A name given twice keeps the user data of the first object.
+    const UserData* getSceneNodeUserData(const std::string& name) const;
+    const UserData* getEntityUserData(const std::string& name) const;
+    const UserData* getLightUserData(const std::string& name) const;
+    const UserData* getCameraUserData(const std::string& name) const;
+    // The value of the property `property` of the scene node `node`, or null.
+    const std::string* getSceneNodeProperty(const std::string& node, const std::string& property) const;
+
     Table<graphics::ISceneNode> sceneNodes;
     Table<graphics::IEntity> entities;
     Table<graphics::ILight> lights;
+    // User data by object name, one table per kind of object.
+    UserDataTable sceneNodeUserData;
+    UserDataTable entityUserData;
+    UserDataTable lightUserData;
+    UserDataTable cameraUserData;
+    UserData sceneUserData;          // the scene's own
+    std::vector<External> externals;  // in file order
 };
 
 }  // namespace model

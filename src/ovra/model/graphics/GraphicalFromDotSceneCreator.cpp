@@ -9,9 +9,11 @@
 #include <ovra/model/graphics/DotSceneListener.h>
 #include <ovra/model/graphics/Graphical.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ovra {
@@ -60,6 +62,23 @@ void reportUnresolvedTracking(const DotSceneListener& listener, const SharedPtr<
     }
 }
 
+// One level-4 diagnostic per node whose look target names a node the file does not have, at the
+// looking node's element.
+void reportUnresolvedLooks(const DotSceneListener& listener, const std::string& file) {
+    std::vector<const DotSceneListener::PendingLooks::value_type*> pending;
+    for (const auto& entry : listener.getPendingLooks()) pending.push_back(&entry);
+    std::sort(pending.begin(), pending.end(), [](const auto* a, const auto* b) {
+        return std::tie(a->second.line, a->second.column) < std::tie(b->second.line, b->second.column);
+    });
+    for (const auto* entry : pending) {
+        const DotSceneListener::PendingLook& look = entry->second;
+        logging::report(4, "model", "GraphicalFromDotSceneCreator::create",
+                        "node '" + look.nodeName + "' looks at node '" + entry->first +
+                            "', which the file does not have; the node is not turned",
+                        file, look.line, look.column);
+    }
+}
+
 }  // namespace
 
 GraphicalFromDotSceneCreator::GraphicalFromDotSceneCreator() : parser(new data::parser::dotscene::DotSceneParserV1) {}
@@ -99,6 +118,8 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
             [target](const DotSceneParser::CameraDesc& desc) { target->processCamera(desc); });
         ScopedConnection lights = sceneParser.subscribeToLightSignal(
             [target](const DotSceneParser::LightDesc& desc) { target->processLight(desc); });
+        ScopedConnection scene = sceneParser.subscribeToSceneSignal(
+            [target](const DotSceneParser::SceneDesc& desc) { target->processScene(desc); });
         SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
         loaded = sceneParser.load(document);
         document.reset();
@@ -107,11 +128,13 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
         entities.disconnect();
         cameras.disconnect();
         lights.disconnect();
+        scene.disconnect();
     }
 
     if (loaded) {
         const std::string& resolved = serializer.getResolvedPath();
         reportUnresolvedTracking(listener, serializer.getDocumentNode(), resolved.empty() ? path : resolved);
+        reportUnresolvedLooks(listener, resolved.empty() ? path : resolved);
         context.sigPostInit(context, *graphical);
     }
     context.getModel().addComponent(graphical.get(), name);

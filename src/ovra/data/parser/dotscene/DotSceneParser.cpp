@@ -31,6 +31,8 @@ Connection DotSceneParser::subscribeToCameraSignal(const CameraSlot& slot) { ret
 
 Connection DotSceneParser::subscribeToLightSignal(const LightSlot& slot) { return connectTo(lightSignal_, slot); }
 
+Connection DotSceneParser::subscribeToSceneSignal(const SceneSlot& slot) { return connectTo(sceneSignal_, slot); }
+
 }  // namespace dotscene
 }  // namespace parser
 }  // namespace data

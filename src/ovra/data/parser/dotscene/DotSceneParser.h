@@ -9,12 +9,17 @@
 #include <ovra/base/Vector3.h>
 #include <ovra/base/Version.h>
 #include <ovra/data/dom/INode.h>
+#include <ovra/data/parser/dotscene/UserData.h>
 #include <ovra/data/parser/ovra_loader_export.h>
+#include <ovra/engine/graphics/Fog.h>
 
 #include <boost/function.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ovra {
 namespace data {
@@ -32,18 +37,41 @@ public:
         std::string id;              // the element's "id" attribute, empty when absent
         std::string parentNodeName;  // name of the node it hangs from, or ROOT_NODE_NAME
         std::string graphicalName;   // name to record the object under (the same as name)
+        UserData userData;           // the element's user data, in file order
+        unsigned int line = 0;       // where the element starts in the file (0: made by the parser)
+        unsigned int column = 0;
+    };
+
+    // A <lookTarget> of a node: the node is turned once, at load time, so that its local
+    // direction points at the target.
+    struct LookTarget {
+        enum class Space { Local, Parent, World };
+        bool given = false;                          // false: the node has no lookTarget
+        std::string nodeName;                        // the node to look at; empty: at `position`
+        Vector3 position;                            // the point to look at, in `relativeTo` space
+        Space relativeTo = Space::Parent;
+        Vector3 localDirection{0.0f, 0.0f, -1.0f};  // unit length
     };
 
     struct NodeDesc : ObjectDesc {
         Vector3 position;                              // relative to the parent
         Quaternion orientation = Quaternion::kIdentity;  // relative to the parent, unit length
         Vector3 scale = Vector3::kUnitScale;
+        LookTarget lookTarget;
+    };
+
+    // The material of one sub-entity (the mesh's sub-mesh of that index).
+    struct SubEntityDesc {
+        std::size_t index = 0;
+        std::string materialName;
     };
 
     struct EntityDesc : ObjectDesc {
         std::string meshName;      // the "meshFile" attribute
         std::string materialName;  // the material overriding the mesh's own, empty when none
         bool castShadows = true;
+        bool visible = true;
+        std::vector<SubEntityDesc> subEntities;  // applied after materialName, in file order
     };
 
     struct CameraDesc : ObjectDesc {
@@ -72,6 +100,21 @@ public:
         float attenuationQuadratic = 0.0f;
     };
 
+    // An item of <externals>: a file the scene needs (materials, mostly).
+    struct ExternalDesc {
+        std::string type;  // as written ("material", ...)
+        std::string file;  // the file's name as written
+    };
+
+    // What the file says about the scene as a whole. Fired once, before every other record.
+    struct SceneDesc {
+        std::optional<Color> ambientColour;     // <environment><colourAmbient/>
+        std::optional<Color> backgroundColour;  // <environment><colourBackground/>
+        std::optional<graphics::Fog> fog;       // <environment><fog/>
+        std::vector<ExternalDesc> externals;    // in file order
+        UserData userData;                      // the scene's own <userData>
+    };
+
     // A slot of a record's signature, void(Record). Each record is made once and fired once; the
     // slots receive that value through a const reference, so no slot pays for a copy it does not
     // ask for (a slot that takes the record by value still gets its own).
@@ -81,10 +124,12 @@ public:
     using EntitySlot = RecordSlot<EntityDesc>;
     using CameraSlot = RecordSlot<CameraDesc>;
     using LightSlot = RecordSlot<LightDesc>;
+    using SceneSlot = RecordSlot<SceneDesc>;
     using NodeSignal = Signal<void(const NodeDesc&)>;
     using EntitySignal = Signal<void(const EntityDesc&)>;
     using CameraSignal = Signal<void(const CameraDesc&)>;
     using LightSignal = Signal<void(const LightDesc&)>;
+    using SceneSignal = Signal<void(const SceneDesc&)>;
 
     DotSceneParser();
     DotSceneParser(const DotSceneParser&) = delete;
@@ -106,6 +151,7 @@ public:
     Connection subscribeToEntitySignal(const EntitySlot& slot);
     Connection subscribeToCameraSignal(const CameraSlot& slot);
     Connection subscribeToLightSignal(const LightSlot& slot);
+    Connection subscribeToSceneSignal(const SceneSlot& slot);
 
 protected:
     using NodePtr = SharedPtr<dom::INode>;
@@ -134,6 +180,7 @@ protected:
     EntitySignal entitySignal_;
     CameraSignal cameraSignal_;
     LightSignal lightSignal_;
+    SceneSignal sceneSignal_;
 };
 
 }  // namespace dotscene
