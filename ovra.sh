@@ -3,11 +3,14 @@
 # are missing (with apt-get, through sudo when not root); a machine that has them is not touched.
 #
 #   ./ovra.sh main       build and run the main job
-#   ./ovra.sh test       build with warnings as errors and run every test through CTest
+#   ./ovra.sh test       build with warnings as errors and run every test through CTest (but
+#                        the browser tests)
 #   ./ovra.sh sanitize   the same under AddressSanitizer + UBSan with leak detection (build-asan/)
 #   ./ovra.sh bench      release build of the benchmarks, run them, write docs/performance.md
 #   ./ovra.sh fuzz       clang build of the fuzz targets; replays their corpora, then fuzzes each
 #                        for OVRA_FUZZ_SECONDS (default 20) and fails on a finding (build-fuzz/)
+#   ./ovra.sh browser    installs Chromium and runs the tests that open the tool's view page in
+#                        headless Chromium (CTest label "browser"; pictures in build/browser/)
 #
 # OVRA_JOBS sets the number of parallel build and test jobs (default: all processors).
 set -euo pipefail
@@ -15,9 +18,11 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 readonly PACKAGES=(cmake g++ make pkg-config libboost-dev libpugixml-dev libode-dev libcli11-dev
-                   libgtest-dev libgmock-dev googletest libbenchmark-dev)
+                   libgtest-dev libgmock-dev googletest libbenchmark-dev libjs-three)
 # Only the fuzz subcommand needs clang and its libFuzzer and sanitizer runtimes.
 readonly FUZZ_PACKAGES=(clang libclang-rt-dev)
+# Only the browser subcommand needs a browser.
+readonly BROWSER_PACKAGES=(chromium)
 readonly JOBS="${OVRA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 say() { printf '==> %s\n' "$*"; }
@@ -64,7 +69,8 @@ configure_and_build() {
 }
 
 # The main job: the ovra-model tool checks the example assets, then simulates three ships and
-# writes their trajectories (build/ship.csv) and a plot of them (build/ship.svg).
+# writes their trajectories (build/ship.csv), a plot of them (build/ship.svg) and a 3D page that
+# replays the run (build/ship.html).
 run_main() {
     configure_and_build dev ovra-model
     say "checking the example assets"
@@ -72,13 +78,22 @@ run_main() {
     say "simulating three ships for five seconds"
     ./build/tools/ovra-model simulate examples/assets/ship.model ship \
         --count 3 --seconds 5 --csv build/ship.csv --svg build/ship.svg
-    say "open build/ship.svg in a web browser to see the plot"
+    say "writing a 3D view of the same run"
+    ./build/tools/ovra-model view examples/assets/ship.model ship --count 3 --seconds 5 --out build/ship.html
+    say "open build/ship.svg (the plot) or build/ship.html (the 3D replay) in a web browser"
 }
 
 run_tests() {
     configure_and_build dev
     say "running the tests"
     ctest --preset dev --parallel "$JOBS"
+}
+
+# The tests that need a browser, on the dev build (the test preset leaves them out).
+run_browser_tests() {
+    configure_and_build dev
+    say "running the browser tests"
+    ctest --test-dir build --label-regex '^browser$' --output-on-failure
 }
 
 run_sanitized_tests() {
@@ -162,7 +177,7 @@ run_fuzzers() {
 }
 
 usage() {
-    sed -n '2,12s/^# \{0,1\}//p' "$0"
+    sed -n '2,15s/^# \{0,1\}//p' "$0"
 }
 
 main() {
@@ -173,6 +188,7 @@ main() {
         sanitize) install_missing_packages; run_sanitized_tests ;;
         bench) install_missing_packages; shift; run_benchmarks "$@" ;;
         fuzz) install_missing_packages "${FUZZ_PACKAGES[@]}"; run_fuzzers ;;
+        browser) install_missing_packages "${BROWSER_PACKAGES[@]}"; run_browser_tests ;;
         -h | --help | help) usage ;;
         *) usage >&2; exit 2 ;;
     esac

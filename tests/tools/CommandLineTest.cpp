@@ -18,7 +18,7 @@ TEST(ToolCommandLine, VersionGoesToStandardOutput) {
 TEST(ToolCommandLine, HelpNamesEverySubcommandAndTheLogLevel) {
     const ToolRun run = runTool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"list", "check", "show", "simulate", "--log-level", "--version"}) {
+    for (const char* word : {"list", "check", "show", "simulate", "view", "--log-level", "--version"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
     const ToolRun simulate = runTool({"simulate", "--help"});
@@ -51,6 +51,10 @@ const struct {
     {"step of minus infinity", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--dt", "-inf"}, "--dt"},
     {"spacing of NaN", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--spacing", "nan"}, "--spacing"},
     {"infinite spacing", {"simulate", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--spacing", "1e999"}, "--spacing"},
+    {"view of zero instances", {"view", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--count", "0"}, "--count"},
+    {"view of a negative duration", {"view", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "-s", "-1"}, "--seconds"},
+    {"view of a NaN duration", {"view", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "-s", "nan"}, "--seconds"},
+    {"view with infinite spacing", {"view", OVRA_EXAMPLE_ASSETS_DIR "/ship.model", "ship", "--spacing", "inf"}, "--spacing"},
     {"unknown log level", {"--log-level", "loud", "list", OVRA_EXAMPLE_ASSETS_DIR "/ship.model"}, "--log-level"},
 };
 

@@ -39,10 +39,21 @@ struct SimulateOptions {
     bool progress = true;  // a progress bar, drawn only when standard error is a terminal
 };
 
+struct ViewOptions {
+    std::string modelFile;
+    std::string templateName;
+    unsigned int count = 1;
+    double seconds = 0.0;  // 0: the instances as built, nothing replayed
+    double dt = 1.0 / 60.0;
+    double spacing = 6.0;
+    std::string outFile;  // empty: "<template>.html"
+};
+
 int runList(const GlobalOptions& global, const ListOptions& options, std::ostream& out, std::ostream& err);
 int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostream& out, std::ostream& err);
 int runShow(const GlobalOptions& global, const ShowOptions& options, std::ostream& out, std::ostream& err);
 int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std::ostream& out, std::ostream& err);
+int runView(const GlobalOptions& global, const ViewOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tool
 }  // namespace ovra

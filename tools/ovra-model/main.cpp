@@ -1,4 +1,4 @@
-// ovra-model: inspect, check, build and simulate the model assets of ovra_model.
+// ovra-model: inspect, check, build, simulate and view the model assets of ovra_model.
 #include "Commands.h"
 #include "ExitCode.h"
 
@@ -86,10 +86,33 @@ void addSimulateCommand(CLI::App& app, SimulateOptions& options) {
         "--no-progress", [&options] { options.progress = false; }, "never draw the progress bar");
 }
 
+void addViewCommand(CLI::App& app, ViewOptions& options) {
+    CLI::App* view = app.add_subcommand(
+        "view", "Write one self-contained HTML page that shows N instances of a template in 3D, with a replay");
+    view->add_option("FILE.model", options.modelFile, "dotModel file")->required()->check(CLI::ExistingFile);
+    view->add_option("TEMPLATE", options.templateName, "template name")->required();
+    view->add_option("--count,-n", options.count, "instances, placed side by side, a colour each")
+        ->capture_default_str()
+        ->check(CLI::Range(1u, 100u));
+    view->add_option("--seconds,-s", options.seconds, "simulate this long and replay it on the page (0: no replay)")
+        ->capture_default_str()
+        ->check(kFiniteNumber)
+        ->check(CLI::Range(0.0, 600.0));
+    view->add_option("--dt", options.dt, "time step in seconds")
+        ->capture_default_str()
+        ->check(kFiniteNumber)
+        ->check(CLI::Range(1e-4, 1.0));
+    view->add_option("--spacing", options.spacing, "distance between instances along x, in metres")
+        ->capture_default_str()
+        ->check(kFiniteNumber)
+        ->check(CLI::Range(0.0, 1000.0));
+    view->add_option("--out,-o", options.outFile, "the page to write (default: TEMPLATE.html)")->type_name("FILE");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Inspect, check, build and simulate ovra_model assets (dotModel, dotScene, XODE, dotLink)",
+    CLI::App app{"Inspect, check, build, simulate and view ovra_model assets (dotModel, dotScene, XODE, dotLink)",
                  "ovra-model"};
     app.set_version_flag("--version", std::string("ovra-model ") + OVRA_VERSION_STRING);
     app.require_subcommand(1);
@@ -100,11 +123,13 @@ int main(int argc, char** argv) {
     CheckOptions check;
     ShowOptions show;
     SimulateOptions simulate;
+    ViewOptions view;
     addLogLevelOption(app, global);
     addListCommand(app, list);
     addCheckCommand(app, check);
     addShowCommand(app, show);
     addSimulateCommand(app, simulate);
+    addViewCommand(app, view);
 
     try {
         app.parse(argc, argv);
@@ -118,7 +143,7 @@ int main(int argc, char** argv) {
         const std::vector<std::string> left = app.remaining();
         if (app.get_subcommands().empty() && !left.empty() && left.front().rfind("-", 0) != 0) {
             std::cerr << "ovra-model: error: unknown subcommand '" << left.front()
-                      << "' (use list, check, show or simulate)\n";
+                      << "' (use list, check, show, simulate or view)\n";
         } else {
             std::cerr << "ovra-model: error: " << e.what() << "\n";
         }
@@ -134,6 +159,7 @@ int main(int argc, char** argv) {
         if (app.got_subcommand("check")) return runCheck(global, check, std::cout, err);
         if (app.got_subcommand("show")) return runShow(global, show, std::cout, err);
         if (app.got_subcommand("simulate")) return runSimulate(global, simulate, std::cout, err);
+        if (app.got_subcommand("view")) return runView(global, view, std::cout, err);
     } catch (const std::exception& e) {
         err << "ovra-model: error: " << e.what() << "\n";
         return kExitFailure;

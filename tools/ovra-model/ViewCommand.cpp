@@ -1,0 +1,118 @@
+// ovra-model view FILE.model TEMPLATE: builds N instances of a template side by side, optionally
+// runs them the way `simulate` does while recording every pose, and writes one self-contained
+// HTML page that draws the scene nodes, entities, lights, cameras, collision shapes, joints and
+// links in 3D and replays the recording.
+#include <ovra/model/graphics/Graphical.h>
+
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "ExitCode.h"
+#include "Format.h"
+#include "TemplateSetUp.h"
+#include "TextTable.h"
+#include "ViewPage.h"
+#include "ViewScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+namespace ovra {
+namespace tool {
+
+namespace {
+
+// At most this many frames are recorded; longer runs keep every k-th step.
+constexpr std::size_t kMaxFrames = 1800;
+
+// Moves everything an instance is made of by `offset`: its scene nodes through Graphical::translate
+// and every actor its files put into the physics world.
+void place(const model::Model& model, const std::vector<physics::IActor*>& actors, const Vector3& offset) {
+    const model::ModelComponentContainer& components = model.getComponents();
+    for (unsigned int i = 0; i < components.numComponents(); ++i) {
+        if (auto* graphical = dynamic_cast<model::Graphical*>(components.getComponentByIndex(i))) {
+            graphical->translate(offset);
+        }
+    }
+    for (physics::IActor* actor : actors) actor->setPosition(actor->getPosition() + offset);
+}
+
+std::vector<physics::IJoint*> jointsAddedSince(const std::vector<physics::IJoint*>& before,
+                                               const std::vector<physics::IJoint*>& now) {
+    std::vector<physics::IJoint*> added;
+    for (physics::IJoint* joint : now) {
+        if (std::find(before.begin(), before.end(), joint) == before.end()) added.push_back(joint);
+    }
+    return added;
+}
+
+// Steps the workspace for `seconds` and records a frame after every stride-th step and the last.
+std::size_t runAndRecord(ModelWorkspace& workspace, ViewScene& scene, double seconds, double dt) {
+    workspace.controller().triggerGraphicsUpdateSignal(0, 0.0f);
+    scene.record(0.0);
+    const std::size_t steps = static_cast<std::size_t>(std::llround(seconds / dt));
+    const std::size_t stride = std::max<std::size_t>(1, (steps + kMaxFrames - 1) / kMaxFrames);
+    for (std::size_t step = 1; step <= steps; ++step) {
+        workspace.advance(static_cast<unsigned int>(step), static_cast<float>(dt));
+        if (step % stride == 0 || step == steps) scene.record(double(step) * dt);
+    }
+    return steps;
+}
+
+}  // namespace
+
+int runView(const GlobalOptions& global, const ViewOptions& options, std::ostream& out, std::ostream& err) {
+    TemplateSetUp setUp(global, options.modelFile, options.templateName, err);
+    if (!setUp.ready()) return kExitFailure;
+    const TemplateEntry& entry = setUp.entry();
+    DiagnosticCollector& collector = setUp.collector();
+    ModelWorkspace& workspace = setUp.workspace();
+    TemplateBuilder& builder = setUp.builder();
+
+    ViewScene scene;
+    std::vector<SharedPtr<model::Model>> instances;
+    for (unsigned int i = 0; i < options.count; ++i) {
+        const std::vector<physics::IJoint*> jointsBefore = workspace.physicsWorld().getJoints();
+        SharedPtr<model::Model> model = builder.build(entry.name + "_" + std::to_string(i + 1));
+        if (!model) break;
+        const double slot = double(i) - (options.count - 1) / 2.0;
+        place(*model, builder.newActors(), Vector3(float(slot * options.spacing), 0.0f, 0.0f));
+        ViewScene::InstanceParts parts{builder.newActors(),
+                                       jointsAddedSince(jointsBefore, workspace.physicsWorld().getJoints()),
+                                       builder.links()};
+        scene.addInstance(*model, entry, parts);
+        instances.push_back(model);
+    }
+    const std::size_t printed = printDiagnostics(err, collector);
+    if (instances.size() != options.count) return kExitFailure;
+
+    const std::size_t steps = runAndRecord(workspace, scene, options.seconds, options.dt);
+    printDiagnostics(err, collector, printed);  // what the run itself reported
+
+    const double simulated = double(steps) * options.dt;
+    std::string title = entry.name + ": " + counted(instances.size(), "instance");
+    if (steps > 0) title += ", " + formatFixed(simulated, 3) + " s";
+    const std::string outFile = options.outFile.empty() ? entry.name + ".html" : options.outFile;
+    {
+        std::ofstream page(outFile, std::ios::binary);
+        page << makeViewPage(scene.toJson(title, options.modelFile + ", template '" + entry.name + "'"));
+        page.close();
+        if (!page) {
+            err << "ovra-model: error: cannot write " << outFile << '\n';
+            return kExitFailure;
+        }
+    }
+    out << "wrote " << outFile << ": " << counted(instances.size(), "instance") << " of '" << entry.name << "', "
+        << counted(scene.numNodes(), "scene node") << ", " << counted(scene.numActors(), "actor") << ", "
+        << counted(scene.numJoints(), "joint") << ", " << counted(scene.numLinks(), "link");
+    if (steps > 0) {
+        out << "; " << counted(scene.numFrames(), "frame") << " over " << formatFixed(simulated, 3) << " s ("
+            << steps << " steps of " << formatFixed(options.dt, 6) << " s)";
+    }
+    out << "\nopen it in a web browser\n";
+    return collector.errorCount() == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace tool
+}  // namespace ovra
