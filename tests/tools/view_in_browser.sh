@@ -3,7 +3,8 @@
 # SwiftShader, and checks that
 #   - the pages load without a script error (the page counts them in <html data-errors>);
 #   - the screenshot of the example ship differs from that of an empty scene;
-#   - the replay of the ship's run reaches its last frame (<html data-replay="done">).
+#   - the replay of the ship's run reaches its last frame (<html data-replay="done">);
+#   - pointing at a scene node names it (the page's #probe keeps the tooltip in data-probe).
 # Everything goes to OUT_DIR: the pages, the screenshots (ship.png, empty.png) and the dumped DOMs.
 #
 #   view_in_browser.sh TOOL ASSETS_DIR OUT_DIR
@@ -34,7 +35,7 @@ chrome() {
 
 # html_attribute <dom-file> <name>: the value of the attribute on the <html> element.
 html_attribute() {
-    grep -o -m 1 '<html[^>]*>' "$1" | grep -o " $2=\"[^\"]*\"" | sed 's/.*="\(.*\)"/\1/'
+    head -c 4096 "$1" | tr '\n' ' ' | grep -o -m 1 '<html[^>]*>' | grep -o " $2=\"[^\"]*\"" | sed 's/.*="\(.*\)"/\1/'
 }
 
 # check_dom <dom-file> <what>: the page is ready and reports no script error.
@@ -52,8 +53,10 @@ printf '<?xml version="1.0"?>\n<models><model name="Empty"/></models>\n' >"$out/
 "$tool" view "$out/empty.model" empty --out "$out/empty.html"
 
 # The replay, played four times as fast, until it stops at its last frame.
-chrome "file://$out/ship.html#speed=4" --virtual-time-budget=30000 --dump-dom >"$out/ship.dom.html"
+chrome "file://$out/ship.html#speed=4&probe" --virtual-time-budget=30000 --dump-dom >"$out/ship.dom.html"
 check_dom "$out/ship.dom.html" "ship replay"
+probe=$(html_attribute "$out/ship.dom.html" data-probe)
+[[ $probe == *"scene node ship_1/visual/"* ]] || fail "pointing at the first scene node showed '$probe'"
 frames=$(html_attribute "$out/ship.dom.html" data-frames)
 [[ $frames -gt 1 ]] || fail "the ship's page holds $frames frames, expected a recording"
 [[ $(html_attribute "$out/ship.dom.html" data-replay) == done ]] ||

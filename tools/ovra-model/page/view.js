@@ -513,16 +513,38 @@
     return true;
   }
 
-  renderer.domElement.addEventListener('pointermove', function (event) {
-    pointer.set(event.clientX / window.innerWidth * 2 - 1, -event.clientY / window.innerHeight * 2 + 1);
+  // The names of the marks under a point of the window, nearest first, at most four.
+  function namesAt(x, y) {
+    pointer.set(x / window.innerWidth * 2 - 1, -y / window.innerHeight * 2 + 1);
     raycaster.setFromCamera(pointer, camera);
-    var hits = raycaster.intersectObjects(pickables, false).filter(function (hit) { return shown(hit.object); });
-    if (hits.length === 0) { tooltip.hidden = true; return; }
-    tooltip.textContent = hits[0].object.userData.label;
+    var names = [];
+    raycaster.intersectObjects(pickables, false).forEach(function (hit) {
+      var label = hit.object.userData.label;
+      if (shown(hit.object) && names.indexOf(label) < 0 && names.length < 4) names.push(label);
+    });
+    return names;
+  }
+
+  renderer.domElement.addEventListener('pointermove', function (event) {
+    var names = namesAt(event.clientX, event.clientY);
+    if (names.length === 0) { tooltip.hidden = true; return; }
+    tooltip.textContent = names.join('\n\n');
     tooltip.style.left = (event.clientX + 14) + 'px';
     tooltip.style.top = (event.clientY + 14) + 'px';
     tooltip.hidden = false;
   });
+
+  // #probe: points at the first scene node as a mouse would and keeps what the tooltip then
+  // says in <html data-probe>, for tests of the names on hover.
+  function probe() {
+    var target = movers.filter(function (mover) { return mover.object.parent === groups.nodes; })[0];
+    if (!target) return;
+    var at = target.object.getWorldPosition(new THREE.Vector3()).project(camera);
+    var x = (at.x + 1) / 2 * window.innerWidth;
+    var y = (1 - at.y) / 2 * window.innerHeight;
+    renderer.domElement.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true }));
+    root.setAttribute('data-probe', tooltip.hidden ? '' : tooltip.textContent.replace(/\n+/g, ' | '));
+  }
   renderer.domElement.addEventListener('pointerleave', function () { tooltip.hidden = true; });
 
   // ---- replay ----
@@ -648,13 +670,14 @@
   });
 
   function readHashOptions() {
-    // #speed=S plays at that speed; #time=T shows the frame at T seconds, paused.
-    var result = { speed: 0, time: -1 };
+    // #speed=S plays at that speed; #time=T shows the frame at T seconds, paused; #probe: see probe().
+    var result = { speed: 0, time: -1, probe: false };
     window.location.hash.replace(/^#/, '').split('&').forEach(function (part) {
       var pair = part.split('=');
       var value = Number(pair[1]);
       if (pair[0] === 'speed' && value > 0) result.speed = value;
       if (pair[0] === 'time' && value >= 0) result.time = value;
+      if (pair[0] === 'probe') result.probe = true;
     });
     return result;
   }
@@ -668,6 +691,7 @@
     showFrame(0);
   }
   render();
+  if (options.probe) probe();
   root.setAttribute('data-state', 'ready');
   if (frameCount > 1 && options.time < 0) play();
 })();
