@@ -4,6 +4,7 @@
 #include <ovra/backends/ode/Joint.h>
 #include <ovra/backends/ode/Material.h>
 #include <ovra/backends/ode/OdeLibrary.h>
+#include <ovra/backends/ode/OwnedObjects.h>
 #include <ovra/base/Logger.h>
 
 #include <ode/ode.h>
@@ -28,29 +29,15 @@ void logWorld(int level, const char* function, const std::string& message) {
     logging::logger::instance().log(level, "physics.ode", std::string("ode::World::") + function + "(): " + message);
 }
 
-template <class T, class U>
-typename std::vector<std::unique_ptr<T>>::iterator findOwned(std::vector<std::unique_ptr<T>>& owned, const U* object) {
-    return std::find_if(owned.begin(), owned.end(),
-                        [object](const std::unique_ptr<T>& item) { return item.get() == object; });
-}
-
-template <class I, class T>
-std::vector<I*> pointers(const std::vector<std::unique_ptr<T>>& owned) {
-    std::vector<I*> result;
-    result.reserve(owned.size());
-    for (const auto& item : owned) result.push_back(item.get());
-    return result;
-}
-
 }  // namespace
 
 struct World::Impl {
     dWorldID world = nullptr;
     dSpaceID space = nullptr;
     dJointGroupID contacts = nullptr;
-    std::vector<std::unique_ptr<Actor>> actors;
-    std::vector<std::unique_ptr<Joint>> joints;
-    std::vector<std::unique_ptr<Material>> materials;
+    OwnedObjects<Actor, IActor> actors;
+    OwnedObjects<Joint, IJoint> joints;
+    OwnedObjects<Material, IMaterial> materials;
     IMaterial::Desc defaultMaterial;
     Stepper stepper = Stepper::Quick;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
@@ -191,32 +178,28 @@ IActor* World::createActorImpl(ActorType type) {
         logWorld(4, "createActor", message.str());
         type = ActorType::Static;
     }
-    impl_->actors.push_back(std::make_unique<Actor>(*this, impl_->world, impl_->space, type));
-    return impl_->actors.back().get();
+    return impl_->actors.emplace(*this, impl_->world, impl_->space, type);
 }
 
 IJoint* World::createJoint(const IJoint::DescBase& desc) {
-    impl_->joints.push_back(std::make_unique<Joint>(*this, impl_->world, desc));
-    return impl_->joints.back().get();
+    return impl_->joints.emplace(*this, impl_->world, desc);
 }
 
 IMaterial* World::createMaterial(const IMaterial::Desc& desc, const std::string& name) {
     const IMaterial::Desc checked = checkedMaterialDesc(desc, "ode::World::createMaterial", "material '" + name + "'");
-    impl_->materials.push_back(std::make_unique<Material>(checked, name));
-    return impl_->materials.back().get();
+    return impl_->materials.emplace(checked, name);
 }
 
 void World::destroyJoint(IJoint* joint) {
-    auto found = findOwned(impl_->joints, joint);
-    if (found != impl_->joints.end()) impl_->joints.erase(found);
+    impl_->joints.erase(joint);
 }
 
 void World::destroyActor(IActor* actor) {
-    auto found = findOwned(impl_->actors, actor);
-    if (found == impl_->actors.end()) return;
-    const bool hadBody = (*found)->getBodyId() != nullptr;
-    for (auto& joint : impl_->joints) joint->forgetActor(actor, hadBody);
-    impl_->actors.erase(found);
+    Actor* owned = impl_->actors.find(actor);
+    if (owned == nullptr) return;
+    const bool hadBody = owned->getBodyId() != nullptr;
+    for (const auto& joint : impl_->joints) joint->forgetActor(actor, hadBody);
+    impl_->actors.erase(actor);
 }
 
 Connection World::subscribeToStepSignal(const StepSignal::slot_type& slot) { return stepSignal_.connect(slot); }
@@ -255,9 +238,9 @@ void World::setGravity(const Vector3& gravity) {
 
 Vector3 World::getGravity() const { return impl_->gravity; }
 
-std::vector<IActor*> World::getActors() const { return pointers<IActor>(impl_->actors); }
-std::vector<IJoint*> World::getJoints() const { return pointers<IJoint>(impl_->joints); }
-std::vector<IMaterial*> World::getMaterials() const { return pointers<IMaterial>(impl_->materials); }
+std::vector<IActor*> World::getActors() const { return impl_->actors.pointers(); }
+std::vector<IJoint*> World::getJoints() const { return impl_->joints.pointers(); }
+std::vector<IMaterial*> World::getMaterials() const { return impl_->materials.pointers(); }
 
 IMaterial* World::findMaterial(const std::string& name) const {
     for (const auto& material : impl_->materials) {
