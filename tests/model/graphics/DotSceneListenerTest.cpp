@@ -296,9 +296,8 @@ TEST_F(ListenerTest, LaterNodeOfTheSameNameTakesTheChildren) {
     listener.processSceneNode(second);
     listener.processSceneNode(nodeRecord("child", "a"));
     EXPECT_EQ(world.node("model:car/body/a2"), world.node("model:car/body/child")->getParent());
-    EXPECT_TRUE(log.contains(4, "model",
-                             "DotSceneListener::processSceneNode(): node name 'a' is used again; what names it as "
-                             "parent from now on hangs from the later node"));
+    // The parser warns where the file repeats the name; the listener has no place to name.
+    EXPECT_TRUE(log.atLevel(4).empty());
 }
 
 TEST_F(ListenerTest, ResetEmptiesTheTablesAndTakesTheNewWorld) {

@@ -299,6 +299,51 @@ TEST_F(SceneGraphTest, TwoComponentsOfOneFileStaySeparate) {
     EXPECT_EQ(10u, world.numSceneNodes());
 }
 
+TEST_F(SceneGraphTest, WhatTheFileSaysBeyondTheObjectsIsKeptOrApplied) {
+    LogCapture log;
+    Graphical& graphical = load("kept_content.scene");
+
+    // The environment is the world's.
+    EXPECT_EQ(world.getAmbientLight(), Color(0.2f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(world.getBackgroundColour(), Color(0.1f, 0.4f, 0.8f, 1.0f));
+    EXPECT_EQ(world.getFog().mode, graphics::Fog::Mode::Linear);
+    EXPECT_FLOAT_EQ(world.getFog().end, 400.0f);
+
+    // Externals and user data are the Graphical's.
+    ASSERT_EQ(graphical.externals.size(), 2u);
+    EXPECT_EQ(graphical.externals[0].file, "ship.material");
+    EXPECT_EQ(graphical.sceneUserData.at(0).value, "Kiel");
+    ASSERT_NE(graphical.getSceneNodeProperty("crate", "mass"), nullptr);
+    EXPECT_EQ(*graphical.getSceneNodeProperty("crate", "mass"), "2.5");
+    EXPECT_EQ(graphical.getEntityUserData("crate")->at(0).value, "<note>handle with care</note>");
+    EXPECT_EQ(graphical.getCameraUserData("lookout_cam")->at(0).name, "role");
+
+    // Visibility and materials are the entity's and the light's.
+    const graphics::IEntity& crate = *graphical.getEntity("crate");
+    EXPECT_FALSE(crate.isVisible());
+    EXPECT_EQ(crate.getSubEntityMaterialName(0), "Oak");
+    EXPECT_EQ(crate.getSubEntityMaterialName(1), "Brass");
+    EXPECT_FALSE(graphical.getLight("lamp")->isVisible());
+
+    // Look targets turn their nodes: at a node declared later, at a point in world space.
+    const Vector3 forward(0, 0, -1);
+    expectNear(Vector3(1, 0, 0), graphical.getSceneNode("lookout")->getDerivedOrientation() * forward);
+    expectNear(Vector3(0, -1, 0), graphical.getSceneNode("lamp_post")->getDerivedOrientation() * forward);
+    expectNear(forward, graphical.getSceneNode("stray")->getDerivedOrientation() * forward);
+
+    // Of the three entities called Jack, the name finds the first; the file's lines say which.
+    EXPECT_EQ(graphical.getEntity("Jack")->getParentSceneNode(), graphical.getSceneNode("Jack"));
+    const std::string file = fixture("kept_content.scene");
+    EXPECT_TRUE(log.contains(4, "loader.dotscene",
+                             file + ":52:24: DotSceneParserV1::readEntity(): <entity> name 'Jack' is used again (first "
+                                    "at line 50); Graphical::getEntity finds the first"));
+    EXPECT_TRUE(log.contains(4, "model",
+                             file + ":45:7: GraphicalFromDotSceneCreator::create(): node 'stray' looks at node "
+                                    "'nowhere', which the file does not have; the node is not turned"));
+    EXPECT_EQ(log.atLevel(4).size(), 5u);
+    EXPECT_TRUE(log.atLevel(3).empty());
+}
+
 }  // namespace
 }  // namespace model
 }  // namespace ovra

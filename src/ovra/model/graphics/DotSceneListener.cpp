@@ -171,16 +171,9 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     movable.setPosition(d.position);
     movable.setOrientation(d.orientation);
     node->setScale(d.scale);
-    const auto recorded = sceneNodes_.assign(d.name, node);
-    lastNode_ = recorded.first;
-    if (!recorded.second) {
-        auto& log = logging::logger::instance();
-        if (log.accepts(4)) {
-            log.log(4, kDomain,
-                    "DotSceneListener::processSceneNode(): node name '" + d.name +
-                        "' is used again; what names it as parent from now on hangs from the later node");
-        }
-    }
+    // A name used again (the parser warns where the file repeats it): what names it as parent from
+    // now on hangs from the later node.
+    lastNode_ = sceneNodes_.assign(d.name, node).first;
     graphical_->addSceneNode(node, d.graphicalName, parent == nullptr);
     recordUserData(graphical_->sceneNodeUserData, graphical_->sceneNodes, d.graphicalName, node, d.userData);
     if (d.lookTarget.given) applyLookTarget(node, d);
@@ -220,7 +213,7 @@ void DotSceneListener::applyLookTarget(graphics::ISceneNode* node, const Parser:
     }
     const SceneNodeTable::value_type* found = sceneNodes_.findEntry(target.nodeName);
     if (found == nullptr || found->second == nullptr) {
-        pendingLooks_.emplace(target.nodeName, PendingLook{node, d.name, target, d.line, d.column});
+        pendingLooks_.emplace(target.nodeName, PendingLook{node, d.name, target});
         return;
     }
     if (!turnToward(*node, found->second->getDerivedPosition(), target.localDirection)) {

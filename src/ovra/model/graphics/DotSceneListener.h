@@ -63,9 +63,7 @@ public:
     struct PendingLook {
         graphics::ISceneNode* node;
         std::string nodeName;  // the waiting node's name in the file
-        Parser::LookTarget target;
-        unsigned int line;  // of the waiting node's element
-        unsigned int column;
+        Parser::LookTarget target;  // where it is in the file included
     };
     // Target node name -> the nodes waiting to look at it (those whose target never came).
     using PendingLooks = std::unordered_multimap<std::string, PendingLook>;

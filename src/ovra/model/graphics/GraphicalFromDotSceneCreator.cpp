@@ -63,19 +63,20 @@ void reportUnresolvedTracking(const DotSceneListener& listener, const SharedPtr<
 }
 
 // One level-4 diagnostic per node whose look target names a node the file does not have, at the
-// looking node's element.
+// look target's element.
 void reportUnresolvedLooks(const DotSceneListener& listener, const std::string& file) {
     std::vector<const DotSceneListener::PendingLooks::value_type*> pending;
     for (const auto& entry : listener.getPendingLooks()) pending.push_back(&entry);
     std::sort(pending.begin(), pending.end(), [](const auto* a, const auto* b) {
-        return std::tie(a->second.line, a->second.column) < std::tie(b->second.line, b->second.column);
+        return std::tie(a->second.target.line, a->second.target.column) <
+               std::tie(b->second.target.line, b->second.target.column);
     });
     for (const auto* entry : pending) {
         const DotSceneListener::PendingLook& look = entry->second;
         logging::report(4, "model", "GraphicalFromDotSceneCreator::create",
                         "node '" + look.nodeName + "' looks at node '" + entry->first +
                             "', which the file does not have; the node is not turned",
-                        file, look.line, look.column);
+                        file, look.target.line, look.target.column);
     }
 }
 

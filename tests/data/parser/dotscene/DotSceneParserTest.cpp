@@ -365,6 +365,181 @@ TEST(DotSceneParser, UnknownBooleanIsWarnedAboutAndIgnored) {
     EXPECT_TRUE(log.contains(4, "loader.dotscene", expected.format()));
 }
 
+// ---- What the file says beyond nodes, entities, lights and cameras
+
+TEST(DotSceneParser, SceneRecordComesFirstWithEnvironmentExternalsAndUserData) {
+    LogCapture log;
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadFixture(parser, "kept_content.scene"));
+    ASSERT_EQ(records.scenes.size(), 1u);
+    EXPECT_EQ(records.recordsBeforeScene, 0u);
+    const DotSceneParser::SceneDesc& scene = records.scenes[0];
+    ASSERT_TRUE(scene.ambientColour.has_value());
+    expectNear(Color(0.2f, 0.2f, 0.3f, 1), *scene.ambientColour);
+    expectNear(Color(0.1f, 0.4f, 0.8f, 1), *scene.backgroundColour);
+    ASSERT_TRUE(scene.fog.has_value());
+    EXPECT_EQ(scene.fog->mode, graphics::Fog::Mode::Linear);
+    EXPECT_FLOAT_EQ(scene.fog->start, 50.0f);
+    EXPECT_FLOAT_EQ(scene.fog->end, 400.0f);
+    expectNear(Color(0.7f, 0.7f, 0.8f, 1), scene.fog->colour);
+    ASSERT_EQ(scene.externals.size(), 2u);
+    EXPECT_EQ(scene.externals[0].type, "material");
+    EXPECT_EQ(scene.externals[1].file, "sea.material");
+    ASSERT_EQ(scene.userData.size(), 1u);
+    EXPECT_EQ(scene.userData[0].name, "harbour");
+    EXPECT_EQ(scene.userData[0].type, "str");  // STRING, read as the format's str
+    EXPECT_EQ(scene.userData[0].value, "Kiel");
+
+    // A file without any of it still gets its scene record, empty.
+    DotSceneParserV1 plain;
+    RecordCollector plainRecords(plain);
+    ASSERT_TRUE(loadFixture(plain, "nested_car.scene"));
+    ASSERT_EQ(plainRecords.scenes.size(), 1u);
+    EXPECT_FALSE(plainRecords.scenes[0].fog.has_value());
+    EXPECT_TRUE(plainRecords.scenes[0].externals.empty());
+}
+
+TEST(DotSceneParser, ObjectsCarryUserDataLookTargetsVisibilityAndSubEntityMaterials) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadFixture(parser, "kept_content.scene"));
+
+    const DotSceneParser::UserData& crate = records.node("crate")->userData;
+    ASSERT_EQ(crate.size(), 2u);
+    EXPECT_EQ(crate[0].name, "mass");
+    EXPECT_EQ(crate[0].type, "float");
+    EXPECT_EQ(crate[0].value, "2.5");
+    EXPECT_EQ(crate[1].type, "bool");
+
+    const DotSceneParser::EntityDesc& entity = *records.entity("crate");
+    EXPECT_FALSE(entity.visible);
+    EXPECT_EQ(entity.materialName, "Oak");
+    ASSERT_EQ(entity.subEntities.size(), 1u);
+    EXPECT_EQ(entity.subEntities[0].index, 1u);
+    EXPECT_EQ(entity.subEntities[0].materialName, "Brass");
+    ASSERT_EQ(entity.userData.size(), 1u);
+    EXPECT_EQ(entity.userData[0].type, "text");  // the element's own text: one opaque value
+    EXPECT_EQ(entity.userData[0].value, "<note>handle with care</note>");
+    EXPECT_TRUE(records.entity("Jack")->visible);
+
+    EXPECT_EQ(records.camera("lookout_cam")->userData.at(0).value, "watch");
+    EXPECT_FALSE(records.light("lamp")->visible);
+
+    const DotSceneParser::LookTarget& lookout = records.node("lookout")->lookTarget;
+    EXPECT_TRUE(lookout.given);
+    EXPECT_EQ(lookout.nodeName, "buoy");
+    EXPECT_EQ(lookout.line, 34u);
+    const DotSceneParser::LookTarget& lamp = records.node("lamp_post")->lookTarget;
+    EXPECT_TRUE(lamp.nodeName.empty());
+    EXPECT_EQ(lamp.relativeTo, DotSceneParser::LookTarget::Space::World);
+    expectNear(Vector3(4, 0, 0), lamp.position);
+    expectNear(Vector3(0, 0, -1), lamp.localDirection);
+    EXPECT_FALSE(records.node("buoy")->lookTarget.given);
+}
+
+TEST(DotSceneParser, ReadsEveryGenerationOfUserData) {
+    const struct {
+        const char* name;
+        const char* inner;
+        std::vector<data::parser::dotscene::UserProperty> expected;
+        const char* warning;
+    } cases[] = {
+        {"properties", "<userData><property name='a' type='INT' data='3'/><property name='b' type='list' data='x'/></userData>",
+         {{"a", "int", "3"}, {"b", "str", "x"}}, nullptr},
+        {"text of its own", "<userData>\n  <![CDATA[<any/>]]>\n</userData>", {{"", "text", "<any/>"}}, nullptr},
+        {"reference", "<userDataReference id='42'/>", {{"userDataReference", "reference", "42"}}, nullptr},
+        {"old attributes", "<user_data name='speed' value='4' type='float'/><user_data name='tag' value='t'/>",
+         {{"speed", "float", "4"}, {"tag", "str", "t"}}, nullptr},
+        {"property without data", "<userData><property name='a'/></userData>", {},
+         "<property> needs 'name' and 'data'; ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logging::DiagnosticCollector collector;
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        ASSERT_TRUE(loadText(parser, sceneWithNode(c.inner)));
+        const DotSceneParser::UserData& got = records.nodes.at(0).userData;
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].name, c.expected[i].name);
+            EXPECT_EQ(got[i].type, c.expected[i].type);
+            EXPECT_EQ(got[i].value, c.expected[i].value);
+        }
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(collector.empty());
+        } else {
+            ASSERT_EQ(collector.diagnostics().size(), 1u);
+            EXPECT_EQ(collector.diagnostics()[0].message, c.warning);
+        }
+    }
+}
+
+TEST(DotSceneParser, ReadsTheFogOfEveryWriter) {
+    const struct {
+        const char* name;
+        const char* environment;
+        graphics::Fog::Mode mode;
+        float density, start, end;
+        Color colour;
+    } cases[] = {
+        {"the format's names", "<fog mode='exp2' expDensity='0.01'><colourDiffuse r='1' g='0' b='0'/></fog>",
+         graphics::Fog::Mode::ExponentialSquared, 0.01f, 0.0f, 1.0f, Color(1, 0, 0, 1)},
+        {"OGRE's names, numeric mode", "<fog mode='3' start='5' end='50'><colour r='0' g='1' b='0'/></fog>",
+         graphics::Fog::Mode::Linear, 0.001f, 5.0f, 50.0f, Color(0, 1, 0, 1)},
+        {"colour as attributes", "<fog mode='exp' colourR='0' colourG='0' colourB='1'/>", graphics::Fog::Mode::Exponential,
+         0.001f, 0.0f, 1.0f, Color(0, 0, 1, 1)},
+        {"fractions of the far clipping", "<clipping near='1' far='1000'/><fog mode='linear' linearStart='0.25' linearEnd='0.75'/>",
+         graphics::Fog::Mode::Linear, 0.001f, 250.0f, 750.0f, Color(1, 1, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        ASSERT_TRUE(loadText(parser, std::string("<scene formatVersion='1.1'><environment>") + c.environment +
+                                         "</environment></scene>"));
+        ASSERT_TRUE(records.scenes.at(0).fog.has_value());
+        const graphics::Fog& fog = *records.scenes[0].fog;
+        EXPECT_EQ(fog.mode, c.mode);
+        EXPECT_FLOAT_EQ(fog.density, c.density);
+        EXPECT_FLOAT_EQ(fog.start, c.start);
+        EXPECT_FLOAT_EQ(fog.end, c.end);
+        expectNear(c.colour, fog.colour);
+    }
+}
+
+TEST(DotSceneParser, NamesUsedTwiceForOneKindAreWarnedAboutWhereTheyRepeat) {
+    logging::DiagnosticCollector collector;
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadFixture(parser, "kept_content.scene"));
+    const std::string file = std::string(OVRA_TEST_DATA_DIR) + "/dotscene/kept_content.scene";
+    const std::string reporter = "DotSceneParserV1::readNodes";
+    const std::vector<logging::Diagnostic> expected{
+        diagnostic(4, "loader.dotscene", file, 51, 24, "DotSceneParserV1::readEntity",
+                   "<entity> name 'Jack' is used again (first at line 50); Graphical::getEntity finds the first"),
+        diagnostic(4, "loader.dotscene", file, 52, 24, "DotSceneParserV1::readEntity",
+                   "<entity> name 'Jack' is used again (first at line 50); Graphical::getEntity finds the first"),
+        diagnostic(4, "loader.dotscene", file, 53, 24, "DotSceneParserV1::readLight",
+                   "<light> name 'lamp' is used again (first at line 42); Graphical::getLight finds the first"),
+        diagnostic(4, "loader.dotscene", file, 53, 44, "DotSceneParserV1::readCamera",
+                   "<camera> name 'lookout_cam' is used again (first at line 35); the graphics world's findCamera "
+                   "finds the first"),
+    };
+    EXPECT_EQ(collector.diagnostics(), expected);
+    EXPECT_EQ(records.entities.size(), 4u);  // all still made
+
+    // Nodes too; a node and an entity may share a name.
+    logging::DiagnosticCollector nodes;
+    ASSERT_TRUE(loadText(parser, "<scene formatVersion='1.1'><nodes>\n<node name='a'><entity name='a' meshFile='m'/></node>\n"
+                                 "<node name='a'/></nodes></scene>"));
+    ASSERT_EQ(nodes.diagnostics().size(), 1u);
+    EXPECT_EQ(nodes.diagnostics()[0].format(),
+              "test.scene:3:1: DotSceneParserV1::readNodes(): <node> name 'a' is used again (first at line 2); "
+              "Graphical::getSceneNode finds the first");
+}
+
 TEST(DotSceneParser, GeneratedNamesAvoidEveryNameInTheFile) {
     DotSceneParserV1 parser;
     RecordCollector records(parser);

@@ -31,6 +31,10 @@ struct RecordCollector {
             order.push_back("light " + d.name + " < " + d.parentNodeName);
             lights.push_back(d);
         }));
+        connections.emplace_back(parser.subscribeToSceneSignal([this](const DotSceneParser::SceneDesc& d) {
+            scenes.push_back(d);
+            recordsBeforeScene += order.size();
+        }));
     }
 
     const DotSceneParser::NodeDesc* node(const std::string& name) const { return find(nodes, name); }
@@ -52,6 +56,8 @@ struct RecordCollector {
     std::vector<DotSceneParser::EntityDesc> entities;
     std::vector<DotSceneParser::CameraDesc> cameras;
     std::vector<DotSceneParser::LightDesc> lights;
+    std::vector<DotSceneParser::SceneDesc> scenes;  // not in `order`
+    std::size_t recordsBeforeScene = 0;
 };
 
 // Parses `xml` (named `name` in messages) and runs the parser on it.

@@ -31,6 +31,9 @@ public:
     // The parent name of objects that hang from the scene root.
     static const std::string ROOT_NODE_NAME;
 
+    using UserData = dotscene::UserData;
+    using UserProperty = dotscene::UserProperty;
+
     // The strings every record begins with.
     struct ObjectDesc {
         std::string name;            // name in the file, unique among the file's names
@@ -38,8 +41,6 @@ public:
         std::string parentNodeName;  // name of the node it hangs from, or ROOT_NODE_NAME
         std::string graphicalName;   // name to record the object under (the same as name)
         UserData userData;           // the element's user data, in file order
-        unsigned int line = 0;       // where the element starts in the file (0: made by the parser)
-        unsigned int column = 0;
     };
 
     // A <lookTarget> of a node: the node is turned once, at load time, so that its local
@@ -51,6 +52,8 @@ public:
         Vector3 position;                            // the point to look at, in `relativeTo` space
         Space relativeTo = Space::Parent;
         Vector3 localDirection{0.0f, 0.0f, -1.0f};  // unit length
+        unsigned int line = 0;                       // where the <lookTarget> is in the file
+        unsigned int column = 0;
     };
 
     struct NodeDesc : ObjectDesc {

@@ -7,6 +7,9 @@
 #include <ovra/data/parser/detail/ElementReader.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
 
+#include <charconv>
+#include <cstring>
+#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -82,6 +85,10 @@ struct DotSceneParserV1::LoadState {
     bool takenNamesCollected = false;
     std::unordered_map<std::string, unsigned int> generatedCounts;  // last number used per base
     EntityDesc entity;  // the record readAttachment() fills for every entity
+    SceneDesc scene;    // fired before the other records
+    // The first element of each written name, per kind of element; the names point into the
+    // document, which outlives the walk.
+    std::unordered_map<std::string_view, const dom::INode*> namesByKind[4];
 };
 
 DotSceneParserV1::DotSceneParserV1() : state_(new LoadState) {}
@@ -117,6 +124,8 @@ void DotSceneParserV1::fireRecords() {
     // Moved out first: a slot may call load() on this parser again.
     std::vector<LoadState::Record> records;
     records.swap(state_->records);
+    const SceneDesc scene = std::move(state_->scene);
+    sceneSignal_(scene);
     for (const LoadState::Record& record : records) {
         switch (record.index()) {
         case 0: nodeSignal_(std::get<0>(record)); break;
@@ -135,6 +144,7 @@ bool DotSceneParserV1::readScene(const NodePtr& scene) {
         state_->reader.warning(*scene, "format version '" + std::string(version) + "' is not 1.x; reading it as 1.1");
     }
     state_->ogreMax = scene->findAttribute("ogreMaxVersion") != nullptr;
+    readUserData(*scene, state_->scene.userData);
     bool ok = true;
     for (const NodePtr& child : scene->getNodes()) {
         if (!child) continue;
@@ -144,17 +154,227 @@ bool DotSceneParserV1::readScene(const NodePtr& scene) {
         } else if (tag == "light" || tag == "camera") {
             ok = readAttachment(child, tag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
         } else if (tag == "environment") {
-            // OGRE also accepts a scene-level camera or light inside the environment.
-            for (const NodePtr& item : child->getNodes()) {
-                if (!item) continue;
-                const std::string_view itemTag = item->getNameView();
-                if (itemTag == "light" || itemTag == "camera") {
-                    ok = readAttachment(item, itemTag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
-                }
-            }
+            ok = readEnvironment(child) && ok;
+        } else if (tag == "externals") {
+            readExternals(*child);
         }
     }
     return ok;
+}
+
+bool DotSceneParserV1::readEnvironment(const NodePtr& environment) {
+    const FunctionScope reporting(state_->reader, "readEnvironment");
+    SceneDesc& scene = state_->scene;
+    bool ok = true;
+    for (const NodePtr& item : environment->getNodes()) {
+        if (!item) continue;
+        const std::string_view tag = item->getNameView();
+        if (tag == "colourAmbient" || tag == "colorAmbient") {
+            Color colour;
+            if (readColour(item, colour)) {
+                scene.ambientColour = colour;
+            } else {
+                ok = false;
+            }
+        } else if (tag == "colourBackground" || tag == "colorBackground") {
+            Color colour;
+            if (readColour(item, colour)) {
+                scene.backgroundColour = colour;
+            } else {
+                ok = false;
+            }
+        } else if (tag == "fog") {
+            graphics::Fog fog;
+            if (readFog(*item, *environment, fog)) {
+                scene.fog = fog;
+            } else {
+                ok = false;
+            }
+        } else if (tag == "light" || tag == "camera") {
+            // OGRE also accepts a scene-level camera or light inside the environment.
+            ok = readAttachment(item, tag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
+        }
+    }
+    return ok;
+}
+
+bool DotSceneParserV1::readFog(const dom::INode& fog, const dom::INode& environment, graphics::Fog& result) {
+    ElementReader& reader = state_->reader;
+    const AttributeSet attributes(fog);
+    using Mode = graphics::Fog::Mode;
+    const char* written = attributes.find("mode");
+    const std::string_view mode = written != nullptr ? written : "none";
+    if (equalsIgnoringCase(mode, "none") || mode == "0") {
+        result.mode = Mode::None;
+    } else if (equalsIgnoringCase(mode, "exp") || mode == "1") {
+        result.mode = Mode::Exponential;
+    } else if (equalsIgnoringCase(mode, "exp2") || mode == "2") {
+        result.mode = Mode::ExponentialSquared;
+    } else if (equalsIgnoringCase(mode, "linear") || mode == "3") {
+        result.mode = Mode::Linear;
+    } else {
+        reader.warning(fog, "fog mode '" + std::string(mode) + "' is read as no fog");
+        result.mode = Mode::None;
+    }
+    // The format's names first, then the ones OGRE's own loader reads.
+    bool ok = reader.readFloat(attributes, attributes.has("expDensity") ? "expDensity" : "density", result.density);
+    ok = reader.readFloat(attributes, attributes.has("linearStart") ? "linearStart" : "start", result.start) && ok;
+    ok = reader.readFloat(attributes, attributes.has("linearEnd") ? "linearEnd" : "end", result.end) && ok;
+    if (const NodePtr* colour = childOf(fog, "colourDiffuse", "colour")) {
+        ok = readColour(*colour, result.colour) && ok;
+    } else if (attributes.has("colourR") || attributes.has("colourG") || attributes.has("colourB")) {
+        ok = reader.readFloat(attributes, "colourR", result.colour.r) && ok;
+        ok = reader.readFloat(attributes, "colourG", result.colour.g) && ok;
+        ok = reader.readFloat(attributes, "colourB", result.colour.b) && ok;
+    }
+    // OgreMax writes the linear range as fractions of the environment's far clipping distance.
+    const NodePtr* clipping = findChild(environment, "clipping");
+    if (ok && clipping != nullptr && result.start <= 1.0f && result.end <= 1.0f) {
+        float far = 0.0f;
+        ok = reader.readFloat(AttributeSet(**clipping), "far", far);
+        if (far > 0.0f) {
+            result.start *= far;
+            result.end *= far;
+        }
+    }
+    return ok;
+}
+
+void DotSceneParserV1::readExternals(const dom::INode& externals) {
+    const FunctionScope reporting(state_->reader, "readExternals");
+    for (const NodePtr& item : externals.getNodes()) {
+        if (!item || item->getNameView() != "item") continue;
+        const std::string_view type = attributeOr(*item, "type", std::string_view());
+        bool listed = false;
+        for (const NodePtr& file : item->getNodes()) {
+            if (!file || file->getNameView() != "file") continue;
+            const char* name = file->findAttribute("name");
+            if (name == nullptr || *name == '\0') {
+                state_->reader.warning(*file, "<file> without a name ignored");
+                continue;
+            }
+            state_->scene.externals.push_back(ExternalDesc{std::string(type), name});
+            listed = true;
+        }
+        if (!listed) state_->reader.warning(*item, "<item> of <externals> names no file; ignored");
+    }
+}
+
+void DotSceneParserV1::readUserData(const dom::INode& element, UserData& userData) {
+    const FunctionScope reporting(state_->reader, "readUserData");
+    ElementReader& reader = state_->reader;
+    // A property's type as the four the format knows; anything else is text.
+    auto typeOf = [](const char* written) -> std::string {
+        const std::string_view type = written != nullptr ? written : "str";
+        for (const char* known : {"bool", "float", "int", "str"}) {
+            if (equalsIgnoringCase(type, known)) return known;
+        }
+        return "str";
+    };
+    auto add = [&](const dom::INode& property, const char* valueName) {
+        const char* name = property.findAttribute("name");
+        const char* value = property.findAttribute(valueName);
+        if (name == nullptr || value == nullptr) {
+            reader.warning(property, "<" + property.getName() + "> needs 'name' and '" + valueName + "'; ignored");
+            return;
+        }
+        userData.push_back(UserProperty{name, typeOf(property.findAttribute("type")), value});
+    };
+    for (const NodePtr& child : element.getNodes()) {
+        if (!child) continue;
+        const std::string_view tag = child->getNameView();
+        if (tag == "userData") {
+            bool properties = false;
+            for (const NodePtr& property : child->getNodes()) {
+                if (!property || property->getNameView() != "property") continue;
+                add(*property, "data");
+                properties = true;
+            }
+            // Older exporters put a payload of their own (often XML in CDATA) in the element's text.
+            std::string text = properties ? std::string() : child->getText();
+            const auto first = text.find_first_not_of(" \t\r\n");
+            if (first != std::string::npos) {
+                text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+                userData.push_back(UserProperty{std::string(), "text", std::move(text)});
+            }
+        } else if (tag == "userDataReference") {
+            if (const char* id = child->findAttribute("id")) {
+                userData.push_back(UserProperty{"userDataReference", "reference", id});
+            } else {
+                reader.warning(*child, "<userDataReference> without an id ignored");
+            }
+        } else if (tag == "user_data") {
+            add(*child, "value");
+        }
+    }
+}
+
+void DotSceneParserV1::checkUnique(const dom::INode& element, const char* written) {
+    if (written == nullptr || *written == '\0') return;  // generated names are unique
+    const std::string_view tag = element.getNameView();
+    const int kind = tag == "entity" ? 1 : tag == "light" ? 2 : tag == "camera" ? 3 : 0;
+    const auto inserted = state_->namesByKind[kind].emplace(std::string_view(written), &element);
+    if (inserted.second) return;
+    static const char* const finders[] = {"Graphical::getSceneNode", "Graphical::getEntity", "Graphical::getLight",
+                                          "the graphics world's findCamera"};
+    std::ostringstream message;
+    message << "<" << tag << "> name '" << written << "' is used again (first at line "
+            << inserted.first->second->getLine() << "); " << finders[kind] << " finds the first";
+    state_->reader.warning(element, message.str());
+}
+
+bool DotSceneParserV1::readLookTarget(const dom::INode& lookTarget, LookTarget& target) {
+    ElementReader& reader = state_->reader;
+    const AttributeSet attributes(lookTarget);
+    target = LookTarget();
+    target.given = true;
+    target.line = lookTarget.getLine();
+    target.column = lookTarget.getColumn();
+    if (const char* node = attributes.find("nodeName")) target.nodeName = node;
+    if (const char* space = attributes.find("relativeTo")) {
+        if (equalsIgnoringCase(space, "local")) {
+            target.relativeTo = LookTarget::Space::Local;
+        } else if (equalsIgnoringCase(space, "world")) {
+            target.relativeTo = LookTarget::Space::World;
+        } else if (!equalsIgnoringCase(space, "parent")) {
+            reader.warning(lookTarget, "relativeTo '" + std::string(space) + "' is read as parent");
+        }
+    }
+    bool ok = true;
+    if (const NodePtr* position = findChild(lookTarget, "position")) ok = readVector(*position, target.position) && ok;
+    if (const NodePtr* direction = findChild(lookTarget, "localDirection")) {
+        Vector3 value = target.localDirection;
+        if (!readVector(*direction, value)) {
+            ok = false;
+        } else if (value != Vector3()) {
+            target.localDirection = value.normalisedCopy();
+        } else {
+            reader.warning(**direction, "zero localDirection ignored; the node's -Z looks at the target");
+        }
+    }
+    return ok;
+}
+
+void DotSceneParserV1::readSubEntities(const dom::INode& subEntities, EntityDesc& desc) {
+    ElementReader& reader = state_->reader;
+    for (const NodePtr& sub : subEntities.getNodes()) {
+        if (!sub || sub->getNameView() != "subentity") continue;
+        const char* index = sub->findAttribute("index");
+        const char* material = sub->findAttribute("materialName");
+        std::size_t value = 0;
+        const char* end = index == nullptr ? nullptr : index + std::strlen(index);
+        const auto parsed = index == nullptr ? std::from_chars_result{nullptr, std::errc::invalid_argument}
+                                             : std::from_chars(index, end, value);
+        if (parsed.ec != std::errc() || parsed.ptr != end) {
+            reader.warning(*sub, "<subentity> needs an 'index' of 0 or more; ignored");
+            continue;
+        }
+        if (material == nullptr || *material == '\0') {
+            reader.warning(*sub, "<subentity> without a 'materialName' ignored");
+            continue;
+        }
+        desc.subEntities.push_back(SubEntityDesc{value, material});
+    }
 }
 
 bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
@@ -221,7 +441,9 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
 bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
     bool ok = true;
     const AttributeSet attributes(*node);
-    readName(attributes.find("name"), "node", desc.name);
+    const char* written = attributes.find("name");
+    readName(written, "node", desc.name);
+    checkUnique(*node, written);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     // One pass over the children: the first of each kind counts, as in OGRE's loader.
@@ -229,6 +451,8 @@ bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
     const NodePtr* rotation = nullptr;
     const NodePtr* quaternion = nullptr;
     const NodePtr* scale = nullptr;
+    const NodePtr* lookTarget = nullptr;
+    bool userData = false;
     for (const NodePtr& child : node->getNodes()) {
         if (!child) continue;
         const std::string_view tag = child->getNameView();
@@ -240,12 +464,18 @@ bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
             if (quaternion == nullptr) quaternion = &child;
         } else if (tag == "scale") {
             if (scale == nullptr) scale = &child;
+        } else if (tag == "lookTarget") {
+            if (lookTarget == nullptr) lookTarget = &child;
+        } else if (tag == "userData" || tag == "userDataReference" || tag == "user_data") {
+            userData = true;
         }
     }
     if (rotation == nullptr) rotation = quaternion;
     if (position != nullptr) ok = readPosition(*position, desc.position) && ok;
     if (rotation != nullptr) ok = readRotation(*rotation, desc.orientation) && ok;
     if (scale != nullptr) ok = readScale(*scale, desc.scale) && ok;
+    if (lookTarget != nullptr) ok = readLookTarget(**lookTarget, desc.lookTarget) && ok;
+    if (userData) readUserData(*node, desc.userData);
     return ok;
 }
 
@@ -304,7 +534,9 @@ std::string DotSceneParserV1::emitOffsetNode(const std::string& parentName, cons
 bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
     const FunctionScope reporting(state_->reader, "readEntity");
     const AttributeSet attributes(*entity);
-    readName(attributes.find("name"), "entity", desc.name);
+    const char* written = attributes.find("name");
+    readName(written, "entity", desc.name);
+    checkUnique(*entity, written);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     const char* mesh = attributes.find("meshFile");
@@ -319,6 +551,9 @@ bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
         desc.materialName = materialFile;
     }
     state_->reader.readBool(attributes, "castShadows", desc.castShadows, logging::kWarning);
+    state_->reader.readBool(attributes, "visible", desc.visible, logging::kWarning);
+    if (const NodePtr* subEntities = findChild(*entity, "subentities")) readSubEntities(**subEntities, desc);
+    readUserData(*entity, desc.userData);
     return true;
 }
 
@@ -384,7 +619,9 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
     const dom::INode& element = *light;
     const AttributeSet attributes(element);
     bool ok = true;
-    readName(attributes.find("name"), "light", desc.name);
+    const char* writtenName = attributes.find("name");
+    readName(writtenName, "light", desc.name);
+    checkUnique(element, writtenName);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     const char* written = attributes.find("type");
@@ -422,6 +659,7 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
             state_->reader.warning(**direction, "zero light direction ignored; the light shines down -Z");
         }
     }
+    readUserData(element, desc.userData);
     return ok;
 }
 
@@ -463,7 +701,9 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
     const dom::INode& element = *camera;
     const AttributeSet attributes(element);
     bool ok = true;
-    readName(attributes.find("name"), "camera", desc.name);
+    const char* written = attributes.find("name");
+    readName(written, "camera", desc.name);
+    checkUnique(element, written);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     float fov = desc.fov * Math::fDeg2Rad;
@@ -497,6 +737,7 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
         desc.trackOffset = Vector3();
         if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, desc.trackOffset) && ok;
     }
+    readUserData(element, desc.userData);
     return ok;
 }
 
