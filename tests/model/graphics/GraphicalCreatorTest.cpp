@@ -188,7 +188,7 @@ TEST_F(CreatorTest, CamerasNotAimedAreReportedWhereTheFileDeclaresThem) {
     const std::vector<test::LogLine> expected{
         // A generated name is nowhere in the file: the line names the file alone.
         {4, "model", file + ": GraphicalFromDotSceneCreator::create(): camera 'camera#1' tracks node 'nowhere" + why},
-        {4, "model", file + ":11: GraphicalFromDotSceneCreator::create(): camera 'early' tracks node 'target" + why},
+        {4, "model", file + ":11:7: GraphicalFromDotSceneCreator::create(): camera 'early' tracks node 'target" + why},
     };
     EXPECT_EQ(expected, log.atLevel(4));
     EXPECT_TRUE(world.camera("camera1")->lookedAt.empty());  // early
@@ -256,7 +256,7 @@ TEST_F(SceneGraphTest, OnlyTargetsThatComeLaterAimACamera) {
     EXPECT_NEAR(45.0f * Math::fDeg2Rad, chase->getFOV(), 1e-5f);
     EXPECT_TRUE(log.contains(4, "model",
                              fixture("nested_car.scene") +
-                                 ":28: GraphicalFromDotSceneCreator::create(): camera 'towerCam' tracks node 'car', "
+                                 ":28:7: GraphicalFromDotSceneCreator::create(): camera 'towerCam' tracks node 'car', "
                                  "which is not declared after it; the camera is not aimed"));
     EXPECT_EQ(1u, log.atLevel(4).size());
 }

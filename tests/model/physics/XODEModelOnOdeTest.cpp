@@ -1,9 +1,11 @@
 // XODE files made into models whose actors live in the real ODE world.
 #include <ovra/backends/ode.h>
+#include <ovra/base/DiagnosticCollector.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelManager.h>
 #include <ovra/model/physics/Physical.h>
 
+#include "support/Diagnostics.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -106,26 +108,32 @@ TEST_F(XODEModelOnOde, EveryJointKindAndShapeOfAVehicleLoadsAndSimulates) {
 TEST_F(XODEModelOnOde, WhatTheWorldCannotSimulateIsRefusedAndTheRestSimulates) {
     // Both files once ended the process inside ODE: a hinge-2 joint hanging from the world, and a
     // static geom far beyond where the collision space can place it.
+    // The refusal is reported at the element of the file it came from.
     struct Case {
         const char* file;
         const char* body;
+        unsigned int line;
+        unsigned int column;
+        const char* reporter;
         std::string error;
     };
     const Case cases[] = {
-        {"hinge2_to_world.xode", "trailer",
-         "ode::World::createJoint(): a hinge2 joint needs a movable body on both sides, not the environment; the "
-         "joint constrains nothing"},
-        {"far_from_origin.xode", "crate",
-         "ode::Actor::createShape(): a cylinder shape at (5.55556e+09, 0, 0) reaches further than 1e+08 from the "
-         "origin, out of the range collisions can handle; it collides with nothing until it is back"},
+        {"hinge2_to_world.xode", "trailer", 10, 7, "ode::World::createJoint",
+         "a hinge2 joint needs a movable body on both sides, not the environment; the joint constrains nothing"},
+        {"far_from_origin.xode", "crate", 5, 5, "ode::Actor::createShape",
+         "a cylinder shape at (5.55556e+09, 0, 0) reaches further than 1e+08 from the origin, out of the range "
+         "collisions can handle; it collides with nothing until it is back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         LogCapture log;
+        logging::DiagnosticCollector collector;
         SharedPtr<Model> model = manager.createModel(c.file, physicsFrom(c.file));
         ASSERT_TRUE(model);
-        EXPECT_EQ(log.atLevel(3).size(), 1u);
-        EXPECT_TRUE(log.contains(3, "physics.ode", c.error));
+        const logging::Diagnostic expected =
+            test::diagnostic(3, "physics.ode", fixture(c.file), c.line, c.column, c.reporter, c.error);
+        EXPECT_EQ(collector.diagnostics(), std::vector<logging::Diagnostic>{expected});
+        EXPECT_EQ(log.atLevel(3), (std::vector<test::LogLine>{{3, "physics.ode", expected.format()}}));
         physics::IActor* body = physicsOf(*model).getActor(c.body);
         ASSERT_NE(body, nullptr);
         const float start = body->getPosition().y;

@@ -9,7 +9,7 @@ namespace ode {
 namespace {
 
 void logActor(int level, const char* function, const std::string& message) {
-    logging::logger::instance().log(level, "physics.ode", std::string("ode::Actor::") + function + "(): " + message);
+    logging::report(level, "physics.ode", std::string("ode::Actor::") + function, message);
 }
 
 dBodyID makeBody(dWorldID world, ActorType type) {

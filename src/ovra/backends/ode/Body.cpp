@@ -14,7 +14,7 @@ namespace ode {
 namespace {
 
 void logError(const char* function, const std::string& message) {
-    logging::logger::instance().log(3, "physics.ode", std::string("ode::Body::") + function + "(): " + message);
+    logging::report(logging::kError, "physics.ode", std::string("ode::Body::") + function, message);
 }
 
 // Values handed to ODE must be finite, or the whole simulation turns to NaN.

@@ -47,8 +47,7 @@ Joint::Joint(IWorld& world, dWorldID odeWorld, const DescBase& desc)
     joint_ = create(odeWorld);
     std::string why;
     if (!check(why)) {
-        logging::logger::instance().log(3, "physics.ode",
-                                        "ode::World::createJoint(): " + why + "; the joint constrains nothing");
+        logging::report(logging::kError, "physics.ode", "ode::World::createJoint", why + "; the joint constrains nothing");
         return;
     }
     dJointAttach(joint_, bodyOf(desc_->actor0), bodyOf(desc_->actor1));

@@ -9,7 +9,7 @@ namespace ode {
 
 IMaterial::Desc checkedMaterialDesc(const IMaterial::Desc& desc, const char* reporter, const std::string& subject) {
     const auto replaced = [&](const char* what) {
-        logging::logger::instance().log(3, "physics.ode", std::string(reporter) + "(): " + subject + ": " + what);
+        logging::report(logging::kError, "physics.ode", reporter, subject + ": " + what);
     };
     const IMaterial::Desc defaults;
     IMaterial::Desc checked = desc;

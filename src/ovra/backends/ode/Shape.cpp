@@ -17,7 +17,7 @@ namespace {
 bool positive(float value) { return std::isfinite(value) && value > 0.0f; }
 
 void logError(const std::string& message) {
-    logging::logger::instance().log(3, "physics.ode", "ode::Actor::createShape(): " + message);
+    logging::report(logging::kError, "physics.ode", "ode::Actor::createShape", message);
 }
 
 // True when the hash space can place a geom with these bounds. A box with an infinite side (a
@@ -36,12 +36,13 @@ bool withinCollisionRange(const dReal bounds[6]) {
 }
 
 void logOutOfRange(const char* function, IShape::Kind kind, const dReal bounds[6]) {
+    if (!logging::logger::instance().accepts(logging::kError)) return;
     std::ostringstream message;
-    message << function << "(): a " << IShape::kindName(kind) << " shape at (" << 0.5 * (bounds[0] + bounds[1]) << ", "
+    message << "a " << IShape::kindName(kind) << " shape at (" << 0.5 * (bounds[0] + bounds[1]) << ", "
             << 0.5 * (bounds[2] + bounds[3]) << ", " << 0.5 * (bounds[4] + bounds[5]) << ") reaches further than "
             << World::kCollisionRange << " from the origin, out of the range collisions can handle"
             << "; it collides with nothing until it is back";
-    logging::logger::instance().log(3, "physics.ode", message.str());
+    logging::report(logging::kError, "physics.ode", function, message.str());
 }
 
 }  // namespace

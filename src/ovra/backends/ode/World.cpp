@@ -26,7 +26,7 @@ static_assert(World::kCollisionRange < 2147483648.0 / double(1 << -kHashMinLevel
               "the smallest cells, numbered by int, must reach past kCollisionRange");
 
 void logWorld(int level, const char* function, const std::string& message) {
-    logging::logger::instance().log(level, "physics.ode", std::string("ode::World::") + function + "(): " + message);
+    logging::report(level, "physics.ode", std::string("ode::World::") + function, message);
 }
 
 }  // namespace

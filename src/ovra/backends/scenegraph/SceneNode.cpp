@@ -16,7 +16,9 @@ namespace {
 
 const char* const kDomain = "graphics.scenegraph";
 
-void logError(const std::string& text) { logging::logger::instance().log(3, kDomain, text); }
+void logError(const char* reporter, const std::string& message) {
+    logging::report(logging::kError, kDomain, reporter, message);
+}
 
 // Component-wise division that leaves a component alone where the divisor is zero.
 Vector3 divideBy(const Vector3& v, const Vector3& d) {
@@ -121,7 +123,7 @@ void SceneNode::translate(const Vector3& offset, TransformSpace space) {
 void SceneNode::addChildNode(ISceneNode* child) {
     auto* node = asOurs<SceneNode>(child);
     if (node == nullptr || &node->world_ != &world_) {
-        logError("SceneNode::addChildNode(): node '" + getName() + "' refuses a child that is " +
+        logError("SceneNode::addChildNode", "node '" + getName() + "' refuses a child that is " +
                  (child == nullptr ? "null" : "not a node of its world"));
         return;
     }
@@ -129,7 +131,7 @@ void SceneNode::addChildNode(ISceneNode* child) {
     const SceneNode* stop = node->children_.empty() ? parent_ : nullptr;
     for (const SceneNode* ancestor = this; ancestor != stop; ancestor = ancestor->parent_) {
         if (ancestor == node) {
-            logError("SceneNode::addChildNode(): node '" + node->getName() + "' cannot become a child of " +
+            logError("SceneNode::addChildNode", "node '" + node->getName() + "' cannot become a child of " +
                      (node == this ? std::string("itself") : "its descendant '" + getName() + "'"));
             return;
         }
@@ -147,7 +149,7 @@ void SceneNode::removeChild(SceneNode* child) { eraseFrom(children_, child); }
 void SceneNode::attachEntity(IEntity* entity) {
     auto* object = asOurs<Entity>(entity);
     if (object == nullptr || &object->getWorld() != &world_) {
-        logError("SceneNode::attachEntity(): node '" + getName() + "' refuses an entity that is " +
+        logError("SceneNode::attachEntity", "node '" + getName() + "' refuses an entity that is " +
                  (entity == nullptr ? "null" : "not of its world"));
         return;
     }
@@ -160,7 +162,7 @@ void SceneNode::attachEntity(IEntity* entity) {
 void SceneNode::attachCamera(ICamera* camera) {
     auto* object = asOurs<Camera>(camera);
     if (object == nullptr || &object->getWorld() != &world_) {
-        logError("SceneNode::attachCamera(): node '" + getName() + "' refuses a camera that is " +
+        logError("SceneNode::attachCamera", "node '" + getName() + "' refuses a camera that is " +
                  (camera == nullptr ? "null" : "not of its world"));
         return;
     }
@@ -173,7 +175,7 @@ void SceneNode::attachCamera(ICamera* camera) {
 void SceneNode::attachLight(ILight* light) {
     auto* object = asOurs<Light>(light);
     if (object == nullptr || &object->getWorld() != &world_) {
-        logError("SceneNode::attachLight(): node '" + getName() + "' refuses a light that is " +
+        logError("SceneNode::attachLight", "node '" + getName() + "' refuses a light that is " +
                  (light == nullptr ? "null" : "not of its world"));
         return;
     }

@@ -20,9 +20,12 @@ namespace {
 const char* const kDomain = "data";
 const char* const kTooLarge = "cannot read file: larger than 1 GiB";
 
-void logError(const std::string& text) { logging::logger::instance().log(3, kDomain, text); }
+bool wantsErrors() { return logging::logger::instance().accepts(logging::kError); }
 
-bool wantsErrors() { return logging::logger::instance().accepts(3); }
+void logError(const std::string& file, const char* function, const std::string& message, unsigned int line = 0,
+              unsigned int column = 0) {
+    logging::report(logging::kError, kDomain, std::string("XmlSerializer::") + function, message, file, line, column);
+}
 
 std::string describeErrno(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -69,9 +72,9 @@ bool readFile(const std::string& path, std::unique_ptr<char[]>& buffer, std::siz
     }
 }
 
-std::string notFoundText(const std::string& fileName) {
+std::string notFoundText() {
     std::ostringstream text;
-    text << fileName << ": XmlSerializer::parse(): cannot open file: " << describeErrno(ENOENT);
+    text << "cannot open file: " << describeErrno(ENOENT);
     const std::vector<std::string> directories = ResourceLocator::getDirectories();
     if (!directories.empty()) {
         text << " (also looked in";
@@ -91,14 +94,14 @@ bool XmlSerializer::parse(const std::string& fileName, bool /*flag*/) {
     root_.reset();
     resolvedPath_ = ResourceLocator::resolve(fileName);
     if (resolvedPath_.empty()) {
-        if (wantsErrors()) logError(notFoundText(fileName));
+        if (wantsErrors()) logError(fileName, "parse", notFoundText());
         return false;
     }
     std::unique_ptr<char[]> source;
     std::size_t size = 0;
     std::string reason;
     if (!readFile(resolvedPath_, source, size, reason)) {
-        if (wantsErrors()) logError(resolvedPath_ + ": XmlSerializer::parse(): " + reason);
+        logError(resolvedPath_, "parse", reason);
         return false;
     }
     return load(resolvedPath_, std::move(source), size, "parse");
@@ -108,7 +111,7 @@ bool XmlSerializer::parseString(const std::string& text, const std::string& sour
     root_.reset();
     resolvedPath_.clear();
     if (text.size() > XmlDocument::kMaxSize) {
-        if (wantsErrors()) logError(sourceName + ": XmlSerializer::parseString(): larger than 1 GiB");
+        logError(sourceName, "parseString", "larger than 1 GiB");
         return false;
     }
     std::unique_ptr<char[]> source(new char[text.size() + 1]);
@@ -123,10 +126,7 @@ bool XmlSerializer::load(const std::string& file, std::unique_ptr<char[]> source
     if (!result) {
         if (wantsErrors()) {
             const XmlDocument::Position at = document->locate(result.offset);
-            std::ostringstream text;
-            text << file << ':' << at.line << ':' << at.column << ": XmlSerializer::" << function
-                 << "(): " << result.description();
-            logError(text.str());
+            logError(file, function, result.description(), at.line, at.column);
         }
         return false;
     }

@@ -65,10 +65,9 @@ Vector3 lookPoint(const graphics::ISceneNode& node, const DotSceneParser::LookTa
 }
 
 void warnLookTarget(const std::string& node, const std::string& why) {
-    auto& log = logging::logger::instance();
-    if (log.accepts(4)) {
-        log.log(4, kDomain, "DotSceneListener::processSceneNode(): node '" + node + "' is not turned toward its look target: " + why);
-    }
+    if (!logging::logger::instance().accepts(logging::kWarning)) return;
+    logging::report(logging::kWarning, kDomain, "DotSceneListener::processSceneNode",
+                    "node '" + node + "' is not turned toward its look target: " + why);
 }
 
 // Records the user data of an object the Graphical recorded under `name`: a later object of a
@@ -129,8 +128,8 @@ void DotSceneListener::reset(graphics::IWorld* world) {
 
 bool DotSceneListener::hasWorld(const char* function) const {
     if (world_ != nullptr) return true;
-    logging::logger::instance().log(3, kDomain,
-                                    std::string("DotSceneListener::") + function + "(): no graphics world; call reset() first");
+    logging::report(logging::kError, kDomain, std::string("DotSceneListener::") + function,
+                    "no graphics world; call reset() first");
     return false;
 }
 
@@ -145,11 +144,10 @@ graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& des
         lastParent_ = found;
         return found->second;
     }
-    auto& log = logging::logger::instance();
-    if (log.accepts(4)) {
-        log.log(4, kDomain,
-                std::string("DotSceneListener::") + function + "(): parent node '" + desc.parentNodeName + "' of " +
-                    kind + " '" + desc.name + "' is unknown; the " + kind + " is attached to no node");
+    if (logging::logger::instance().accepts(logging::kWarning)) {
+        logging::report(logging::kWarning, kDomain, std::string("DotSceneListener::") + function,
+                        "parent node '" + desc.parentNodeName + "' of " + kind + " '" + desc.name + "' is unknown; the " +
+                            kind + " is attached to no node");
     }
     return nullptr;
 }
@@ -188,11 +186,10 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
         }
         const auto* camera = cameras_.find(record->first);
         if (camera == nullptr || camera->first == nullptr) {
-            auto& log = logging::logger::instance();
-            if (log.accepts(4)) {
-                log.log(4, kDomain,
-                        "DotSceneListener::processSceneNode(): camera '" + record->first + "' tracking node '" + d.name +
-                            "' no longer exists; its tracking record is dropped");
+            if (logging::logger::instance().accepts(logging::kWarning)) {
+                logging::report(logging::kWarning, kDomain, "DotSceneListener::processSceneNode",
+                                "camera '" + record->first + "' tracking node '" + d.name +
+                                    "' no longer exists; its tracking record is dropped");
             }
             record = trackingRecords_.erase(record);
             continue;

@@ -46,19 +46,14 @@ const data::dom::INode* findCameraElement(const data::dom::INode& document, cons
 // element when the document has it.
 void reportUnresolvedTracking(const DotSceneListener& listener, const SharedPtr<data::dom::INode>& document,
                               const std::string& file) {
-    auto& log = logging::logger::instance();
-    if (listener.getTrackingRecords().empty() || !log.accepts(4)) return;
+    if (listener.getTrackingRecords().empty() || !logging::logger::instance().accepts(logging::kWarning)) return;
     for (const auto& record : listener.getTrackingRecords()) {
-        std::ostringstream text;
         const data::dom::INode* camera = document ? findCameraElement(*document, record.first) : nullptr;
-        if (camera != nullptr) {
-            text << camera->getFile() << ':' << camera->getLine();
-        } else {
-            text << file;
-        }
-        text << ": GraphicalFromDotSceneCreator::create(): camera '" << record.first << "' tracks node '"
-             << record.second << "', which is not declared after it; the camera is not aimed";
-        log.log(4, "model", text.str());
+        logging::report(logging::kWarning, "model", "GraphicalFromDotSceneCreator::create",
+                        "camera '" + record.first + "' tracks node '" + record.second +
+                            "', which is not declared after it; the camera is not aimed",
+                        camera != nullptr ? camera->getFile() : file, camera != nullptr ? camera->getLine() : 0,
+                        camera != nullptr ? camera->getColumn() : 0);
     }
 }
 
@@ -110,15 +105,29 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
     {
         // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
         // listener behind on a parser that outlives this call.
+        // What the listener and the world report while they make a record's objects is placed at
+        // the record's element.
         DotSceneListener* target = &listener;
-        ScopedConnection nodes = sceneParser.subscribeToNodeSignal(
-            [target](const DotSceneParser::NodeDesc& desc) { target->processSceneNode(desc); });
-        ScopedConnection entities = sceneParser.subscribeToEntitySignal(
-            [target](const DotSceneParser::EntityDesc& desc) { target->processEntity(desc); });
-        ScopedConnection cameras = sceneParser.subscribeToCameraSignal(
-            [target](const DotSceneParser::CameraDesc& desc) { target->processCamera(desc); });
-        ScopedConnection lights = sceneParser.subscribeToLightSignal(
-            [target](const DotSceneParser::LightDesc& desc) { target->processLight(desc); });
+        const std::string& resolvedPath = serializer.getResolvedPath();
+        const std::string* source = resolvedPath.empty() ? &path : &resolvedPath;
+        ScopedConnection nodes = sceneParser.subscribeToNodeSignal([target, source](const DotSceneParser::NodeDesc& desc) {
+            const logging::ScopedLocation at(*source, desc.line, desc.column);
+            target->processSceneNode(desc);
+        });
+        ScopedConnection entities =
+            sceneParser.subscribeToEntitySignal([target, source](const DotSceneParser::EntityDesc& desc) {
+                const logging::ScopedLocation at(*source, desc.line, desc.column);
+                target->processEntity(desc);
+            });
+        ScopedConnection cameras =
+            sceneParser.subscribeToCameraSignal([target, source](const DotSceneParser::CameraDesc& desc) {
+                const logging::ScopedLocation at(*source, desc.line, desc.column);
+                target->processCamera(desc);
+            });
+        ScopedConnection lights = sceneParser.subscribeToLightSignal([target, source](const DotSceneParser::LightDesc& desc) {
+            const logging::ScopedLocation at(*source, desc.line, desc.column);
+            target->processLight(desc);
+        });
         ScopedConnection scene = sceneParser.subscribeToSceneSignal(
             [target](const DotSceneParser::SceneDesc& desc) { target->processScene(desc); });
         SharedPtr<data::dom::INode> document = serializer.getDocumentNode();

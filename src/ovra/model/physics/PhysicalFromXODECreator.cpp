@@ -1,5 +1,7 @@
 #include <ovra/model/physics/PhysicalFromXODECreator.h>
 
+#include <ovra/base/Logger.h>
+
 #include <ovra/base/Signals.h>
 #include <ovra/base/UniqueName.h>
 #include <ovra/data/dom/XmlSerializer.h>
@@ -44,17 +46,28 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
         // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
         // listener behind on a parser that outlives this call. Each slot calls the listener's
         // virtual operation, so a subclass's override is honoured.
+        // What the world refuses while it makes a record's objects is reported at the record's element.
         XODEListener* target = &listener;
-        ScopedConnection bodies =
-            parser.subscribeToBodySignal([target](const XODEParser::BodyDesc& d) { target->processBody(d); });
-        ScopedConnection geoms =
-            parser.subscribeToGeomSignal([target](const XODEParser::GeomDesc& d) { target->processGeom(d); });
-        ScopedConnection masses =
-            parser.subscribeToMassSignal([target](const XODEParser::MassDesc& d) { target->processMass(d); });
+        listener.setSourceFile(serializer.getResolvedPath().empty() ? path : serializer.getResolvedPath());
+        const std::string* source = &listener.getSourceFile();
+        ScopedConnection bodies = parser.subscribeToBodySignal([target, source](const XODEParser::BodyDesc& d) {
+            const logging::ScopedLocation at(*source, d.line, d.column);
+            target->processBody(d);
+        });
+        ScopedConnection geoms = parser.subscribeToGeomSignal([target, source](const XODEParser::GeomDesc& d) {
+            const logging::ScopedLocation at(*source, d.line, d.column);
+            target->processGeom(d);
+        });
+        ScopedConnection masses = parser.subscribeToMassSignal([target, source](const XODEParser::MassDesc& d) {
+            const logging::ScopedLocation at(*source, d.line, d.column);
+            target->processMass(d);
+        });
         ScopedConnection joints =
             parser.subscribeToJointSignal([target](const XODEParser::JointDesc& d) { target->processJoint(d); });
-        ScopedConnection materials = parser.subscribeToMaterialSignal(
-            [target](const XODEParser::MaterialDesc& d) { target->processMaterial(d); });
+        ScopedConnection materials = parser.subscribeToMaterialSignal([target, source](const XODEParser::MaterialDesc& d) {
+            const logging::ScopedLocation at(*source, d.line, d.column);
+            target->processMaterial(d);
+        });
         ScopedConnection ended = parser.subscribeToParseEndedSignal([target]() { target->postprocess(); });
         SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
         loaded = parser.load(document);

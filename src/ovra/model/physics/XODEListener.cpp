@@ -119,6 +119,7 @@ void XODEListener::postprocess() {
         joint.jointDesc->actor1 = actor1;
         // The file's group name, made the listener's own so that instances keep their groups apart.
         joint.jointDesc->group = joint.groupName.empty() ? std::string() : name_ + joint.groupName;
+        const logging::ScopedLocation at(sourceFile_, joint.line, joint.column);
         physics::IJoint* created = world_->createJoint(*joint.jointDesc);
         setEntry(joints_, joint.name, created, joint.parentName);
     }

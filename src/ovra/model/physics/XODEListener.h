@@ -55,6 +55,11 @@ public:
     // The joint postprocess() made under that name, or null.
     physics::IJoint* getJointByName(const std::string& name) const;
 
+    // Names the file the records come from: what the world reports while postprocess() makes a
+    // joint is then placed at the joint's element (logging::ScopedLocation).
+    void setSourceFile(const std::string& file) { sourceFile_ = file; }
+    const std::string& getSourceFile() const { return sourceFile_; }
+
     // The name given at construction: the prefix of the joint groups' names.
     const std::string& getName() const { return name_; }
     // Actors by body name (static actors too, made for geoms or joints without a body).
@@ -80,6 +85,7 @@ private:
     Table<physics::IMaterial> materials_;
     std::unordered_set<const physics::IBody*> massGiven_;  // bodies that received a mass record
     physics::IWorld* world_;
+    std::string sourceFile_;
     Physical& physical_;
     std::string name_;
 };

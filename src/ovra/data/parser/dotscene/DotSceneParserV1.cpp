@@ -439,6 +439,8 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
 }
 
 bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
+    desc.line = node->getLine();
+    desc.column = node->getColumn();
     bool ok = true;
     const AttributeSet attributes(*node);
     const char* written = attributes.find("name");
@@ -532,6 +534,8 @@ std::string DotSceneParserV1::emitOffsetNode(const std::string& parentName, cons
 }
 
 bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
+    desc.line = entity->getLine();
+    desc.column = entity->getColumn();
     const FunctionScope reporting(state_->reader, "readEntity");
     const AttributeSet attributes(*entity);
     const char* written = attributes.find("name");
@@ -615,6 +619,8 @@ bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orienta
 }
 
 bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
+    desc.line = light->getLine();
+    desc.column = light->getColumn();
     const FunctionScope reporting(state_->reader, "readLight");
     const dom::INode& element = *light;
     const AttributeSet attributes(element);
@@ -697,6 +703,8 @@ bool DotSceneParserV1::readLightAttenuation(const NodePtr& attenuation, LightDes
 }
 
 bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
+    desc.line = camera->getLine();
+    desc.column = camera->getColumn();
     const FunctionScope reporting(state_->reader, "readCamera");
     const dom::INode& element = *camera;
     const AttributeSet attributes(element);

@@ -41,7 +41,8 @@ public:
                                  // its geom; body, joint: the enclosing body, else ENVIRONMENT_NAME
         Transform transform;     // body, geom, joint: in world coordinates; mass: in its body's
                                  // frame; material: that of its geom
-        unsigned int line = 0;   // where the element starts in the file
+        unsigned int line = 0;    // where the element starts in the file (1-based; 0 unknown)
+        unsigned int column = 0;
     };
 
     struct BodyDesc : CommonDesc {

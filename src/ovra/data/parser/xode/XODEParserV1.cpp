@@ -359,6 +359,7 @@ bool XODEParserV1::readContents(const NodePtr& element, const Scope& scope, cons
             record.transform.position = mass->position;
             record.transform.orientation = mass->orientation;
             record.line = child->getLine();
+            record.column = child->getColumn();
             record.massDesc = mass;
             state_->records.emplace_back(std::move(record));
         } else if (inBody && (name == "torque" || name == "force" || name == "finiteRotation" ||
@@ -531,6 +532,7 @@ bool XODEParserV1::readBody(const NodePtr& body, const Scope& scope) {
     desc.parentName = scope.bodyName;
     desc.transform = inner.frame;
     desc.line = body->getLine();
+    desc.column = body->getColumn();
     ok = readBodyProperties(body, desc) && ok;
     if (!state_->bodyNames.insert(desc.name).second) {
         reader_->warning(*body, "a body called '" + desc.name +
@@ -734,6 +736,7 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
         desc.transform = inner.frame;
         desc.spaceName = scope.spaceName;
         desc.line = geom->getLine();
+        desc.column = geom->getColumn();
         const bool attached = scope.bodyName != ENVIRONMENT_NAME;
         if (shape->getKind() == IShape::Kind::Plane) {
             if (attached) {
@@ -913,6 +916,7 @@ bool XODEParserV1::readMaterialExt(const NodePtr& material, const GeomDesc& geom
     desc.parentName = geom.name;
     desc.transform = geom.transform;
     desc.line = material->getLine();
+    desc.column = material->getColumn();
     physics::IMaterial::Desc& p = desc.materialProperties;
     const float unbounded = std::numeric_limits<float>::max();
     bool ok = readFloat(material, "friction", p.friction, false) &&
@@ -969,6 +973,7 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
     desc.parentName = scope.bodyName;
     desc.transform = scope.frame;
     desc.line = joint->getLine();
+    desc.column = joint->getColumn();
     desc.groupName = scope.jointGroupName;
     ok = resolveLinks(joint, scope, desc) && ok;
     if (!ok || !jointDesc) return false;
