@@ -89,40 +89,75 @@ TEST(ModelLinks, CanOnlyBeSubscribedByTheirOwnModel) {
     EXPECT_EQ(model.getLinks().numSubscriptions(), 0u);
 }
 
-TEST(ModelLinks, AreDestroyedWithTheirModel) {
+TEST(ModelLinks, OwnedOrSharedAreDestroyedWithTheirModelAndPlainOnesStayTheCallers) {
     CentralControllerBase controller;
     int destroyed = 0;
     FakeMovable source;
     FakeMovable target;
+    CountedLink plain(destroyed);
     {
         Model model;
-        auto* link = new CountedLink(destroyed);
-        model.addLink(link);
-        link->setSource(&source);
-        link->subscribeToPositionChanged(&target);
-        ASSERT_TRUE(model.subscribeLinkToGraphicsUpdate(link, controller));
-        model.addLink(new CountedLink(destroyed));  // never subscribed
-        EXPECT_EQ(model.getLinks().numModelLinks(), 2u);
+        auto shared = std::make_shared<CountedLink>(destroyed);
+        model.addLink(SharedPtr<ModelLink>(shared));
+        shared->setSource(&source);
+        shared->subscribeToPositionChanged(&target);
+        ASSERT_TRUE(model.subscribeLinkToGraphicsUpdate(shared.get(), controller));
+        shared.reset();
+        model.createDirectLink(&source, &target);
+        model.addLink(&plain);
+        EXPECT_EQ(model.getLinks().numModelLinks(), 3u);
+        EXPECT_FALSE(model.subscribeLinkToGraphicsUpdate(&plain, controller));
     }
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(destroyed, 1);
 
     // The controller calls nothing of the destroyed model.
     source.place({1, 0, 0});
     controller.triggerGraphicsUpdateSignal(0, 0.0f);
-    EXPECT_EQ(target.positionSets, 1);  // the subscription copy only
+    EXPECT_EQ(target.positionSets, 2);  // the subscription copies only
 }
 
 TEST(ModelLinks, AddedTwiceHaveOneOwner) {
     int destroyed = 0;
     {
         Model model;
-        auto* link = new CountedLink(destroyed);
-        model.addLink(link);
-        model.addLink(link);
-        model.addLink(SharedPtr<ModelLink>(std::make_shared<CountedLink>(destroyed)));
-        EXPECT_EQ(model.getLinks().numModelLinks(), 2u);
+        auto shared = std::make_shared<CountedLink>(destroyed);
+        model.addLink(SharedPtr<ModelLink>(shared));
+        model.addLink(SharedPtr<ModelLink>(shared));
+        model.addLink(shared.get());
+        shared.reset();
+        EXPECT_EQ(model.getLinks().numModelLinks(), 1u);
     }
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(ModelLinks, GivenByPlainPointerAreNeverDeletedByTheModel) {
+    int destroyed = 0;
+    auto held = std::make_shared<CountedLink>(destroyed);
+    auto* made = new CountedLink(destroyed);
+    {
+        Model model;
+        model.addLink(held.get());
+        model.addLink(made);
+        model.addLink(made);
+        EXPECT_EQ(model.getLinks().numModelLinks(), 2u);
+        EXPECT_FALSE(model.getLinks().shares(made));
+    }
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(held.use_count(), 1);
+    delete made;
+    held.reset();
     EXPECT_EQ(destroyed, 2);
+}
+
+TEST(ModelLinks, GivenByPlainPointerAreForgottenWhenTheirSharedOwnerLetsGo) {
+    int destroyed = 0;
+    Model model;
+    auto held = std::make_shared<CountedLink>(destroyed);
+    model.addLink(held.get());
+    held.reset();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(model.getLinks().numModelLinks(), 0u);
+    EXPECT_EQ(model.getLinks().getModelLink(0), nullptr);
 }
 
 TEST(ModelLinks, OfAModelDestroyedByAnotherModelsTargetDuringAFrameAreNotUpdated) {
@@ -171,7 +206,7 @@ TEST(ModelLinks, RemovedEndTheirSubscriptionAndAreDestroyed) {
     FakeMovable keptTarget;
     Model model;
     auto* removed = new CountedLink(destroyed);
-    model.addLink(removed);
+    model.addLink(SharedPtr<ModelLink>(removed));
     removed->setSource(&source);
     removed->subscribeToPositionChanged(&removedTarget);
     ASSERT_TRUE(model.subscribeLinkToGraphicsUpdate(removed, controller));

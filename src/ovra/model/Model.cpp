@@ -1,9 +1,13 @@
+#include <ovra/base/Logger.h>
 #include <ovra/base/UniqueName.h>
 #include <ovra/model/Model.h>
+#include <ovra/model/ModelComponent.h>
 #include <ovra/model/ModelMovableDirectLink.h>
 #include <ovra/model/ModelMovableWorldLink.h>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
 
 namespace ovra {
 namespace model {
@@ -11,21 +15,77 @@ namespace model {
 Model::Model() : uniqueId_(uniqueName::create("ovra.model_", "")) {}
 
 Model::~Model() {
-    // Nothing may update a link while the components whose objects it moves are destroyed.
+    // Nothing may update a link while the components whose objects it moves are destroyed, and a
+    // link that outlives the model (the host's, or shared) must not keep objects that go with them.
     links_.unsubscribeAll();
+    std::vector<const Movable*> objects;
+    for (unsigned int i = 0; i < components_.numComponents(); ++i) {
+        const ModelComponent* component = components_.getComponentByIndex(i);
+        if (component == nullptr) continue;
+        const std::vector<const Movable*> movables = component->getMovables();
+        objects.insert(objects.end(), movables.begin(), movables.end());
+    }
+    std::sort(objects.begin(), objects.end());
+    links_.endLinksUsing(objects);
 }
 
 void Model::setName(const std::string& name) { name_ = name; }
 const std::string& Model::getName() const { return name_; }
 const std::string& Model::getUniqueId() const { return uniqueId_; }
 
-void Model::addComponent(ModelComponent* component) { components_.addComponent(component); }
+namespace {
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// "1 link" / "2 links"
+std::string countOfLinks(std::size_t count) { return std::to_string(count) + (count == 1 ? " link" : " links"); }
+
+}  // namespace
+
+void Model::addComponent(ModelComponent* component) {
+    watchComponent(component);
+    components_.addComponent(component);
+}
+
 void Model::addComponent(ModelComponent* component, const std::string& tag) {
+    watchComponent(component);
     components_.addComponent(component, tag);
 }
+
+void Model::watchComponent(ModelComponent* component) {
+    if (component == nullptr || components_.contains(component)) return;
+    // The component dies with the model or when removed, and its signal with it: no connection to keep.
+    component->subscribeToObjectsLostSignal([this](ModelComponent& losing) { componentLosingObjects(losing); });
+}
+
 ModelComponent* Model::getComponentByTag(const std::string& tag) const { return components_.getComponentByTag(tag); }
 unsigned int Model::numComponents() const { return components_.numComponents(); }
-ModelComponent* Model::removeComponent(ModelComponent* component) { return components_.removeComponent(component); }
+ModelComponent* Model::removeComponent(ModelComponent* component) {
+    if (component == nullptr || !components_.contains(component)) return components_.removeComponent(component);
+    const std::string tag = components_.getTagOf(component);
+    const std::size_t ended = endLinksOf(*component);
+    logging::logger& log = logging::logger::instance();
+    if (ended > 0 && log.accepts(4)) {
+        log.log(4, "model",
+                "Model::removeComponent(): model " + quoted(name_) + " ended " + countOfLinks(ended) +
+                    " that read or wrote objects of component " + quoted(tag));
+    }
+    return components_.removeComponent(component);
+}
+
+std::size_t Model::endLinksOf(const ModelComponent& component) {
+    return links_.endLinksUsing(component.getMovables());
+}
+
+void Model::componentLosingObjects(const ModelComponent& component) {
+    const std::size_t ended = endLinksOf(component);
+    logging::logger& log = logging::logger::instance();
+    if (!log.accepts(3)) return;
+    std::string text = "Model: the world of component " + quoted(components_.getTagOf(&component)) + " of model " +
+                       quoted(name_) + " is going away before the model; the component forgets its objects";
+    if (ended > 0) text += " and " + countOfLinks(ended) + " that used them ended";
+    log.log(3, "model", text);
+}
 const ModelComponentContainer& Model::getComponents() const { return components_; }
 
 void Model::addLink(ModelLink* link) { links_.addModelLink(link); }

@@ -1,7 +1,11 @@
 #pragma once
-// One game object: a named set of components and of links between them. The model owns both, and
-// the subscriptions of its links to controllers: destroying it first ends those subscriptions,
-// then destroys the components (last added first), then the links.
+// One game object: a named set of components and of links between them. The model owns its
+// components, the links it makes and those given to it by shared pointer, and the subscriptions of
+// its links to controllers: destroying it first ends those subscriptions and the links that use
+// objects of its components, then destroys the components (last added first), then releases the
+// other links. A link given by plain pointer stays the
+// caller's. A link that reads or writes an object of a component ends before that object can go:
+// when the component is removed, or when the component's world announces its end.
 #include <ovra/base/SharedPtr.h>
 #include <ovra/model/ModelComponentContainer.h>
 #include <ovra/model/ModelLinkContainer.h>
@@ -24,7 +28,8 @@ class OVRA_MODEL_EXPORT Model {
 public:
     // Draws the model's unique id from uniqueName::create("ovra.model_", "").
     Model();
-    // Ends the links' subscriptions, destroys the components (last added first), then the links.
+    // Ends the links' subscriptions and the links that use the components' objects, destroys the
+    // components (last added first), then releases the other links.
     ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
@@ -33,22 +38,25 @@ public:
     const std::string& getName() const;
     const std::string& getUniqueId() const;
 
-    // Takes ownership of the component.
+    // Takes ownership of the component; a component already held is not added again.
     void addComponent(ModelComponent* component);
     // Takes ownership of the component and tags it.
     void addComponent(ModelComponent* component, const std::string& tag);
     // The component tagged `tag`, or null.
     ModelComponent* getComponentByTag(const std::string& tag) const;
     unsigned int numComponents() const;
-    // Removes and destroys the component; returns the argument.
+    // Ends the links that read or write objects of the component (one level-4 line says how many),
+    // then removes and destroys it; returns the argument.
     ModelComponent* removeComponent(ModelComponent* component);
     // Index access and tags: the container itself.
     const ModelComponentContainer& getComponents() const;
 
-    // Takes ownership of the link (made with new); null and a link the model holds are ignored.
+    // Records the link without taking ownership: it stays the caller's, who keeps it alive while
+    // the model holds it (a link owned by a shared pointer is forgotten when that owner lets it
+    // go). Such a link cannot be subscribed through the model. Null and a link held are ignored.
     void addLink(ModelLink* link);
-    // Shares ownership of the link, e.g. one made through the link registry; null and a link the
-    // model holds are ignored.
+    // Shares ownership of the link, e.g. one made through the link registry; null is ignored, and
+    // a link the model holds is shared from then on.
     void addLink(const SharedPtr<ModelLink>& link);
     // Ends the link's subscriptions and drops the model's share of it (destroying a link the model
     // owned alone); links of other models are ignored.
@@ -71,11 +79,17 @@ public:
 
     // Updates `link`, one of this model's links, on every graphics update of `controller`, after
     // the model's links subscribed to it before. All of the model's links on one controller share
-    // one subscription, which ends when the model is destroyed. False when the link is not the
-    // model's.
+    // one subscription, which ends when the model is destroyed. False when the model neither owns
+    // nor shares the link.
     bool subscribeLinkToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller);
 
 private:
+    // Listens for the component losing its objects, unless it is null or held already.
+    void watchComponent(ModelComponent* component);
+    // Ends the links that use objects of `component`; the number ended.
+    std::size_t endLinksOf(const ModelComponent& component);
+    // The component's world is going away: its links end, with one level-3 line.
+    void componentLosingObjects(const ModelComponent& component);
     ModelMovableLink* adoptLink(const SharedPtr<ModelMovableLink>& link, Movable* source, Movable* target);
 
     std::string name_;

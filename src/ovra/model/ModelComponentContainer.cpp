@@ -59,5 +59,17 @@ ModelComponent* ModelComponentContainer::removeComponent(ModelComponent* compone
     return component;
 }
 
+std::string ModelComponentContainer::getTagOf(const ModelComponent* component) const {
+    for (const auto& tagged : tags_) {
+        if (tagged.second == component && component != nullptr) return tagged.first;
+    }
+    return std::string();
+}
+
+bool ModelComponentContainer::contains(const ModelComponent* component) const {
+    if (component == nullptr) return false;
+    return held_.count(component) != 0;
+}
+
 }  // namespace model
 }  // namespace ovra

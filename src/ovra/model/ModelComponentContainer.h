@@ -35,6 +35,10 @@ public:
     bool empty() const;
     // Removes and destroys the component and its tags; returns the argument (null for null).
     ModelComponent* removeComponent(ModelComponent* component);
+    // True when the component is held here (null never is).
+    bool contains(const ModelComponent* component) const;
+    // The first tag (in tag order) naming the component; empty when it has none.
+    std::string getTagOf(const ModelComponent* component) const;
 
 private:
     std::deque<SharedPtr<ModelComponent>> components_;

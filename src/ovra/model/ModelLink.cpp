@@ -5,6 +5,10 @@ namespace model {
 
 ModelLink::~ModelLink() = default;
 
+std::vector<const Movable*> ModelLink::getObjects() const { return {}; }
+
+void ModelLink::releaseObjects() {}
+
 ModelLink::Registry& ModelLink::getRegistry() {
     static Registry* registry = new Registry();
     return *registry;

@@ -12,29 +12,46 @@ ModelLinkContainer::ModelLinkContainer() = default;
 ModelLinkContainer::~ModelLinkContainer() { destroyAllModelLinks(); }
 
 void ModelLinkContainer::addModelLink(ModelLink* link) {
-    // A second owner of the same object would delete it twice.
+    // Never an owner of its own: the caller keeps the link, and a second owner would delete it twice.
     if (!link || contains(link)) return;
-    std::unique_ptr<ModelLink> owned(link);
-    held_.insert(link);
-    links_.emplace_back(std::move(owned));
+    std::weak_ptr<ModelLink> owner = link->weak_from_this();
+    const bool watched = !owner.expired();
+    if (watched) ++watched_;
+    held_.emplace(link, false);
+    links_.push_back(Entry{link, SharedPtr<ModelLink>(), std::move(owner), watched});
 }
 
 void ModelLinkContainer::addModelLink(const SharedPtr<ModelLink>& link) {
-    if (!link || contains(link.get())) return;
-    held_.insert(link.get());
-    links_.push_back(link);
+    if (!link) return;
+    if (contains(link.get())) {
+        for (Entry& entry : links_) {
+            if (entry.link != link.get()) continue;
+            if (entry.watched) --watched_;
+            entry.shared = link;
+            entry.owner.reset();
+            entry.watched = false;
+        }
+        held_[link.get()] = true;
+        return;
+    }
+    held_.emplace(link.get(), true);
+    links_.push_back(Entry{link.get(), link, std::weak_ptr<ModelLink>(), false});
 }
 
 void ModelLinkContainer::removeModelLink(ModelLink* link) {
-    if (!link) return;
-    // The only updatable links are movable links; anything else is on no updater.
-    if (auto* movable = dynamic_cast<ModelMovableLink*>(link)) {
-        for (const auto& updater : updaters_) updater->remove(movable);
+    // A link not held here may be gone already: it is not even looked at.
+    if (!contains(link)) return;
+    // Only shared movable links are ever on an updater.
+    if (shares(link)) {
+        if (auto* movable = dynamic_cast<ModelMovableLink*>(link)) {
+            for (const auto& updater : updaters_) updater->remove(movable);
+        }
     }
-    const auto found = std::find_if(links_.begin(), links_.end(),
-                                    [link](const SharedPtr<ModelLink>& held) { return held.get() == link; });
+    const auto found =
+        std::find_if(links_.begin(), links_.end(), [link](const Entry& entry) { return entry.link == link; });
     if (found == links_.end()) return;
-    const SharedPtr<ModelLink> released = *found;  // destroyed after the entry is gone
+    const SharedPtr<ModelLink> released = found->shared;  // destroyed after the entry is gone
+    if (found->watched) --watched_;
     links_.erase(found);
     held_.erase(link);
 }
@@ -42,26 +59,79 @@ void ModelLinkContainer::removeModelLink(ModelLink* link) {
 void ModelLinkContainer::destroyAllModelLinks() {
     unsubscribeAll();
     held_.clear();
-    while (!links_.empty()) links_.pop_back();
+    watched_ = 0;
+    while (!links_.empty()) {
+        // Taken out first, so that a link's destructor never sees a half-changed container.
+        const SharedPtr<ModelLink> last = std::move(links_.back().shared);
+        links_.pop_back();
+    }
+}
+
+std::size_t ModelLinkContainer::endLinksUsing(const std::vector<const Movable*>& objects) {
+    if (objects.empty()) return 0;
+    forgetExpired();
+    std::vector<ModelLink*> ending;
+    for (const Entry& entry : links_) {
+        const std::vector<const Movable*> used = entry.link->getObjects();
+        const bool touches = std::any_of(used.begin(), used.end(), [&objects](const Movable* object) {
+            return std::binary_search(objects.begin(), objects.end(), object);
+        });
+        if (touches) ending.push_back(entry.link);
+    }
+    for (ModelLink* link : ending) {
+        // Forgotten first: a host that keeps the link may still update it, and must touch nothing.
+        link->releaseObjects();
+        removeModelLink(link);
+    }
+    return ending.size();
 }
 
 bool ModelLinkContainer::subscribeToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller) {
-    if (!link || !contains(link)) return false;
+    if (!link || !shares(link)) return false;
     updaterFor(controller).add(link);
     return true;
 }
 
 void ModelLinkContainer::unsubscribeAll() { updaters_.clear(); }
 
-bool ModelLinkContainer::contains(const ModelLink* link) const { return held_.count(link) != 0; }
+bool ModelLinkContainer::contains(const ModelLink* link) const {
+    forgetExpired();
+    return held_.count(link) != 0;
+}
+
+std::size_t ModelLinkContainer::numModelLinks() const {
+    forgetExpired();
+    return links_.size();
+}
 
 ModelLink* ModelLinkContainer::getModelLink(std::size_t index) const {
-    return index < links_.size() ? links_[index].get() : nullptr;
+    forgetExpired();
+    return index < links_.size() ? links_[index].link : nullptr;
+}
+
+bool ModelLinkContainer::shares(const ModelLink* link) const {
+    forgetExpired();
+    const auto found = held_.find(link);
+    return found != held_.end() && found->second;
 }
 
 std::size_t ModelLinkContainer::numSubscriptions() const {
     return static_cast<std::size_t>(
         std::count_if(updaters_.begin(), updaters_.end(), [](const auto& updater) { return updater->isSubscribed(); }));
+}
+
+void ModelLinkContainer::forgetExpired() const {
+    // Watched links are never on an updater, so forgetting them needs no unsubscribing.
+    if (watched_ == 0) return;
+    for (auto entry = links_.begin(); entry != links_.end();) {
+        if (!entry->watched || !entry->owner.expired()) {
+            ++entry;
+            continue;
+        }
+        held_.erase(entry->link);
+        --watched_;
+        entry = links_.erase(entry);
+    }
 }
 
 ModelLinkUpdater& ModelLinkContainer::updaterFor(CentralControllerBase& controller) {

@@ -1,17 +1,22 @@
 #pragma once
-// The links of a model and their subscriptions to controllers. The container owns (or shares) every
-// link added to it and keeps, per controller, one ModelLinkUpdater that updates the container's
-// links subscribed to that controller in order. Ending a link's life always ends its subscriptions
-// first, so no controller ever calls a destroyed link.
+// The links of a model and their subscriptions to controllers. The container owns the links it is
+// given to own, shares those given by shared pointer, and only watches those given by plain
+// pointer: one that a shared pointer elsewhere owns is forgotten once that owner lets it go; one
+// that nothing shares must outlive the container or be removed first. Per controller it keeps one
+// ModelLinkUpdater that updates the container's subscribed links in order. Ending a link's life
+// always ends its subscriptions first, so no controller ever calls a destroyed link.
 #include <ovra/base/SharedPtr.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <deque>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace ovra {
+
+class Movable;
+
 namespace model {
 
 class CentralControllerBase;
@@ -27,37 +32,56 @@ public:
     ModelLinkContainer(const ModelLinkContainer&) = delete;
     ModelLinkContainer& operator=(const ModelLinkContainer&) = delete;
 
-    // Takes ownership of `link` (made with new) and appends it; null and a link already held are
-    // ignored.
+    // Records `link` without taking ownership; null and a link already held are ignored. A link
+    // owned by a shared pointer elsewhere is forgotten when that owner lets it go; any other must
+    // outlive the container or be removed from it first. Such a link is never subscribed here.
     void addModelLink(ModelLink* link);
-    // Shares ownership of `link` (for instance one made through the link registry); null and a
-    // link already held are ignored.
+    // Shares ownership of `link` (for instance one made through the link registry); null is
+    // ignored, and a link already held is shared from then on.
     void addModelLink(const SharedPtr<ModelLink>& link);
-    // Ends the link's subscriptions and drops the container's share of it, which destroys a link
+    // Ends the link's subscriptions and drops the container's hold on it, which destroys a link
     // the container owned alone. Unknown links are ignored.
     void removeModelLink(ModelLink* link);
     // Ends every subscription, then releases every link, last added first.
     void destroyAllModelLinks();
+    // Ends every link that reads or writes one of `objects` (sorted by address): the link forgets
+    // its objects and is removed as by removeModelLink. Returns the number of links ended.
+    std::size_t endLinksUsing(const std::vector<const Movable*>& objects);
 
-    // Updates `link`, which must be held here, on every graphics update of `controller`, after the
-    // links subscribed to it before. False (nothing subscribed) when the link is null or not held.
+    // Updates `link`, which must be owned or shared here, on every graphics update of `controller`,
+    // after the links subscribed to it before. False (nothing subscribed) when the link is null,
+    // not held, or only recorded by plain pointer.
     bool subscribeToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller);
     // Ends every subscription of the links; the links stay.
     void unsubscribeAll();
 
     // True when `link` is held here.
     bool contains(const ModelLink* link) const;
-    std::size_t numModelLinks() const { return links_.size(); }
+    // The number of links held.
+    std::size_t numModelLinks() const;
     // The link at `index` (0 = oldest); null when the index is out of range.
     ModelLink* getModelLink(std::size_t index) const;
+    // True when the container owns or shares the link (rather than only recording it).
+    bool shares(const ModelLink* link) const;
     // The number of controllers the links are subscribed to (one subscription each).
     std::size_t numSubscriptions() const;
 
 private:
-    ModelLinkUpdater& updaterFor(CentralControllerBase& controller);
+    struct Entry {
+        ModelLink* link;
+        SharedPtr<ModelLink> shared;     // set when the container owns or shares the link
+        std::weak_ptr<ModelLink> owner;  // set when a shared pointer elsewhere owns it
+        bool watched;                    // whether `owner` tells when the link is gone
+    };
 
-    std::deque<SharedPtr<ModelLink>> links_;
-    std::unordered_set<const ModelLink*> held_;  // the links of links_, to tell membership fast
+    ModelLinkUpdater& updaterFor(CentralControllerBase& controller);
+    // Forgets the watched links whose owner let them go.
+    void forgetExpired() const;
+
+    mutable std::deque<Entry> links_;
+    // The links of links_, to tell membership fast, each with whether it is owned or shared here.
+    mutable std::unordered_map<const ModelLink*, bool> held_;
+    mutable std::size_t watched_ = 0;                    // entries whose owner is elsewhere
     std::vector<std::unique_ptr<ModelLinkUpdater>> updaters_;
 };
 

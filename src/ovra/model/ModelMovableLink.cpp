@@ -1,5 +1,7 @@
 #include <ovra/model/ModelMovableLink.h>
 
+#include <algorithm>
+
 namespace ovra {
 namespace model {
 
@@ -20,14 +22,37 @@ Connection ModelMovableLink::subscribeToOrientationChanged(const OrientationChan
 Connection ModelMovableLink::subscribeToPositionChanged(Movable* target) {
     if (!source_ || !target) return Connection();
     target->setPosition(source_->getPosition());
+    recordTarget(target);
     return positionChanged_.connect([target](const Vector3& position) { target->setPosition(position); });
 }
 
 Connection ModelMovableLink::subscribeToOrientationChanged(Movable* target) {
     if (!source_ || !target) return Connection();
     target->setOrientation(source_->getOrientation());
+    recordTarget(target);
     return orientationChanged_.connect(
         [target](const Quaternion& orientation) { target->setOrientation(orientation); });
+}
+
+std::vector<const Movable*> ModelMovableLink::getObjects() const {
+    std::vector<const Movable*> objects;
+    objects.reserve(targets_.size() + 1);
+    if (source_) objects.push_back(source_);
+    for (Movable* target : targets_) {
+        if (target != source_) objects.push_back(target);
+    }
+    return objects;
+}
+
+void ModelMovableLink::releaseObjects() {
+    source_ = nullptr;
+    targets_.clear();
+    positionChanged_.disconnect_all_slots();
+    orientationChanged_.disconnect_all_slots();
+}
+
+void ModelMovableLink::recordTarget(Movable* target) {
+    if (std::find(targets_.begin(), targets_.end(), target) == targets_.end()) targets_.push_back(target);
 }
 
 }  // namespace model

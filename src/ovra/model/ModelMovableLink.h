@@ -2,7 +2,8 @@
 // A link that makes target movables follow a source movable. On every update it reads the source's
 // pose and, for the position and the orientation each, fires its changed signal when the value
 // differs (exactly, no tolerance) from the one it last forwarded. Targets are slots on those
-// signals. The link owns neither its source nor its targets.
+// signals. The link owns neither its source nor its targets, but keeps which they are (the targets
+// subscribed by pointer), so that its model can end it before one of them goes.
 #include <ovra/base/Movable.h>
 #include <ovra/base/Quaternion.h>
 #include <ovra/base/Signals.h>
@@ -10,6 +11,8 @@
 #include <ovra/model/ModelLink.h>
 #include <ovra/model/Updatable2.h>
 #include <ovra/model/ovra_model_export.h>
+
+#include <vector>
 
 namespace ovra {
 namespace model {
@@ -36,6 +39,13 @@ struct OVRA_MODEL_EXPORT ModelMovableLink : ModelLink, Updatable2<unsigned int, 
     Connection subscribeToPositionChanged(Movable* target);
     // The same for the orientation.
     Connection subscribeToOrientationChanged(Movable* target);
+    // The targets subscribed by pointer, each once, in order of first subscription.
+    const std::vector<Movable*>& getTargets() const { return targets_; }
+
+    // The source (if any), then the targets.
+    std::vector<const Movable*> getObjects() const override;
+    // Drops the source and the targets and disconnects every slot: the link forwards nothing more.
+    void releaseObjects() override;
 
     // The values last forwarded: the origin and the identity until the first change.
     const Vector3& getLastPosition() const { return lastPosition_; }
@@ -63,11 +73,14 @@ protected:
     Movable* source_ = nullptr;
 
 private:
+    void recordTarget(Movable* target);
+
     // What an update at rest reads sits together, ahead of the signals.
     Vector3 lastPosition_;
     Quaternion lastOrientation_ = Quaternion::kIdentity;
     PositionChangedSignal positionChanged_;
     OrientationChangedSignal orientationChanged_;
+    std::vector<Movable*> targets_;
 };
 
 }  // namespace model

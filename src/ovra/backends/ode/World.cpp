@@ -161,6 +161,9 @@ World::World() : impl_(std::make_unique<Impl>()) {
 }
 
 World::~World() {
+    // Told first, so that components and links forget the objects before they are freed.
+    destroyedSignal_();
+    destroyedSignal_.disconnect_all_slots();
     stepSignal_.disconnect_all_slots();
     impl_->joints.clear();
     impl_->actors.clear();
@@ -203,6 +206,10 @@ void World::destroyActor(IActor* actor) {
 }
 
 Connection World::subscribeToStepSignal(const StepSignal::slot_type& slot) { return stepSignal_.connect(slot); }
+
+Connection World::subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) {
+    return destroyedSignal_.connect(slot);
+}
 
 void World::step(float dt) {
     if (!std::isfinite(dt) || dt <= 0.0f) {

@@ -34,7 +34,8 @@ public:
 
     // An empty world with gravity (0, -9.81, 0), the quick stepper and the default material.
     World();
-    // Destroys the joints, actors and materials still alive, then the ODE objects.
+    // Fires the destroyed signal, then destroys the joints, actors and materials still alive, then
+    // the ODE objects.
     ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -53,6 +54,8 @@ public:
     void destroyActor(IActor* actor) override;
     // Connects a slot called with `dt` at the start of every step; the world ends it when it goes.
     Connection subscribeToStepSignal(const StepSignal::slot_type& slot) override;
+    // Connects a slot called once at the start of the destructor, while every object still exists.
+    Connection subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) override;
 
     // Fires the step signal with `dt`, takes shapes on bodies that left kCollisionRange out of
     // collisions (and puts back those that returned), collides the shapes, makes contact joints
@@ -117,6 +120,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     StepSignal stepSignal_;
+    DestroyedSignal destroyedSignal_;
 };
 
 }  // namespace ode

@@ -80,8 +80,16 @@ auto* objectAt(const Objects& objects, std::size_t index) {
 
 World::World() = default;
 
-// The objects point at each other but own nothing: they can go in any order.
-World::~World() = default;
+// The objects point at each other but own nothing: they can go in any order. Whoever records them
+// is told first, while they all still exist.
+World::~World() {
+    destroyedSignal_();
+    destroyedSignal_.disconnect_all_slots();
+}
+
+Connection World::subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) {
+    return destroyedSignal_.connect(slot);
+}
 
 ILight* World::createLight() {
     lights_.emplace_back(*this, nextSerial_++);

@@ -26,6 +26,7 @@ namespace scenegraph {
 class OVRA_SCENEGRAPH_EXPORT World final : public IWorld {
 public:
     World();
+    // Fires the destroyed signal, then frees every object.
     ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -46,6 +47,9 @@ public:
     Color getBackgroundColour() const override { return backgroundColour_; }
     void setFog(const Fog& fog) override { fog_ = fog; }
     Fog getFog() const override { return fog_; }
+
+    // Connects a slot called once at the start of the destructor, while every object still exists.
+    Connection subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) override;
 
     // Everything made so far, in the order it was made; null past the end.
     std::size_t numSceneNodes() const { return nodes_.size(); }
@@ -110,6 +114,8 @@ private:
     Color ambientLight_{0.0f, 0.0f, 0.0f, 1.0f};
     Color backgroundColour_{0.0f, 0.0f, 0.0f, 1.0f};
     Fog fog_;
+
+    DestroyedSignal destroyedSignal_;
 };
 
 }  // namespace scenegraph

@@ -2,6 +2,7 @@
 // The graphics world: makes scene nodes, entities, cameras and lights and owns them until it is
 // destroyed. Objects come back unattached.
 #include <ovra/base/Color.h>
+#include <ovra/base/Signals.h>
 #include <ovra/engine/EngineApi.h>
 #include <ovra/engine/graphics/Fog.h>
 #include <ovra/engine/graphics/ICamera.h>
@@ -16,6 +17,9 @@ namespace graphics {
 
 class OVRA_ENGINE_API IWorld {
 public:
+    // Fired once when the world starts being destroyed, while its objects still exist.
+    using DestroyedSignal = Signal<void()>;
+
     virtual ~IWorld() = default;
 
     // A new light (point, white, casting shadows); never null.
@@ -43,6 +47,14 @@ public:
     // Sets the scene's fog.
     virtual void setFog(const Fog& fog) { (void)fog; }
     virtual Fog getFog() const { return Fog(); }
+
+    // Connects a slot called once when the world starts being destroyed, before any of its objects
+    // is freed, so that whoever records them can forget them. A world that does not announce its
+    // end returns an empty connection and calls nothing: its objects must then outlive their users.
+    virtual Connection subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) {
+        (void)slot;
+        return Connection();
+    }
 };
 
 }  // namespace graphics

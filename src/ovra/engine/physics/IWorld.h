@@ -19,6 +19,8 @@ class OVRA_ENGINE_API IWorld {
 public:
     // Fired at the start of every step with the step's time value.
     using StepSignal = Signal<void(float)>;
+    // Fired once when the world starts being destroyed, while its objects still exist.
+    using DestroyedSignal = Signal<void()>;
 
     virtual ~IWorld() = default;
 
@@ -68,6 +70,14 @@ public:
     // Destroys the joints of `group` (getJointGroup); the empty name destroys nothing.
     virtual void destroyJointGroup(const std::string& group) {
         for (IJoint* joint : getJointGroup(group)) destroyJoint(joint);
+    }
+
+    // Connects a slot called once when the world starts being destroyed, before any of its objects
+    // is freed, so that whoever records them can forget them. A world that does not announce its
+    // end returns an empty connection and calls nothing: its objects must then outlive their users.
+    virtual Connection subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) {
+        (void)slot;
+        return Connection();
     }
 
 protected:

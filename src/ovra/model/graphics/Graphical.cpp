@@ -2,6 +2,8 @@
 
 #include <ovra/base/Logger.h>
 
+#include <algorithm>
+
 namespace ovra {
 namespace model {
 namespace {
@@ -22,6 +24,36 @@ T* lookUp(const Graphical::Table<T>& table, const std::string& name) {
 
 Graphical::Graphical() = default;
 Graphical::~Graphical() = default;
+
+void Graphical::setWorld(graphics::IWorld* world) {
+    worldConnection_.disconnect();
+    world_ = world;
+    if (world) worldConnection_ = world->subscribeToDestroyedSignal([this]() { worldDestroyed(); });
+}
+
+std::vector<const Movable*> Graphical::getMovables() const {
+    std::vector<const Movable*> movables;
+    movables.reserve(sceneNodes.size());
+    for (const auto& entry : sceneNodes) {
+        if (entry.second.first != nullptr) movables.push_back(entry.second.first);
+    }
+    std::sort(movables.begin(), movables.end());
+    movables.erase(std::unique(movables.begin(), movables.end()), movables.end());
+    return movables;
+}
+
+void Graphical::worldDestroyed() {
+    if (!announceObjectsLost()) {
+        logging::logger::instance().log(3, "model",
+                                        "Graphical: the graphics world is going away before the component; its "
+                                        "objects are forgotten");
+    }
+    sceneNodes.clear();
+    entities.clear();
+    lights.clear();
+    world_ = nullptr;
+    worldConnection_.disconnect();
+}
 
 void Graphical::addSceneNode(graphics::ISceneNode* node, const std::string& name, bool topLevel) {
     logAdd("addSceneNode", name);

@@ -3,12 +3,15 @@
 // what their file says beyond the world's objects: the user data of the objects (cameras
 // included) and of the scene, and the scene's external files.
 // Records plain pointers and owns none of the objects: they belong to their graphics world and
-// stay in it when the component is destroyed.
+// stay in it when the component is destroyed. Told which world they belong to (setWorld), it
+// forgets them when that world announces its end, after announcing the loss to its model.
+#include <ovra/base/Signals.h>
 #include <ovra/base/Vector3.h>
 #include <ovra/data/parser/dotscene/UserData.h>
 #include <ovra/engine/graphics/IEntity.h>
 #include <ovra/engine/graphics/ILight.h>
 #include <ovra/engine/graphics/ISceneNode.h>
+#include <ovra/engine/graphics/IWorld.h>
 #include <ovra/model/ModelComponent.h>
 #include <ovra/model/graphics/NameTable.h>
 #include <ovra/model/ovra_model_export.h>
@@ -37,6 +40,15 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
 
     Graphical();
     ~Graphical() override;
+    Graphical(const Graphical&) = delete;
+    Graphical& operator=(const Graphical&) = delete;
+
+    // Watches `world`, the world of the recorded objects: when it announces its end, the component
+    // announces the loss (objects-lost signal), then forgets every object it records. Null stops
+    // watching. The creators pass their world; a host filling the component itself may do so too.
+    void setWorld(graphics::IWorld* world);
+    // The watched world; null when none is watched or it has gone.
+    graphics::IWorld* getWorld() const { return world_; }
 
     // Logs "Graphical::addSceneNode(<name>)" and records the node; a name already taken keeps its
     // first node.
@@ -66,6 +78,9 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
     // The value of the property `property` of the scene node `node`, or null.
     const std::string* getSceneNodeProperty(const std::string& node, const std::string& property) const;
 
+    // The recorded scene nodes (the movable objects), each once.
+    std::vector<const Movable*> getMovables() const override;
+
     Table<graphics::ISceneNode> sceneNodes;
     Table<graphics::IEntity> entities;
     Table<graphics::ILight> lights;
@@ -76,6 +91,12 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
     UserDataTable cameraUserData;
     UserData sceneUserData;          // the scene's own
     std::vector<External> externals;  // in file order
+
+private:
+    void worldDestroyed();
+
+    graphics::IWorld* world_ = nullptr;
+    ScopedConnection worldConnection_;
 };
 
 }  // namespace model

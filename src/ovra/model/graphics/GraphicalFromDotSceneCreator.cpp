@@ -94,6 +94,7 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
     DotSceneParser& sceneParser = context.getDotSceneParser() != nullptr ? *context.getDotSceneParser() : *parser;
 
     auto graphical = std::make_unique<Graphical>();
+    graphical->setWorld(world);
     context.sigPreInit(context, *graphical);
 
     std::string listenerName = "model:" + context.getModel().getName() + "/";

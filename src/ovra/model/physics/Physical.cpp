@@ -3,7 +3,9 @@
 #include <ovra/base/Logger.h>
 #include <ovra/engine/physics/IWorld.h>
 
+#include <algorithm>
 #include <sstream>
+#include <unordered_set>
 
 namespace ovra {
 namespace model {
@@ -25,6 +27,14 @@ void logUnknownTarget(const char* operation, const char* kind, const std::string
     log.log(4, "model", text.str());
 }
 
+// Erases every entry whose object `belongs` says is of the world going away.
+template <class Table, class Belongs>
+void forgetIf(Table& table, Belongs belongs) {
+    for (auto entry = table.begin(); entry != table.end();) {
+        entry = belongs(entry->second) ? table.erase(entry) : std::next(entry);
+    }
+}
+
 template <class Table>
 typename Table::mapped_type findIn(const Table& table, const std::string& name) {
     const auto found = table.find(name);
@@ -37,14 +47,25 @@ Physical::Physical() = default;
 
 Physical::~Physical() {
     stepConnection_.disconnect();
-    for (const auto& entry : actors_) entry.second->getWorld()->destroyActor(entry.second);
-    for (const auto& entry : joints_) entry.second->getWorld()->destroyJoint(entry.second);
+    for (auto& world : worlds_) world.second.disconnect();
+    // An object recorded under several names is destroyed once: a second call would read a freed one.
+    std::unordered_set<const void*> destroyed;
+    for (const auto& entry : actors_) {
+        if (entry.second != nullptr && destroyed.insert(entry.second).second) {
+            entry.second->getWorld()->destroyActor(entry.second);
+        }
+    }
+    for (const auto& entry : joints_) {
+        if (entry.second != nullptr && destroyed.insert(entry.second).second) {
+            entry.second->getWorld()->destroyJoint(entry.second);
+        }
+    }
     // The collections go in reverse declaration order with the members.
 }
 
 void Physical::addActor(physics::IActor* actor, const std::string& name) {
     logAdd("addActor", name);
-    actors_.emplace(name, actor);
+    if (actors_.emplace(name, actor).second && actor != nullptr) watch(actor->getWorld());
 }
 
 void Physical::addBody(physics::IBody* body, const std::string& name) {
@@ -54,13 +75,20 @@ void Physical::addBody(physics::IBody* body, const std::string& name) {
 
 void Physical::addJoint(physics::IJoint* joint, const std::string& name) {
     logAdd("addJoint", name);
-    joints_.emplace(name, joint);
+    if (joints_.emplace(name, joint).second && joint != nullptr) watch(joint->getWorld());
 }
 
 void Physical::addAffector(physics::IBodyAffector* affector, const std::string& name) {
     logAdd("addAffector", name);
-    SharedPtr<physics::IBodyAffector> owned(affector);
-    affectors_.emplace(name, owned);
+    // Shared with the entry that already owns it, if any: two owners would delete it twice.
+    affectors_.emplace(name, shareOf(affector));
+}
+
+SharedPtr<physics::IBodyAffector> Physical::shareOf(physics::IBodyAffector* affector) const {
+    for (const auto& entry : affectors_) {
+        if (entry.second.get() == affector) return entry.second;
+    }
+    return SharedPtr<physics::IBodyAffector>(affector);
 }
 
 physics::IActor* Physical::getActor(const std::string& name) const { return findIn(actors_, name); }
@@ -93,6 +121,54 @@ void Physical::addAffectorTargetActor(physics::IBodyAffector* affector, const st
 
 void Physical::updateAffectors(float value) {
     for (const auto& entry : affectorTargets_) entry.first->applyTo(entry.second, value);
+}
+
+std::vector<const Movable*> Physical::getMovables() const {
+    std::vector<const Movable*> movables;
+    movables.reserve(actors_.size());
+    for (const auto& entry : actors_) {
+        if (entry.second != nullptr) movables.push_back(entry.second);
+    }
+    std::sort(movables.begin(), movables.end());
+    movables.erase(std::unique(movables.begin(), movables.end()), movables.end());
+    return movables;
+}
+
+void Physical::watch(physics::IWorld* world) {
+    if (world == nullptr) return;
+    for (const auto& watched : worlds_) {
+        if (watched.first == world) return;
+    }
+    worlds_.emplace_back(world, world->subscribeToDestroyedSignal([this, world]() { worldDestroyed(world); }));
+}
+
+void Physical::worldDestroyed(physics::IWorld* world) {
+    if (!announceObjectsLost()) {
+        logging::logger::instance().log(3, "model",
+                                        "Physical: the physics world is going away before the component; its "
+                                        "objects are forgotten");
+    }
+    // The objects still exist while the world announces its end, so asking them is safe.
+    const auto ofWorld = [world](const physics::IBody* body) {
+        const physics::IActor* actor = body == nullptr ? nullptr : body->getActor();
+        return actor != nullptr && actor->getWorld() == world;
+    };
+    forgetIf(actors_, [world](const physics::IActor* actor) { return actor == nullptr || actor->getWorld() == world; });
+    forgetIf(joints_, [world](const physics::IJoint* joint) { return joint == nullptr || joint->getWorld() == world; });
+    forgetIf(bodies_, ofWorld);
+    for (auto& target : affectorTargets_) {
+        std::vector<physics::IBody*> gone;
+        for (physics::IBody* body : target.second) {
+            if (ofWorld(body)) gone.push_back(body);
+        }
+        for (physics::IBody* body : gone) target.second -= body;
+    }
+    for (auto watched = worlds_.begin(); watched != worlds_.end(); ++watched) {
+        if (watched->first != world) continue;
+        watched->second.disconnect();
+        worlds_.erase(watched);
+        break;
+    }
 }
 
 void Physical::keepStepConnection(const Connection& connection) {

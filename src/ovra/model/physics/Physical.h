@@ -2,8 +2,11 @@
 // The physics objects of one model, recorded by name: actors, bodies, joints and body affectors,
 // with the group of bodies each affector acts on.
 // Owns: the affectors added by name (deleted with the component), and the recorded actors and
-// joints, which it destroys through their world when it is destroyed. Bodies go with their actors.
-// Also ends its step subscription when destroyed, so a world stepped afterwards calls nothing here.
+// joints, which it destroys through their world when it is destroyed, each once however many names
+// it has. Bodies go with their actors. Also ends its step subscription when destroyed, so a world
+// stepped afterwards calls nothing here. It watches the worlds of its actors and joints: when one
+// announces its end, the component announces the loss (objects-lost signal), then forgets that
+// world's actors, joints and bodies, and destroys none of them later.
 #include <ovra/base/AssocVector.h>
 #include <ovra/base/SharedPtr.h>
 #include <ovra/base/Signals.h>
@@ -16,6 +19,8 @@
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ovra {
 namespace model {
@@ -35,14 +40,17 @@ struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
     Physical& operator=(const Physical&) = delete;
 
     // Logs "Physical::addActor(<name>)" and records the actor (not null); a name already taken
-    // keeps its first actor, and the new one is neither recorded nor destroyed later.
+    // keeps its first actor, and the new one is neither recorded nor destroyed later. The same
+    // actor under a second name is recorded twice and destroyed once.
     void addActor(physics::IActor* actor, const std::string& name);
     // Logs "Physical::addBody(<name>)" and records the body (not null); a taken name keeps the first.
     void addBody(physics::IBody* body, const std::string& name);
-    // Logs "Physical::addJoint(<name>)" and records the joint (not null); a taken name keeps the first.
+    // Logs "Physical::addJoint(<name>)" and records the joint (not null); a taken name keeps the
+    // first. The same joint under a second name is recorded twice and destroyed once.
     void addJoint(physics::IJoint* joint, const std::string& name);
     // Logs "Physical::addAffector(<name>)" and takes ownership of the affector (not null); under a
-    // taken name the new affector is deleted before the call returns.
+    // name taken by another affector the new one is deleted before the call returns, unless it is
+    // already owned here under another name. An affector added again keeps its one owner.
     void addAffector(physics::IBodyAffector* affector, const std::string& name);
 
     // The actor recorded under `name` (exact), or null.
@@ -82,13 +90,23 @@ struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
     // Each affector's target group, in affector address order.
     const AffectorTargetTable& getAffectorTargets() const { return affectorTargets_; }
 
+    // The recorded actors (the movable objects), each once.
+    std::vector<const Movable*> getMovables() const override;
+
 private:
+    // Subscribes to the world's destroyed signal, once per world; null is ignored.
+    void watch(physics::IWorld* world);
+    // Announces the loss, then forgets the objects of `world`.
+    void worldDestroyed(physics::IWorld* world);
+    SharedPtr<physics::IBodyAffector> shareOf(physics::IBodyAffector* affector) const;
+
     ActorTable actors_;
     BodyTable bodies_;
     JointTable joints_;
     AffectorTable affectors_;
     AffectorTargetTable affectorTargets_;
     Connection stepConnection_;
+    std::vector<std::pair<physics::IWorld*, Connection>> worlds_;  // watched; ended on destruction
 };
 
 }  // namespace model
