@@ -162,6 +162,23 @@ TEST(HostCallOrders, AnActorOrJointUnderTwoNamesIsDestroyedOnce) {
     EXPECT_TRUE(world.getJoints().empty());
 }
 
+TEST(HostCallOrders, ObjectsTheWorldDestroyedAlreadyAreNotTouchedByTheirComponent) {
+    test::LogCapture log;
+    physics::ode::World world;
+    physics::IActor* actor = world.createActor(physics::ActorType::Dynamic);
+    physics::IJoint::BallDesc ball;
+    ball.actor0 = actor;
+    ball.group = "rigging";
+    {
+        Physical physical;
+        physical.addActor(actor, "hull");
+        physical.addJoint(world.createJoint(ball), "stay");
+        world.destroyJointGroup("rigging");
+        world.destroyActor(actor);
+    }
+    EXPECT_TRUE(world.getActors().empty());
+}
+
 TEST(HostCallOrders, ALinkGivenByPlainPointerStaysTheHosts) {
     for (const bool hostLetsGoFirst : {true, false}) {
         SCOPED_TRACE(hostLetsGoFirst ? "host lets go first" : "model goes first");

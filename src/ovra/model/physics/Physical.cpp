@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <unordered_set>
 
 namespace ovra {
 namespace model {
@@ -48,24 +47,26 @@ Physical::Physical() = default;
 Physical::~Physical() {
     stepConnection_.disconnect();
     for (auto& world : worlds_) world.second.disconnect();
-    // An object recorded under several names is destroyed once: a second call would read a freed one.
-    std::unordered_set<const void*> destroyed;
+    // An object recorded under several names is destroyed once, through the world noted when it
+    // was recorded: the object itself may be gone already and is not read.
     for (const auto& entry : actors_) {
-        if (entry.second != nullptr && destroyed.insert(entry.second).second) {
-            entry.second->getWorld()->destroyActor(entry.second);
-        }
+        const auto world = worldOf_.find(entry.second);
+        if (world == worldOf_.end()) continue;
+        world->second->destroyActor(entry.second);
+        worldOf_.erase(world);
     }
     for (const auto& entry : joints_) {
-        if (entry.second != nullptr && destroyed.insert(entry.second).second) {
-            entry.second->getWorld()->destroyJoint(entry.second);
-        }
+        const auto world = worldOf_.find(entry.second);
+        if (world == worldOf_.end()) continue;
+        world->second->destroyJoint(entry.second);
+        worldOf_.erase(world);
     }
     // The collections go in reverse declaration order with the members.
 }
 
 void Physical::addActor(physics::IActor* actor, const std::string& name) {
     logAdd("addActor", name);
-    if (actors_.emplace(name, actor).second && actor != nullptr) watch(actor->getWorld());
+    if (actors_.emplace(name, actor).second && actor != nullptr) watch(actor, actor->getWorld());
 }
 
 void Physical::addBody(physics::IBody* body, const std::string& name) {
@@ -75,7 +76,7 @@ void Physical::addBody(physics::IBody* body, const std::string& name) {
 
 void Physical::addJoint(physics::IJoint* joint, const std::string& name) {
     logAdd("addJoint", name);
-    if (joints_.emplace(name, joint).second && joint != nullptr) watch(joint->getWorld());
+    if (joints_.emplace(name, joint).second && joint != nullptr) watch(joint, joint->getWorld());
 }
 
 void Physical::addAffector(physics::IBodyAffector* affector, const std::string& name) {
@@ -134,8 +135,9 @@ std::vector<const Movable*> Physical::getMovables() const {
     return movables;
 }
 
-void Physical::watch(physics::IWorld* world) {
+void Physical::watch(const void* object, physics::IWorld* world) {
     if (world == nullptr) return;
+    worldOf_.emplace(object, world);
     for (const auto& watched : worlds_) {
         if (watched.first == world) return;
     }
@@ -156,6 +158,9 @@ void Physical::worldDestroyed(physics::IWorld* world) {
     forgetIf(actors_, [world](const physics::IActor* actor) { return actor == nullptr || actor->getWorld() == world; });
     forgetIf(joints_, [world](const physics::IJoint* joint) { return joint == nullptr || joint->getWorld() == world; });
     forgetIf(bodies_, ofWorld);
+    for (auto entry = worldOf_.begin(); entry != worldOf_.end();) {
+        entry = entry->second == world ? worldOf_.erase(entry) : std::next(entry);
+    }
     for (auto& target : affectorTargets_) {
         std::vector<physics::IBody*> gone;
         for (physics::IBody* body : target.second) {

@@ -3,7 +3,7 @@
 // with the group of bodies each affector acts on.
 // Owns: the affectors added by name (deleted with the component), and the recorded actors and
 // joints, which it destroys through their world when it is destroyed, each once however many names
-// it has. Bodies go with their actors. Also ends its step subscription when destroyed, so a world
+// it has (a world ignores an object it has destroyed already, e.g. through a joint group). Bodies go with their actors. Also ends its step subscription when destroyed, so a world
 // stepped afterwards calls nothing here. It watches the worlds of its actors and joints: when one
 // announces its end, the component announces the loss (objects-lost signal), then forgets that
 // world's actors, joints and bodies, and destroys none of them later.
@@ -19,6 +19,7 @@
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -94,8 +95,8 @@ struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
     std::vector<const Movable*> getMovables() const override;
 
 private:
-    // Subscribes to the world's destroyed signal, once per world; null is ignored.
-    void watch(physics::IWorld* world);
+    // Notes the object's world and subscribes to its destroyed signal, once per world.
+    void watch(const void* object, physics::IWorld* world);
     // Announces the loss, then forgets the objects of `world`.
     void worldDestroyed(physics::IWorld* world);
     SharedPtr<physics::IBodyAffector> shareOf(physics::IBodyAffector* affector) const;
@@ -107,6 +108,9 @@ private:
     AffectorTargetTable affectorTargets_;
     Connection stepConnection_;
     std::vector<std::pair<physics::IWorld*, Connection>> worlds_;  // watched; ended on destruction
+    // The world of each recorded actor and joint, asked when it is recorded: destroying through it
+    // later needs nothing of the object, which its world may have destroyed already.
+    std::unordered_map<const void*, physics::IWorld*> worldOf_;
 };
 
 }  // namespace model
