@@ -15,6 +15,7 @@
 #include <ovra/model/physics/PhysicalFromXODECreator.h>
 
 #include <benchmark/benchmark.h>
+#include <ode/ode.h>
 #include <pugixml.hpp>
 #include <fcntl.h>
 #include <spawn.h>
@@ -176,10 +177,36 @@ void Model_Xode(benchmark::State& state) {
     }
 }
 
+// What the ODE calls alone cost for the same boxes (no file): a body with a box mass and a box
+// geom per box, a ground plane, all destroyed again. Shown beside the XODE figures because it
+// bounds how close to the parse the XODE path can come.
+void RawOde_Xode(benchmark::State& state) {
+    const int count = int(state.range(0));
+    dInitODE2(0);
+    for (auto _ : state) {
+        dWorldID world = dWorldCreate();
+        dSpaceID space = dHashSpaceCreate(nullptr);
+        dCreatePlane(space, 0, 1, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            dBodyID body = dBodyCreate(world);
+            dBodySetPosition(body, (i % 100) * 2, 1 + i / 10000, (i / 100) % 100 * 2);
+            dMass mass;
+            dMassSetBox(&mass, 100, 1, 1, 1);
+            dBodySetMass(body, &mass);
+            dGeomID box = dCreateBox(space, 1, 1, 1);
+            dGeomSetBody(box, body);
+        }
+        dSpaceDestroy(space);
+        dWorldDestroy(world);
+    }
+    dCloseODE();
+}
+
 BENCHMARK(PugixmlParse_DotScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Model_DotScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlParse_Xode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Model_Xode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawOde_Xode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // ---- peak memory, in fresh processes
 
@@ -249,6 +276,15 @@ void reportRatios(const bench::MedianReporter& reporter) {
     for (const int count : kSizes) {
         const std::string n = "/" + std::to_string(count);
         bench::printRatio(reporter, "Model_Xode" + n, "PugixmlParse_Xode" + n, 3.0);
+    }
+    for (const int count : kSizes) {
+        const std::string n = "/" + std::to_string(count);
+        const double parse = reporter.time("PugixmlParse_Xode" + n);
+        const double ode = reporter.time("RawOde_Xode" + n);
+        const double ours = reporter.time("Model_Xode" + n);
+        if (parse <= 0.0 || ode <= 0.0 || ours <= 0.0) continue;
+        std::printf("figure XODE %d: raw ODE calls alone %.2f x the parse; the model path %.2f x (parse + raw ODE)\n",
+                    count, ode / parse, ours / (parse + ode));
     }
     const double perNodeSmall = reporter.time("Model_DotScene/1000") / 1000.0;
     const double perNodeLarge = reporter.time("Model_DotScene/100000") / 100000.0;

@@ -18,6 +18,7 @@
 #include <ovra/model/ModelComponent.h>
 #include <ovra/model/ovra_model_export.h>
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -27,9 +28,12 @@ namespace ovra {
 namespace model {
 
 struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
-    using ActorTable = AssocVector<std::string, physics::IActor*>;
-    using BodyTable = AssocVector<std::string, physics::IBody*>;
-    using JointTable = AssocVector<std::string, physics::IJoint*>;
+    // Tables that a file fills are ordered maps: name order and first-wins as a sorted vector
+    // gives, with inserts in logarithmic time, so a file with 100,000 bodies loads in linear-log
+    // time instead of quadratic.
+    using ActorTable = std::map<std::string, physics::IActor*>;
+    using BodyTable = std::map<std::string, physics::IBody*>;
+    using JointTable = std::map<std::string, physics::IJoint*>;
     using AffectorTable = AssocVector<std::string, SharedPtr<physics::IBodyAffector>>;
     using AffectorTargetTable = AssocVector<physics::IBodyAffector*, physics::BodyGroup>;
 

@@ -5,11 +5,11 @@
 // which wait for postprocess() because a joint may name bodies declared after it.
 // Owns nothing of the world: static actors, shapes, materials and joints stay with the world.
 // Lives for one parse; the six record operations are virtual so a subclass may replace any.
-#include <ovra/base/AssocVector.h>
 #include <ovra/data/parser/xode/XODEParser.h>
 #include <ovra/engine/physics/IWorld.h>
 #include <ovra/model/ovra_model_export.h>
 
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -23,9 +23,10 @@ struct Physical;
 class OVRA_MODEL_EXPORT XODEListener {
 public:
     using Parser = data::parser::xode::XODEParser;
-    // Name -> (object, parent name).
+    // Name -> (object, parent name), in name order; an ordered map, so that a file's many bodies
+    // and geoms are recorded in logarithmic time each.
     template <class T>
-    using Table = AssocVector<std::string, std::pair<T*, std::string>>;
+    using Table = std::map<std::string, std::pair<T*, std::string>>;
 
     // Keeps the three arguments; `world` is not owned and must outlive the listener.
     XODEListener(Physical& physical, physics::IWorld* world, const std::string& name);
