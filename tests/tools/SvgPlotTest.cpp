@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
+#include <utility>
 #include <sstream>
 
 namespace ovra {
@@ -77,6 +80,79 @@ TEST(SvgPlot, EmptyAndMotionlessInputStillDraws) {
         EXPECT_EQ(svg.str().find("inf"), std::string::npos);
         data::dom::xml::XmlSerializer reader;
         EXPECT_TRUE(reader.parseString(svg.str(), "plot.svg"));
+    }
+}
+
+// The elements called `name` below `node`, depth first.
+void collect(const SharedPtr<data::dom::INode>& node, const std::string& name, std::vector<SharedPtr<data::dom::INode>>& found) {
+    if (node->getName() == name) found.push_back(node);
+    for (const auto& child : node->getNodes()) collect(child, name, found);
+}
+
+std::vector<SharedPtr<data::dom::INode>> elements(const SharedPtr<data::dom::INode>& node, const std::string& name) {
+    std::vector<SharedPtr<data::dom::INode>> found;
+    collect(node, name, found);
+    return found;
+}
+
+TEST(SvgPlot, EveryBodyOfEveryInstanceHasItsOwnColourAndEveryChartItsOwnLegend) {
+    // Four instances of a ship with a hull (actor and linked scene node) and two more bodies:
+    // twelve bodies, more than any fixed palette of ten.
+    std::vector<Fixed> movables(4 * 4);
+    std::vector<Trajectory> tracks;
+    std::size_t next = 0;
+    for (int instance = 1; instance <= 4; ++instance) {
+        for (const auto& [name, kind] : std::vector<std::pair<std::string, std::string>>{
+                 {"hull", "actor"}, {"hull", "node"}, {"mast", "actor"}, {"boom", "actor"}}) {
+            Trajectory t = track(name, kind, movables[next++]);
+            t.model = "ship_" + std::to_string(instance);
+            tracks.push_back(t);
+        }
+    }
+    std::ostringstream svg;
+    writeSvgPlot(svg, tracks, "fleet");
+    data::dom::xml::XmlSerializer reader;
+    ASSERT_TRUE(reader.parseString(svg.str(), "plot.svg"));
+
+    std::vector<SharedPtr<data::dom::INode>> charts;
+    for (const auto& group : elements(reader.getDocumentNode(), "g")) {
+        if (group->getAttribute("class", "") == "chart") charts.push_back(group);
+    }
+    ASSERT_EQ(charts.size(), 2u);
+    for (const auto& chart : charts) {
+        SCOPED_TRACE(chart->getAttribute("id", ""));
+        // The chart's lines, by the label in their title.
+        std::map<std::string, std::string> lineColour;
+        for (const auto& line : elements(chart, "polyline")) {
+            lineColour[elements(line, "title").at(0)->getText()] = line->getAttribute("stroke", "");
+        }
+        ASSERT_EQ(lineColour.size(), tracks.size());
+
+        std::vector<SharedPtr<data::dom::INode>> legends;
+        for (const auto& group : elements(chart, "g")) {
+            if (group->getAttribute("class", "") == "legend") legends.push_back(group);
+        }
+        ASSERT_EQ(legends.size(), 1u);
+        std::size_t entries = 0;
+        for (const auto& entry : elements(legends[0], "g")) {
+            if (entry->getAttribute("class", "") != "entry") continue;
+            ++entries;
+            const std::string text = elements(entry, "text").at(0)->getText();
+            const std::string label = text.substr(0, text.rfind(" ("));
+            const auto sample = elements(entry, "line").at(0);
+            ASSERT_EQ(lineColour.count(label), 1u) << text;
+            EXPECT_EQ(sample->getAttribute("stroke", ""), lineColour[label]) << text;
+            EXPECT_EQ(sample->hasAttribute("stroke-dasharray"), text.find("(node)") != std::string::npos) << text;
+        }
+        EXPECT_EQ(entries, tracks.size());
+
+        // An actor and the scene node of its name share a colour; every other body has its own.
+        EXPECT_EQ(lineColour["ship_2/physics/hull"], lineColour["ship_2/visual/hull"]);
+        std::set<std::string> distinct;
+        for (const auto& entry : lineColour) {
+            if (entry.first.find("/visual/") == std::string::npos) distinct.insert(entry.second);
+        }
+        EXPECT_EQ(distinct.size(), 12u);
     }
 }
 

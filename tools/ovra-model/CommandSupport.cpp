@@ -2,6 +2,7 @@
 
 #include <ovra/data/dom/AttributeValue.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -34,6 +35,27 @@ const TemplateEntry* findTemplate(const DotModelIndex& index, const std::string&
     for (const std::string& known : names) err << ' ' << known;
     err << '\n';
     return nullptr;
+}
+
+bool checkOutputFile(const std::string& file, std::ostream& err) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path path(file);
+    const bool existed = fs::exists(path, error);
+    std::string why;
+    if (existed && fs::is_directory(path, error)) {
+        why = "it is a folder";
+    } else if (!existed && !path.parent_path().empty() && !fs::is_directory(path.parent_path(), error)) {
+        why = "there is no folder " + path.parent_path().string();
+    } else {
+        // Opened for appending, so that an existing file keeps what it holds until the run is done.
+        std::ofstream probe(file, std::ios::app);
+        if (!probe) why = "it cannot be opened for writing";
+    }
+    if (!existed && why.empty()) fs::remove(path, error);
+    if (why.empty()) return true;
+    err << "ovra-model: error: cannot write " << file << ": " << why << '\n';
+    return false;
 }
 
 std::string formatParameters(const model::ModelComponent::Desc& desc) {

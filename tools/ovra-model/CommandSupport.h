@@ -19,6 +19,11 @@ std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, Diagnost
 // there are.
 const TemplateEntry* findTemplate(const DotModelIndex& index, const std::string& name, std::ostream& err);
 
+// True when `file` can be written: checked before a command does its work, so that an unwritable
+// output fails at once, not after the whole run. Writes "cannot write FILE: why" to `err` and
+// returns false otherwise. A file that did not exist is not left behind.
+bool checkOutputFile(const std::string& file, std::ostream& err);
+
 // "key=value, key=value" of the component's parameters other than "name" and "type".
 std::string formatParameters(const model::ModelComponent::Desc& desc);
 

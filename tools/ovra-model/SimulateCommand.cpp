@@ -193,6 +193,9 @@ bool writeOutputs(const SimulateOptions& options, const std::vector<Trajectory>&
 }  // namespace
 
 int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std::ostream& out, std::ostream& err) {
+    for (const std::string* file : {&options.csvFile, &options.svgFile}) {
+        if (!file->empty() && !checkOutputFile(*file, err)) return kExitFailure;
+    }
     TemplateSetUp setUp(global, options.modelFile, options.templateName, err);
     if (!setUp.ready()) return kExitFailure;
     const TemplateEntry& entry = setUp.entry();

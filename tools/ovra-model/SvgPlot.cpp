@@ -1,6 +1,7 @@
 #include "SvgPlot.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,9 +14,6 @@ namespace tool {
 
 namespace {
 
-const char* const kPalette[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
-                                "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
-constexpr std::size_t kPaletteSize = sizeof kPalette / sizeof kPalette[0];
 constexpr std::size_t kMaxPointsPerLine = 1500;
 constexpr std::size_t kMaxLegendEntries = 24;
 
@@ -75,8 +73,40 @@ std::string tickLabel(double value, double step) {
     return buffer;
 }
 
-// Every object of the template (component, kind, name) gets one colour, in order of appearance.
-std::string objectKey(const Trajectory& t) { return t.component + "/" + t.name + " (" + t.kind + ")"; }
+// Every body of every instance (model and name: an actor and the scene node named after it share
+// one) gets a colour of its own, in order of appearance.
+std::string colourKey(const Trajectory& t) { return t.model + "/" + t.name; }
+
+// The legend's text for one line.
+std::string legendLabel(const Trajectory& t) { return t.label() + " (" + t.kind + ")"; }
+
+// The `index`-th of `count` colours: hues spread around the circle (so no two of any number are
+// alike), in an order that keeps neighbours apart, at a lightness that reads on white.
+std::string colourAt(std::size_t index, std::size_t count) {
+    const std::size_t n = std::max<std::size_t>(count, 1);
+    // Stepping by about 3/8 of the circle (coprime with n) puts neighbours in the legend far apart.
+    std::size_t step = std::max<std::size_t>(1, (n * 3) / 8);
+    while (n > 1 && std::gcd(step, n) != 1) ++step;
+    const double hue = double((index * step) % n) / double(n) * 360.0;
+    const double saturation = 0.70;
+    const double lightness = index % 2 == 0 ? 0.42 : 0.55;
+    // HSL to RGB.
+    const double c = (1.0 - std::fabs(2.0 * lightness - 1.0)) * saturation;
+    const double h = hue / 60.0;
+    const double x = c * (1.0 - std::fabs(std::fmod(h, 2.0) - 1.0));
+    double r = 0, g = 0, b = 0;
+    if (h < 1) { r = c; g = x; }
+    else if (h < 2) { r = x; g = c; }
+    else if (h < 3) { g = c; b = x; }
+    else if (h < 4) { g = x; b = c; }
+    else if (h < 5) { r = x; b = c; }
+    else { r = c; b = x; }
+    const double m = lightness - c / 2.0;
+    auto channel = [m](double v) { return static_cast<unsigned int>(std::lround(std::clamp(v + m, 0.0, 1.0) * 255.0)); };
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(r), channel(g), channel(b));
+    return buffer;
+}
 
 void writeAxes(std::ostream& out, const Frame& f, const std::string& title, const std::string& uLabel,
                const std::string& vLabel) {
@@ -176,10 +206,39 @@ std::string escapeXml(const std::string& text) {
     return escaped;
 }
 
+namespace {
+
+struct LegendEntry {
+    std::string label;
+    std::string colour;
+    bool solid;  // actors solid, scene nodes dashed
+};
+
+// The legend of one chart, under it: one row per line drawn in the chart.
+void writeLegend(std::ostream& out, const Frame& chart, const std::vector<LegendEntry>& entries, double top) {
+    out << "  <g class=\"legend\">\n";
+    const std::size_t shown = std::min(entries.size(), kMaxLegendEntries);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const LegendEntry& entry = entries[i];
+        const double x = chart.left;
+        const double y = top + double(i) * kLegendRow;
+        out << "    <g class=\"entry\"><line x1=\"" << px(x) << "\" y1=\"" << px(y) << "\" x2=\"" << px(x + 28)
+            << "\" y2=\"" << px(y) << "\" stroke=\"" << entry.colour << "\" stroke-width=\"2\""
+            << (entry.solid ? "" : " stroke-dasharray=\"6 4\"") << "/><text x=\"" << px(x + 36) << "\" y=\""
+            << px(y + 4) << "\">" << escapeXml(entry.label) << "</text></g>\n";
+    }
+    if (entries.size() > shown) {
+        out << "    <text x=\"" << px(chart.left) << "\" y=\"" << px(top + double(shown) * kLegendRow + 4) << "\">… and "
+            << entries.size() - shown << " more</text>\n";
+    }
+    out << "  </g>\n";
+}
+
+}  // namespace
+
 void writeSvgPlot(std::ostream& out, const std::vector<Trajectory>& trajectories, const std::string& title) {
     Range time, height, worldX, worldZ;
-    std::map<std::string, std::size_t> colourOf;
-    std::vector<std::string> legend;
+    std::map<std::string, std::size_t> colourIndex;
     for (const Trajectory& t : trajectories) {
         for (const TrajectorySample& s : t.samples) {
             time.include(s.time);
@@ -187,8 +246,14 @@ void writeSvgPlot(std::ostream& out, const std::vector<Trajectory>& trajectories
             worldX.include(s.position.x);
             worldZ.include(s.position.z);
         }
-        const std::string key = objectKey(t);
-        if (colourOf.emplace(key, colourOf.size()).second) legend.push_back(key);
+        colourIndex.emplace(colourKey(t), colourIndex.size());
+    }
+    std::vector<std::string> colours(trajectories.size());
+    std::vector<LegendEntry> legend;
+    for (std::size_t i = 0; i < trajectories.size(); ++i) {
+        const Trajectory& t = trajectories[i];
+        colours[i] = colourAt(colourIndex[colourKey(t)], colourIndex.size());
+        legend.push_back(LegendEntry{legendLabel(t), colours[i], t.kind == "actor"});
     }
 
     Frame heightFrame{kMarginLeft,
@@ -201,10 +266,10 @@ void writeSvgPlot(std::ostream& out, const std::vector<Trajectory>& trajectories
     equaliseScale(topU, topV, kPanelWidth, kPanelHeight);
     Frame topFrame{kMarginLeft + kPanelWidth + kPanelGap, kMarginTop, kPanelWidth, kPanelHeight, topU, topV, true};
 
-    const std::size_t legendCount = std::min(legend.size(), kMaxLegendEntries) + (legend.size() > kMaxLegendEntries);
+    const std::size_t legendRows = std::min(legend.size(), kMaxLegendEntries) + (legend.size() > kMaxLegendEntries);
     const double legendTop = kMarginTop + kPanelHeight + 60;
     const double width = topFrame.left + kPanelWidth + 30;
-    const double height_ = legendTop + (legendCount + 1) / 2 * kLegendRow + 20;
+    const double height_ = legendTop + double(legendRows) * kLegendRow + 20;
 
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << px(width) << "\" height=\"" << px(height_)
@@ -214,13 +279,22 @@ void writeSvgPlot(std::ostream& out, const std::vector<Trajectory>& trajectories
         << "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">" << escapeXml(title)
         << "</text>\n";
 
+    // Each chart is one group: its axes, its lines and its own legend.
+    out << "<g class=\"chart\" id=\"height-over-time\">\n";
     writeAxes(out, heightFrame, "Height over time", "time (s)", "height y (m)");
-    writeAxes(out, topFrame, "Top view", "x (m)", "z (m)");
-    for (const Trajectory& t : trajectories) {
-        const std::string colour = kPalette[colourOf[objectKey(t)] % kPaletteSize];
+    for (std::size_t i = 0; i < trajectories.size(); ++i) {
         writeLine(
-            out, heightFrame, t, colour, [](const TrajectorySample& s) { return s.time; },
+            out, heightFrame, trajectories[i], colours[i], [](const TrajectorySample& s) { return s.time; },
             [](const TrajectorySample& s) { return double(s.position.y); });
+    }
+    writeLegend(out, heightFrame, legend, legendTop);
+    out << "</g>\n";
+
+    out << "<g class=\"chart\" id=\"top-view\">\n";
+    writeAxes(out, topFrame, "Top view", "x (m)", "z (m)");
+    for (std::size_t i = 0; i < trajectories.size(); ++i) {
+        const Trajectory& t = trajectories[i];
+        const std::string& colour = colours[i];
         writeLine(
             out, topFrame, t, colour, [](const TrajectorySample& s) { return double(s.position.x); },
             [](const TrajectorySample& s) { return double(s.position.z); });
@@ -232,24 +306,10 @@ void writeSvgPlot(std::ostream& out, const std::vector<Trajectory>& trajectories
             << "  <rect x=\"" << px(topFrame.x(last.position.x) - 3) << "\" y=\"" << px(topFrame.y(last.position.z) - 3)
             << "\" width=\"6\" height=\"6\" fill=\"" << colour << "\"/>\n";
     }
-
-    for (std::size_t i = 0; i < legendCount; ++i) {
-        const double x = kMarginLeft + (i % 2) * (kPanelWidth + kPanelGap);
-        const double y = legendTop + (i / 2) * kLegendRow;
-        if (i == kMaxLegendEntries) {
-            out << "  <text x=\"" << px(x) << "\" y=\"" << px(y + 4) << "\">… and " << legend.size() - kMaxLegendEntries
-                << " more</text>\n";
-            break;
-        }
-        const bool actor = legend[i].size() > 8 && legend[i].compare(legend[i].size() - 7, 7, "(actor)") == 0;
-        out << "  <line x1=\"" << px(x) << "\" y1=\"" << px(y) << "\" x2=\"" << px(x + 28) << "\" y2=\"" << px(y)
-            << "\" stroke=\"" << kPalette[i % kPaletteSize] << "\" stroke-width=\"2\""
-            << (actor ? "" : " stroke-dasharray=\"6 4\"") << "/>\n"
-            << "  <text x=\"" << px(x + 36) << "\" y=\"" << px(y + 4) << "\">" << escapeXml(legend[i]) << "</text>\n";
-    }
     out << "  <text x=\"" << px(topFrame.left + kPanelWidth - 8) << "\" y=\"" << px(topFrame.top + 18)
-        << "\" text-anchor=\"end\" fill=\"#555555\">circle: start, square: end</text>\n"
-        << "</svg>\n";
+        << "\" text-anchor=\"end\" fill=\"#555555\">circle: start, square: end</text>\n";
+    writeLegend(out, topFrame, legend, legendTop);
+    out << "</g>\n</svg>\n";
 }
 
 }  // namespace tool

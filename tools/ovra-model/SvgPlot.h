@@ -1,7 +1,10 @@
 #pragma once
 // Draws recorded trajectories as a standalone SVG image: height (y) over time on the left, the
-// top view (x to the right, z down the page, equal scale) on the right, and a legend below.
-// Actors are drawn as solid lines, scene nodes dashed, one colour per object of the template.
+// top view (x to the right, z down the page, equal scale) on the right, each chart a group
+// (<g class="chart">) with its own legend below it (<g class="legend">, one <g class="entry"> per
+// line). Actors are drawn as solid lines, scene nodes dashed; every body of every instance has a
+// colour of its own (an actor and the scene node of the same name in one instance share it), and
+// the colours do not repeat however many there are.
 #include "Trajectory.h"
 
 #include <iosfwd>

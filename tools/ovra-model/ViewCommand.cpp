@@ -66,6 +66,8 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
     TemplateSetUp setUp(global, options.modelFile, options.templateName, err);
     if (!setUp.ready()) return kExitFailure;
     const TemplateEntry& entry = setUp.entry();
+    const std::string outFile = options.outFile.empty() ? entry.name + ".html" : options.outFile;
+    if (!checkOutputFile(outFile, err)) return kExitFailure;  // before the run, not after it
     DiagnosticCollector& collector = setUp.collector();
     ModelWorkspace& workspace = setUp.workspace();
     TemplateBuilder& builder = setUp.builder();
@@ -93,7 +95,6 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
     const double simulated = double(steps) * options.dt;
     std::string title = entry.name + ": " + counted(instances.size(), "instance");
     if (steps > 0) title += ", " + formatFixed(simulated, 3) + " s";
-    const std::string outFile = options.outFile.empty() ? entry.name + ".html" : options.outFile;
     {
         std::ofstream page(outFile, std::ios::binary);
         page << makeViewPage(scene.toJson(title, options.modelFile + ", template '" + entry.name + "'"));

@@ -43,7 +43,7 @@ void addLogLevelOption(CLI::App& app, GlobalOptions& global) {
 
 void addListCommand(CLI::App& app, ListOptions& options) {
     CLI::App* list = app.add_subcommand("list", "List the templates of a dotModel file with their components");
-    list->add_option("FILE.model", options.modelFile, "dotModel file")->required()->check(CLI::ExistingFile);
+    list->add_option("FILE.model", options.modelFile, "dotModel file")->required();
 }
 
 void addCheckCommand(CLI::App& app, CheckOptions& options) {
@@ -55,14 +55,14 @@ void addCheckCommand(CLI::App& app, CheckOptions& options) {
 
 void addShowCommand(CLI::App& app, ShowOptions& options) {
     CLI::App* show = app.add_subcommand("show", "Build one model and print its components, objects and links");
-    show->add_option("FILE.model", options.modelFile, "dotModel file")->required()->check(CLI::ExistingFile);
+    show->add_option("FILE.model", options.modelFile, "dotModel file")->required();
     show->add_option("TEMPLATE", options.templateName, "template name")->required();
 }
 
 void addSimulateCommand(CLI::App& app, SimulateOptions& options) {
     CLI::App* simulate = app.add_subcommand(
         "simulate", "Build N instances of a template, step physics and graphics, record linked trajectories");
-    simulate->add_option("FILE.model", options.modelFile, "dotModel file")->required()->check(CLI::ExistingFile);
+    simulate->add_option("FILE.model", options.modelFile, "dotModel file")->required();
     simulate->add_option("TEMPLATE", options.templateName, "template name")->required();
     simulate->add_option("--count,-n", options.count, "instances, placed side by side")
         ->capture_default_str()
@@ -89,7 +89,7 @@ void addSimulateCommand(CLI::App& app, SimulateOptions& options) {
 void addViewCommand(CLI::App& app, ViewOptions& options) {
     CLI::App* view = app.add_subcommand(
         "view", "Write one self-contained HTML page that shows N instances of a template in 3D, with a replay");
-    view->add_option("FILE.model", options.modelFile, "dotModel file")->required()->check(CLI::ExistingFile);
+    view->add_option("FILE.model", options.modelFile, "dotModel file")->required();
     view->add_option("TEMPLATE", options.templateName, "template name")->required();
     view->add_option("--count,-n", options.count, "instances, placed side by side, a colour each")
         ->capture_default_str()
