@@ -28,10 +28,18 @@ TEST(JsonWriter, EscapesQuotesControlsAndWhatCouldEndAScriptElement) {
         {"plain", "hull", R"("hull")"},
         {"quote and backslash", "a\"b\\c", R"("a\"b\\c")"},
         {"line breaks and tab", "a\nb\rc\td", R"("a\nb\rc\td")"},
-        {"other control characters", std::string("a\x01" "b\x1f", 4), R"("a\u0001b\u001f")"},
+        {"other control characters",
+         std::string("a\x01"
+                     "b\x1f",
+                     4),
+         R"("a\u0001b\u001f")"},
         {"end of a script element", "</script>", R"("\u003c/script\u003e")"},
         {"ampersand", "a & b", R"("a \u0026 b")"},
-        {"UTF-8 as it is", "b\xc3\xb6""e", "\"b\xc3\xb6""e\""},
+        {"UTF-8 as it is",
+         "b\xc3\xb6"
+         "e",
+         "\"b\xc3\xb6"
+         "e\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,8 +55,10 @@ TEST(JsonWriter, WritesNumbersShortAndNonFiniteOnesAsNull) {
         int decimals;
         const char* out;
     } cases[] = {
-        {0.5, 4, "0.5"},       {3.0, 4, "3"},          {-0.00001, 4, "0"},     {0.49999, 4, "0.5"},
-        {-2.25, 1, "-2.2"},    {123456.0, 2, "123456"}, {1e20, 4, "1e+20"},    {-7.125, 6, "-7.125"},
+        {0.5, 4, "0.5"},           {3.0, 4, "3"},
+        {-0.00001, 4, "0"},        {0.49999, 4, "0.5"},
+        {-2.25, 1, "-2.2"},        {123456.0, 2, "123456"},
+        {1e20, 4, "1e+20"},        {-7.125, 6, "-7.125"},
         {std::nan(""), 4, "null"}, {std::numeric_limits<double>::infinity(), 4, "null"},
     };
     for (const auto& c : cases) {

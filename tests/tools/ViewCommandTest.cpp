@@ -4,7 +4,6 @@
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,8 +59,8 @@ std::vector<double> track(const ptree& data, const ptree& object) {
 
 TEST(ToolView, ReplaysTwoShipsSideBySideInOneSelfContainedPage) {
     const std::string dir = makeScratchDirectory("view-ship");
-    const ToolRun run = runTool({"view", examplePath("ship.model"), "ship", "--count", "2", "--seconds", "1", "--out",
-                                 dir + "/ship.html"});
+    const ToolRun run = runTool(
+        {"view", examplePath("ship.model"), "ship", "--count", "2", "--seconds", "1", "--out", dir + "/ship.html"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(hasLineStartingWith(run.out, "wrote " + dir + "/ship.html: 2 instances of 'ship', 8 scene nodes, " +
@@ -86,15 +85,17 @@ TEST(ToolView, ReplaysTwoShipsSideBySideInOneSelfContainedPage) {
     EXPECT_EQ(hull.get_child("geoms").front().second.get<std::string>("kind"), "box");
     const std::vector<double> actorTrack = track(data, hull);
     ASSERT_EQ(actorTrack.size(), 61u * 7);
-    EXPECT_LT(actorTrack[61 * 7 - 6], actorTrack[1]);  // it fell
+    EXPECT_LT(actorTrack[61 * 7 - 6], actorTrack[1]);                                     // it fell
+    EXPECT_EQ(track(data, named(data, "actors", "ship_1/(static actor 1)")).size(), 7u);  // the ground: one pose
 
     const ptree& node = named(data, "nodes", "ship_1/visual/hull");
     EXPECT_TRUE(node.get<bool>("linked"));
     EXPECT_EQ(node.get_child("entities").front().second.get_value<std::string>(), "hull.mesh");
     EXPECT_EQ(track(data, node), actorTrack);  // the linked node is where its actor is, every frame
     EXPECT_EQ(named(data, "nodes", "ship_2/visual/mast").get_child("lights").size(), 0u);
-    EXPECT_EQ(named(data, "nodes", "ship_2/visual/mast_light").get_child("lights").front().second.get<std::string>("kind"),
-              "spot");
+    EXPECT_EQ(
+        named(data, "nodes", "ship_2/visual/mast_light").get_child("lights").front().second.get<std::string>("kind"),
+        "spot");
     EXPECT_EQ(named(data, "cameras", "ship_2/visual/deck_camera").get<bool>("ortho"), false);
 
     const std::vector<double> secondHull = track(data, named(data, "actors", "ship_2/physics/hull"));
@@ -178,7 +179,8 @@ TEST(ToolView, AnyFileOfTheToolCanBeLookedAtWrappedInAOneComponentTemplate) {
     for (const auto& actor : data.get_child("actors")) {
         for (const auto& geom : actor.second.get_child("geoms")) kinds.insert(geom.second.get<std::string>("kind"));
     }
-    for (const char* kind : {"plane", "trimesh", "box", "cylinder", "sphere"}) EXPECT_EQ(kinds.count(kind) > 0, true) << kind;
+    for (const char* kind : {"plane", "trimesh", "box", "cylinder", "sphere"})
+        EXPECT_EQ(kinds.count(kind) > 0, true) << kind;
     std::multiset<std::string> joints;
     for (const auto& joint : data.get_child("joints")) joints.insert(joint.second.get<std::string>("shape.kind"));
     EXPECT_EQ(joints, (std::multiset<std::string>{"ball", "hinge2", "hinge2", "slider", "universal"}));

@@ -14,11 +14,21 @@ void appendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (byte < 0x20 || c == '<' || c == '>' || c == '&') {
                     out += "\\u00";
@@ -110,7 +120,7 @@ JsonWriter& JsonWriter::value(double number, int decimals) {
     char buffer[64];
     // %f of a huge number needs more room than the buffer: those go out in exponent form.
     const int length = std::fabs(number) < 1e15 ? std::snprintf(buffer, sizeof buffer, "%.*f", decimals, number)
-                                                 : std::snprintf(buffer, sizeof buffer, "%.17g", number);
+                                                : std::snprintf(buffer, sizeof buffer, "%.17g", number);
     std::string text(buffer, static_cast<std::size_t>(length));
     if (text.find('.') != std::string::npos && text.find('e') == std::string::npos) {
         while (text.back() == '0') text.pop_back();

@@ -80,9 +80,8 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
         if (!model) break;
         const double slot = double(i) - (options.count - 1) / 2.0;
         place(*model, builder.newActors(), Vector3(float(slot * options.spacing), 0.0f, 0.0f));
-        ViewScene::InstanceParts parts{builder.newActors(),
-                                       jointsAddedSince(jointsBefore, workspace.physicsWorld().getJoints()),
-                                       builder.links()};
+        ViewScene::InstanceParts parts{
+            builder.newActors(), jointsAddedSince(jointsBefore, workspace.physicsWorld().getJoints()), builder.links()};
         scene.addInstance(*model, entry, parts);
         instances.push_back(model);
     }
@@ -108,8 +107,8 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
         << counted(scene.numNodes(), "scene node") << ", " << counted(scene.numActors(), "actor") << ", "
         << counted(scene.numJoints(), "joint") << ", " << counted(scene.numLinks(), "link");
     if (steps > 0) {
-        out << "; " << counted(scene.numFrames(), "frame") << " over " << formatFixed(simulated, 3) << " s ("
-            << steps << " steps of " << formatFixed(options.dt, 6) << " s)";
+        out << "; " << counted(scene.numFrames(), "frame") << " over " << formatFixed(simulated, 3) << " s (" << steps
+            << " steps of " << formatFixed(options.dt, 6) << " s)";
     }
     out << "\nopen it in a web browser\n";
     return collector.errorCount() == 0 ? kExitSuccess : kExitFailure;

@@ -57,10 +57,6 @@ void writeLight(JsonWriter& json, const ILight& light, bool onNode) {
     json.endObject();
 }
 
-void appendPose(std::vector<float>& samples, const Vector3& p, const Quaternion& q) {
-    samples.insert(samples.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
-}
-
 }  // namespace
 
 std::string instanceColour(std::size_t index) { return kPalette[index % (sizeof kPalette / sizeof kPalette[0])]; }
@@ -68,7 +64,7 @@ std::string instanceColour(std::size_t index) { return kPalette[index % (sizeof 
 std::size_t ViewScene::trackOf(const Movable* movable) {
     const auto known = trackIndex_.find(movable);
     if (known != trackIndex_.end()) return known->second;
-    tracks_.push_back(Track{movable, nullptr, {}});
+    tracks_.push_back(Track{movable, nullptr, PoseTrack()});
     trackIndex_[movable] = tracks_.size() - 1;
     return tracks_.size() - 1;
 }
@@ -76,18 +72,19 @@ std::size_t ViewScene::trackOf(const Movable* movable) {
 std::size_t ViewScene::trackOfJoint(const physics::IJoint* joint) {
     const auto known = trackIndex_.find(joint);
     if (known != trackIndex_.end()) return known->second;
-    tracks_.push_back(Track{nullptr, joint, {}});
+    tracks_.push_back(Track{nullptr, joint, PoseTrack()});
     trackIndex_[joint] = tracks_.size() - 1;
     return tracks_.size() - 1;
 }
 
 void ViewScene::addNodeTree(std::size_t instance, const std::string& prefix, const ISceneNode& node,
                             const std::map<const ISceneNode*, std::string>& recorded) {
-    const auto seen = std::find_if(nodes_.begin(), nodes_.end(), [&](const Node& n) { return n.node == &node; });
-    if (seen != nodes_.end()) return;
+    if (!shownNodes_.insert(&node).second) return;
     const auto name = recorded.find(&node);
-    const std::string own = name != recorded.end() ? name->second : node.getName().empty() ? "(unnamed node)" : node.getName();
-    nodes_.push_back(Node{instance, prefix + own, &node, trackOf(&node), false});
+    const std::string own = name != recorded.end()   ? name->second
+                            : node.getName().empty() ? "(unnamed node)"
+                                                     : node.getName();
+    nodes_.push_back(Node{instance, prefix + own, &node, trackOf(&node)});
     for (std::size_t i = 0; i < node.numAttachedCameras(); ++i) {
         const ICamera* camera = node.getAttachedCamera(i);
         cameras_.push_back(Camera{instance, prefix + camera->getName(), camera, trackOf(camera)});
@@ -109,7 +106,8 @@ void ViewScene::addInstance(const model::Model& model, const TemplateEntry& entr
             std::map<const ISceneNode*, std::string> recorded;
             for (const auto& node : graphical->sceneNodes) recorded[node.second.first] = node.first;
             for (const auto& node : graphical->sceneNodes) {
-                if (node.second.first->getParent() == nullptr) addNodeTree(instance, prefix, *node.second.first, recorded);
+                if (node.second.first->getParent() == nullptr)
+                    addNodeTree(instance, prefix, *node.second.first, recorded);
             }
             // Nodes recorded below a parent that is not recorded.
             for (const auto& node : graphical->sceneNodes) addNodeTree(instance, prefix, *node.second.first, recorded);
@@ -121,17 +119,17 @@ void ViewScene::addInstance(const model::Model& model, const TemplateEntry& entr
     std::size_t unnamed = 0;
     for (const physics::IActor* actor : parts.actors) {
         const auto name = actorNames.find(actor);
-        const std::string label = name != actorNames.end()
-                                      ? name->second
-                                      : model.getName() + "/(" + actorTypeName(actor->getType()) + " actor " +
-                                            std::to_string(++unnamed) + ")";
+        const std::string label = name != actorNames.end() ? name->second
+                                                           : model.getName() + "/(" + actorTypeName(actor->getType()) +
+                                                                 " actor " + std::to_string(++unnamed) + ")";
+        actorIndex_.emplace(actor, static_cast<int>(actors_.size()));
         actors_.push_back(Actor{instance, label, actor, trackOf(actor)});
     }
     for (const physics::IJoint* joint : parts.joints) {
         const auto name = jointNames.find(joint);
-        const std::string label = name != jointNames.end()
-                                      ? name->second
-                                      : model.getName() + "/(" + physics::IJoint::kindName(joint->getKind()) + " joint)";
+        const std::string label =
+            name != jointNames.end() ? name->second
+                                     : model.getName() + "/(" + physics::IJoint::kindName(joint->getKind()) + " joint)";
         joints_.push_back(Joint{instance, label, joint, trackOfJoint(joint)});
     }
     for (const ResolvedLink& link : parts.links) {
@@ -139,10 +137,7 @@ void ViewScene::addInstance(const model::Model& model, const TemplateEntry& entr
         links_.push_back(Link{instance, link.type, model.getName() + "/" + link.sourceEnd.label(),
                               model.getName() + "/" + link.targetEnd.label(), trackOf(link.source),
                               trackOf(link.target)});
-        linkedNodes_.push_back(dynamic_cast<const ISceneNode*>(link.target));
-    }
-    for (Node& node : nodes_) {
-        node.linked = std::find(linkedNodes_.begin(), linkedNodes_.end(), node.node) != linkedNodes_.end();
+        if (const auto* node = dynamic_cast<const ISceneNode*>(link.target)) linkedNodes_.insert(node);
     }
 }
 
@@ -150,26 +145,23 @@ void ViewScene::record(double time) {
     times_.push_back(time);
     for (Track& track : tracks_) {
         if (track.movable != nullptr) {
-            appendPose(track.samples, track.movable->getDerivedPosition(), track.movable->getDerivedOrientation());
+            track.poses.append(track.movable->getDerivedPosition(), track.movable->getDerivedOrientation());
         } else {
-            appendPose(track.samples, jointMarkerPosition(*track.joint), Quaternion::kIdentity);
+            track.poses.append(jointMarkerPosition(*track.joint), Quaternion::kIdentity);
         }
     }
 }
 
 int ViewScene::actorIndex(const physics::IActor* actor) const {
-    if (actor == nullptr) return -1;
-    for (std::size_t i = 0; i < actors_.size(); ++i) {
-        if (actors_[i].actor == actor) return static_cast<int>(i);
-    }
-    return -1;
+    const auto found = actorIndex_.find(actor);
+    return found == actorIndex_.end() ? -1 : found->second;
 }
 
 void ViewScene::writeNodes(JsonWriter& json) const {
     json.key("nodes").beginArray();
     for (const Node& node : nodes_) {
         json.beginObject().key("name").value(node.name).key("instance").value(node.instance);
-        json.key("track").value(node.track).key("linked").value(node.linked);
+        json.key("track").value(node.track).key("linked").value(linkedNodes_.count(node.node) > 0);
         writeVector(json, "scale", node.node->getDerivedScale());
         json.key("entities").beginArray();
         for (std::size_t i = 0; i < node.node->numAttachedEntities(); ++i) {
@@ -201,7 +193,8 @@ void ViewScene::writeActors(JsonWriter& json) const {
         const physics::IActor& a = *actor.actor;
         json.beginObject().key("name").value(actor.name).key("instance").value(actor.instance);
         json.key("track").value(actor.track).key("type").value(actorTypeName(a.getType()));
-        if (a.getType() != physics::ActorType::Static) json.key("mass").value(double(a.getBodyReference().getMass()), 4);
+        if (a.getType() != physics::ActorType::Static)
+            json.key("mass").value(double(a.getBodyReference().getMass()), 4);
         json.key("geoms").beginArray();
         for (const physics::IShape* shape : a.getShapes()) writeShape(json, *shape);
         json.endArray().endObject();
@@ -234,13 +227,10 @@ void ViewScene::writeLinks(JsonWriter& json) const {
 void ViewScene::writeTracks(JsonWriter& json) const {
     json.key("tracks").beginArray();
     for (const Track& track : tracks_) {
-        // A track that never changes is written as its one pose.
-        const std::vector<float>& s = track.samples;
-        bool still = true;
-        for (std::size_t i = 7; i < s.size() && still; ++i) still = s[i] == s[i % 7];
-        const std::size_t count = still ? std::min<std::size_t>(7, s.size()) : s.size();
+        // A track that never changed is written as its one pose.
         json.beginArray();
-        for (std::size_t i = 0; i < count; ++i) json.value(double(s[i]), i % 7 < 3 ? 4 : 5);
+        const std::vector<float>& samples = track.poses.samples();
+        for (std::size_t i = 0; i < samples.size(); ++i) json.value(double(samples[i]), i % 7 < 3 ? 4 : 5);
         json.endArray();
     }
     json.endArray();

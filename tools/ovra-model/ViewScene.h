@@ -13,9 +13,11 @@
 
 #include "DotModelIndex.h"
 #include "LinkResolver.h"
+#include "PoseTrack.h"
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,18 +54,17 @@ public:
     std::size_t numLinks() const { return links_.size(); }
 
 private:
-    // The poses of one movable, or the anchors of one joint: x y z qw qx qy qz per frame.
+    // The poses of one movable, or the anchors of one joint.
     struct Track {
         const Movable* movable = nullptr;
         const physics::IJoint* joint = nullptr;
-        std::vector<float> samples;
+        PoseTrack poses;
     };
     struct Node {
         std::size_t instance;
         std::string name;
         const graphics::ISceneNode* node;
         std::size_t track;
-        bool linked;
     };
     struct Camera {
         std::size_t instance;
@@ -112,7 +113,9 @@ private:
     std::vector<Link> links_;
     std::vector<Track> tracks_;
     std::map<const void*, std::size_t> trackIndex_;  // by movable or joint
-    std::vector<const graphics::ISceneNode*> linkedNodes_;
+    std::set<const graphics::ISceneNode*> shownNodes_;
+    std::set<const graphics::ISceneNode*> linkedNodes_;
+    std::map<const physics::IActor*, int> actorIndex_;
     std::vector<double> times_;
 };
 
