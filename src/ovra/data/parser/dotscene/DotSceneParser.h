@@ -41,6 +41,8 @@ public:
         std::string parentNodeName;  // name of the node it hangs from, or ROOT_NODE_NAME
         std::string graphicalName;   // name to record the object under (the same as name)
         UserData userData;           // the element's user data, in file order
+        unsigned int line = 0;       // where the element starts in the file (1-based; 0: made by
+        unsigned int column = 0;     // the parser, as the extra node of a 1.0 offset)
     };
 
     // A <lookTarget> of a node: the node is turned once, at load time, so that its local
