@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,31 @@ struct FrameCounter : Updatable2<unsigned int, float> {
     unsigned int lastFrame = 0;
     float total = 0.0f;
 };
+
+TEST(CentralControllerBase, KeepsTheStepFractionWithinZeroAndOne) {
+    const struct {
+        const char* name;
+        float set;
+        float kept;
+    } data[]{
+        {"zero", 0.0f, 0.0f},
+        {"a half", 0.5f, 0.5f},
+        {"one", 1.0f, 1.0f},
+        {"below zero", -0.25f, 0.0f},
+        {"above one", 1.5f, 1.0f},
+        {"minus infinity", -std::numeric_limits<float>::infinity(), 0.0f},
+        {"plus infinity", std::numeric_limits<float>::infinity(), 1.0f},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 1.0f},
+    };
+    CentralControllerBase controller;
+    EXPECT_EQ(controller.getStepFraction(), 1.0f);
+    for (const auto& entry : data) {
+        SCOPED_TRACE(entry.name);
+        controller.setStepFraction(0.75f);
+        controller.setStepFraction(entry.set);
+        EXPECT_EQ(controller.getStepFraction(), entry.kept);
+    }
+}
 
 TEST(Updatable2, PutOnTheGraphicsClock) {
     CentralControllerBase controller;

@@ -20,5 +20,10 @@ void CentralControllerBase::triggerGraphicsUpdateSignal(unsigned int frame, floa
     graphicsUpdate_(frame, value);
 }
 
+void CentralControllerBase::setStepFraction(float fraction) {
+    // Written so that a NaN, which fails every comparison, ends up as 1.
+    stepFraction_ = fraction >= 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : (fraction < 0.0f ? 0.0f : 1.0f);
+}
+
 }  // namespace model
 }  // namespace ovra

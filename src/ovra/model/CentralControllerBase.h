@@ -26,9 +26,19 @@ public:
     // Calls every graphics-update slot in connection order.
     void triggerGraphicsUpdateSignal(unsigned int frame, float value);
 
+    // How far the frame about to be drawn has got into the physics step after the last one taken,
+    // from 0 (the state of the step before) to 1 (the state of the last step): interpolated links
+    // show their source that far between its last two physics states. A host with a fixed physics
+    // step sets it to (the time not yet stepped) / (the step) before each graphics update. Values
+    // outside [0, 1] are clamped; a NaN counts as 1. Starts at 1, where interpolated links show the
+    // latest state, as the other links do.
+    void setStepFraction(float fraction);
+    float getStepFraction() const { return stepFraction_; }
+
 private:
     PhysicsUpdateSignal physicsUpdate_;
     GraphicsUpdateSignal graphicsUpdate_;
+    float stepFraction_ = 1.0f;
 };
 
 }  // namespace model
