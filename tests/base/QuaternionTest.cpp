@@ -48,6 +48,37 @@ TEST(Quaternion, ProductAppliesTheRightOperandFirst) {
     EXPECT_NE((yaw * pitch) * v, (pitch * yaw) * v);
 }
 
+// Slerp turns at a constant rate along the shorter arc; the angle turned tells where it is.
+TEST(Quaternion, SlerpTurnsAlongTheShorterArc) {
+    const float degree = Math::fDeg2Rad;
+    const Quaternion yaw90 = Quaternion::fromAxisAngle({0, 1, 0}, 90.0f * degree);
+    const Quaternion yaw170 = Quaternion::fromAxisAngle({0, 1, 0}, 170.0f * degree);
+    const Quaternion yawMinus170 = Quaternion::fromAxisAngle({0, 1, 0}, -170.0f * degree);
+    const struct {
+        const char* name;
+        Quaternion from, to;
+        float t;
+        float degrees;  // the yaw of the result
+    } data[]{
+        {"the start", Quaternion::kIdentity, yaw90, 0.0f, 0.0f},
+        {"the end", Quaternion::kIdentity, yaw90, 1.0f, 90.0f},
+        {"halfway", Quaternion::kIdentity, yaw90, 0.5f, 45.0f},
+        {"a quarter", Quaternion::kIdentity, yaw90, 0.25f, 22.5f},
+        {"across 180 degrees the short way", yaw170, yawMinus170, 0.5f, 180.0f},
+        {"to the negated end", Quaternion::kIdentity, Quaternion(-yaw90.w, -yaw90.x, -yaw90.y, -yaw90.z), 0.5f, 45.0f},
+        {"between nearly equal rotations", Quaternion::kIdentity, Quaternion::fromAxisAngle({0, 1, 0}, 0.01f * degree),
+         0.5f, 0.005f},
+    };
+    for (const auto& entry : data) {
+        SCOPED_TRACE(entry.name);
+        const Quaternion q = Quaternion::slerp(entry.from, entry.to, entry.t);
+        EXPECT_NEAR(q.norm(), 1.0f, 1e-5f);
+        const Vector3 turned = q * Vector3(1, 0, 0);
+        const Vector3 expected = Quaternion::fromAxisAngle({0, 1, 0}, entry.degrees * degree) * Vector3(1, 0, 0);
+        expectNear(turned, expected);
+    }
+}
+
 TEST(Quaternion, ZeroAxisAndZeroNormGiveTheIdentity) {
     EXPECT_EQ(Quaternion::fromAxisAngle({0, 0, 0}, 1.0f), Quaternion::kIdentity);
     EXPECT_EQ(Quaternion(0, 0, 0, 0).normalisedCopy(), Quaternion::kIdentity);

@@ -40,9 +40,7 @@ struct Quaternion {
     }
 
     // Exact component-wise comparison; a NaN component never compares equal.
-    constexpr bool operator==(const Quaternion& o) const {
-        return w == o.w && x == o.x && y == o.y && z == o.z;
-    }
+    constexpr bool operator==(const Quaternion& o) const { return w == o.w && x == o.x && y == o.y && z == o.z; }
     constexpr bool operator!=(const Quaternion& o) const { return !(*this == o); }
 
     constexpr float dot(const Quaternion& o) const { return w * o.w + x * o.x + y * o.y + z * o.z; }
@@ -58,12 +56,34 @@ struct Quaternion {
                 static_cast<float>(z / n)};
     }
 
+    // The rotation `t` of the way from `from` to `to` (unit quaternions) along the shorter arc:
+    // `from` at 0, `to` at 1 (or its negation, the same rotation, when that is nearer), at a
+    // constant angular rate in between. Nearly equal rotations are blended linearly and normalised.
+    static Quaternion slerp(const Quaternion& from, const Quaternion& to, float t) {
+        float cosine = from.dot(to);
+        Quaternion end = to;
+        if (cosine < 0.0f) {
+            cosine = -cosine;
+            end = {-to.w, -to.x, -to.y, -to.z};
+        }
+        float a = 1.0f - t;
+        float b = t;
+        if (cosine < 0.9995f) {
+            const float angle = std::acos(cosine);
+            const float sine = std::sin(angle);
+            a = std::sin(a * angle) / sine;
+            b = std::sin(b * angle) / sine;
+            return {a * from.w + b * end.w, a * from.x + b * end.x, a * from.y + b * end.y, a * from.z + b * end.z};
+        }
+        return Quaternion{a * from.w + b * end.w, a * from.x + b * end.x, a * from.y + b * end.y,
+                          a * from.z + b * end.z}
+            .normalisedCopy();
+    }
+
     static const Quaternion kIdentity;
 
 private:
-    double normDouble() const {
-        return std::sqrt(double(w) * w + double(x) * x + double(y) * y + double(z) * z);
-    }
+    double normDouble() const { return std::sqrt(double(w) * w + double(x) * x + double(y) * y + double(z) * z); }
 };
 
 inline constexpr Quaternion Quaternion::kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
