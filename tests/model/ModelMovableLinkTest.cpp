@@ -208,6 +208,62 @@ TEST(ModelMovableLink, UpdatesTargetsInTheOrderTheyWereSubscribed) {
     EXPECT_EQ(components(second.getOrientation()), components(kQuarterTurn));
 }
 
+// Targets the model adds directly run first; once something is subscribed, later direct targets
+// become slots behind it, so everything runs in the order it was added.
+TEST(ModelMovableLink, RunsDirectTargetsAndSlotsInTheOrderTheyWereAdded) {
+    std::vector<std::string> calls;
+    FakeMovable source;
+    FakeMovable first("first", &calls);
+    FakeMovable second("second", &calls);
+    FakeMovable third("third", &calls);
+    Model model;
+    ModelMovableLink* link = model.createDirectLink(&source, &first);
+    link->subscribeToPositionChanged([&calls](const Vector3&) { calls.push_back("slot.position"); });
+    link->subscribeToPositionChanged(&second);
+    EXPECT_TRUE(link->addTarget(&third));
+    calls.clear();
+
+    source.place({1, 2, 3}, kQuarterTurn);
+    link->update(0, 0.0f);
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.setPosition", "slot.position", "second.setPosition",
+                                               "third.setPosition", "first.setOrientation", "third.setOrientation"}));
+    EXPECT_EQ(link->getTargets(), (std::vector<Movable*>{&first, &second, &third}));
+}
+
+TEST(ModelMovableLink, EveryReturnedConnectionDisconnectsItsTarget) {
+    FakeMovable source;
+    FakeMovable kept;
+    FakeMovable dropped;
+    FakeMovable slotTarget;
+    Model model;
+    ModelMovableLink* link = model.createDirectLink(&source, &kept);
+    Connection position = link->subscribeToPositionChanged(&dropped);
+    Connection orientation = link->subscribeToOrientationChanged(&dropped);
+    Connection slot = link->subscribeToPositionChanged([&slotTarget](const Vector3& p) { slotTarget.setPosition(p); });
+    EXPECT_TRUE(position.connected() && orientation.connected() && slot.connected());
+    position.disconnect();
+    orientation.disconnect();
+    slot.disconnect();
+
+    source.place({1, 2, 3}, kQuarterTurn);
+    link->update(0, 0.0f);
+
+    EXPECT_EQ(components(kept.getPosition()), (Components3{1, 2, 3}));
+    EXPECT_EQ(dropped.positionSets, 1);  // the copy when it was subscribed
+    EXPECT_EQ(dropped.orientationSets, 1);
+    EXPECT_EQ(slotTarget.positionSets, 0);
+}
+
+TEST(ModelMovableLink, AddTargetNeedsASourceAndATarget) {
+    FakeMovable movable;
+    ModelMovableDirectLink link;
+    EXPECT_FALSE(link.addTarget(&movable));
+    link.setSource(&movable);
+    EXPECT_FALSE(link.addTarget(nullptr));
+    EXPECT_TRUE(link.getTargets().empty());
+}
+
 TEST(ModelMovableLink, CopiesTheLocalPoseToATargetWhenItIsSubscribed) {
     for (const bool world : {false, true}) {
         SCOPED_TRACE(world ? "world link" : "direct link");

@@ -93,32 +93,36 @@ void Model::addLink(const SharedPtr<ModelLink>& link) { links_.addModelLink(link
 void Model::removeLink(ModelLink* link) { links_.removeModelLink(link); }
 const ModelLinkContainer& Model::getLinks() const { return links_; }
 
-ModelMovableLink* Model::createLink(Movable* source, Movable* target, const std::string&) {
-    return createDirectLink(source, target);
+ModelMovableLink* Model::createLink(Movable* source, Movable* target, const std::string&,
+                                    physics::IWorld* interpolateOver) {
+    return createDirectLink(source, target, interpolateOver);
 }
 
-ModelMovableLink* Model::createDirectLink(Movable* source, Movable* target) {
+ModelMovableLink* Model::createDirectLink(Movable* source, Movable* target, physics::IWorld* interpolateOver) {
     if (!source || !target) return nullptr;
-    return adoptLink(std::make_shared<ModelMovableDirectLink>(), source, target);
+    return adoptLink(std::make_shared<ModelMovableDirectLink>(), source, target, interpolateOver);
 }
 
-ModelMovableLink* Model::createWorldSpaceLink(Movable* source, Movable* target) {
+ModelMovableLink* Model::createWorldSpaceLink(Movable* source, Movable* target, physics::IWorld* interpolateOver) {
     if (!source || !target) return nullptr;
-    return adoptLink(std::make_shared<ModelMovableWorldLink>(), source, target);
+    return adoptLink(std::make_shared<ModelMovableWorldLink>(), source, target, interpolateOver);
 }
 
-ModelMovableLink* Model::createLinkOfType(Movable* source, Movable* target, const std::string& typeId) {
+ModelMovableLink* Model::createLinkOfType(Movable* source, Movable* target, const std::string& typeId,
+                                          physics::IWorld* interpolateOver) {
     if (!source || !target || !ModelLink::getRegistry().isRegistered(typeId)) return nullptr;
     const SharedPtr<ModelLink> made = ModelLink::getRegistry().getCreator(typeId)->create();
     const SharedPtr<ModelMovableLink> link = std::dynamic_pointer_cast<ModelMovableLink>(made);
-    return link ? adoptLink(link, source, target) : nullptr;
+    return link ? adoptLink(link, source, target, interpolateOver) : nullptr;
 }
 
-ModelMovableLink* Model::adoptLink(const SharedPtr<ModelMovableLink>& link, Movable* source, Movable* target) {
+ModelMovableLink* Model::adoptLink(const SharedPtr<ModelMovableLink>& link, Movable* source, Movable* target,
+                                   physics::IWorld* interpolateOver) {
     links_.addModelLink(SharedPtr<ModelLink>(link));
     link->setSource(source);
-    link->subscribeToPositionChanged(target);
-    link->subscribeToOrientationChanged(target);
+    // A direct target: the model hands out no connection for it, so it needs no signal.
+    link->addTarget(target);
+    if (interpolateOver) link->setInterpolation(*interpolateOver);
     return link.get();
 }
 

@@ -17,6 +17,10 @@ namespace ovra {
 
 class Movable;
 
+namespace physics {
+class IWorld;
+}
+
 namespace model {
 
 class CentralControllerBase;
@@ -65,17 +69,23 @@ public:
     const ModelLinkContainer& getLinks() const;
 
     // Makes a link, owned by this model, that makes `target` follow `source` in local space; the
-    // target takes the source's local pose at once. The type id is not consulted. Null when
-    // `source` or `target` is null.
-    ModelMovableLink* createLink(Movable* source, Movable* target, const std::string& typeId);
+    // target takes the source's local pose at once. The type id is not consulted. With
+    // `interpolateOver`, the link is interpolated over that physics world's steps: the target shows
+    // the source between its poses at the start of the last step and now, by the step fraction of
+    // the controller that updates it (CentralControllerBase::setStepFraction). Null when `source` or
+    // `target` is null.
+    ModelMovableLink* createLink(Movable* source, Movable* target, const std::string& typeId,
+                                 physics::IWorld* interpolateOver = nullptr);
     // The same: a ModelMovableDirectLink.
-    ModelMovableLink* createDirectLink(Movable* source, Movable* target);
+    ModelMovableLink* createDirectLink(Movable* source, Movable* target, physics::IWorld* interpolateOver = nullptr);
     // The same with a ModelMovableWorldLink: the target follows the source's world-space pose.
-    ModelMovableLink* createWorldSpaceLink(Movable* source, Movable* target);
+    ModelMovableLink* createWorldSpaceLink(Movable* source, Movable* target,
+                                           physics::IWorld* interpolateOver = nullptr);
     // The same with the kind the link registry makes under `typeId` ("ovra.movable_world" gives a
     // world link, a host's own movable link type its own class). Null when `source` or `target`
     // is null, or when `typeId` names no registered movable link type.
-    ModelMovableLink* createLinkOfType(Movable* source, Movable* target, const std::string& typeId);
+    ModelMovableLink* createLinkOfType(Movable* source, Movable* target, const std::string& typeId,
+                                       physics::IWorld* interpolateOver = nullptr);
 
     // Updates `link`, one of this model's links, on every graphics update of `controller`, after
     // the model's links subscribed to it before. All of the model's links on one controller share
@@ -90,7 +100,8 @@ private:
     std::size_t endLinksOf(const ModelComponent& component);
     // The component's world is going away: its links end, with one level-3 line.
     void componentLosingObjects(const ModelComponent& component);
-    ModelMovableLink* adoptLink(const SharedPtr<ModelMovableLink>& link, Movable* source, Movable* target);
+    ModelMovableLink* adoptLink(const SharedPtr<ModelMovableLink>& link, Movable* source, Movable* target,
+                                physics::IWorld* interpolateOver);
 
     std::string name_;
     std::string uniqueId_;

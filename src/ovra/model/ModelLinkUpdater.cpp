@@ -1,5 +1,6 @@
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/ModelLinkUpdater.h>
+#include <ovra/model/ModelMovableLink.h>
 
 #include <algorithm>
 
@@ -22,8 +23,10 @@ void ModelLinkUpdater::remove(Link* link) {
 }
 
 void ModelLinkUpdater::update(unsigned int frame, float value) {
+    // The controller is calling, so it is there to ask.
+    const float fraction = controller_->getStepFraction();
     // By index: a link's targets may add links to the model while it runs.
-    for (std::size_t i = 0; i < links_.size(); ++i) links_[i]->update(frame, value);
+    for (std::size_t i = 0; i < links_.size(); ++i) links_[i]->updateAt(frame, value, fraction);
 }
 
 }  // namespace model

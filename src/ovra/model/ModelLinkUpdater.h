@@ -7,7 +7,6 @@
 // Owns the subscription, which ends when the updater is destroyed; the links belong to the model.
 // Destroying the controller first is safe: the subscription simply ends with it.
 #include <ovra/base/Signals.h>
-#include <ovra/model/Updatable2.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <cstddef>
@@ -17,10 +16,11 @@ namespace ovra {
 namespace model {
 
 class CentralControllerBase;
+struct ModelMovableLink;
 
 class OVRA_MODEL_EXPORT ModelLinkUpdater {
 public:
-    using Link = Updatable2<unsigned int, float>;
+    using Link = ModelMovableLink;
 
     // Subscribes to the controller's graphics-update signal (at the back).
     explicit ModelLinkUpdater(CentralControllerBase& controller);
@@ -40,11 +40,12 @@ public:
     void remove(Link* link);
     std::size_t size() const { return links_.size(); }
 
-    // Calls update(frame, value) on every link, in the order they were added.
+    // Calls updateAt(frame, value, the controller's step fraction) on every link, in the order
+    // they were added.
     void update(unsigned int frame, float value);
 
 private:
-    const CentralControllerBase* controller_;
+    const CentralControllerBase* controller_;  // read only while it calls update()
     std::vector<Link*> links_;
     ScopedConnection connection_;
 };

@@ -8,11 +8,13 @@ namespace model {
 ModelMovableDirectLink::ModelMovableDirectLink() = default;
 ModelMovableDirectLink::~ModelMovableDirectLink() = default;
 
-void ModelMovableDirectLink::update(unsigned int, float) {
+void ModelMovableDirectLink::update(unsigned int frame, float value) { updateAt(frame, value, 1.0f); }
+
+void ModelMovableDirectLink::updateAt(unsigned int, float, float stepFraction) {
     Movable* const source = source_;
     if (!source) return;
-    forwardPosition(source->getPosition());
-    forwardOrientation(source->getOrientation());
+    forwardPosition(interpolatePosition(source->getPosition(), stepFraction));
+    forwardOrientation(interpolateOrientation(source->getOrientation(), stepFraction));
 }
 
 std::string ModelMovableDirectLink::getId() { return "ovra.movable"; }

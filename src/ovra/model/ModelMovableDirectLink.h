@@ -14,6 +14,9 @@ struct OVRA_MODEL_EXPORT ModelMovableDirectLink : ModelMovableLink {
 
     // Forwards the source's local pose where it changed; does nothing without a source.
     void update(unsigned int frame, float value) override;
+    // The same, `stepFraction` of the way from the source's pose at the start of the last physics step
+    // to its current one when the link is interpolated.
+    void updateAt(unsigned int frame, float value, float stepFraction) override;
 
     // The link type id, "ovra.movable".
     static std::string getId();

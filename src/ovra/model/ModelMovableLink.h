@@ -1,9 +1,18 @@
 #pragma once
 // A link that makes target movables follow a source movable. On every update it reads the source's
-// pose and, for the position and the orientation each, fires its changed signal when the value
-// differs (exactly, no tolerance) from the one it last forwarded. Targets are slots on those
-// signals. The link owns neither its source nor its targets, but keeps which they are (the targets
-// subscribed by pointer), so that its model can end it before one of them goes.
+// pose and, for the position and the orientation each, passes it on to the targets when it differs
+// (exactly, no tolerance) from the value it last passed on. The link owns neither its source nor its
+// targets, but keeps which they are, so that its model can end it before one of them goes.
+//
+// Targets come in two forms, run in the order they were added. Those that the model adds when it
+// makes the link (addTarget) are set directly, without a signal; those subscribed through the
+// subscribe operations (a slot, or a target by pointer) are slots on the link's changed signals,
+// which exist only once something is subscribed that way. Every connection a subscribe operation
+// returns disconnects what it subscribed.
+//
+// An interpolated link (setInterpolation) keeps the source's pose at the start of every step of a
+// physics world and shows the source between that pose and its current one, by the step fraction
+// its update is given (position linearly, orientation by slerp).
 #include <ovra/base/Movable.h>
 #include <ovra/base/Quaternion.h>
 #include <ovra/base/Signals.h>
@@ -12,9 +21,16 @@
 #include <ovra/model/Updatable2.h>
 #include <ovra/model/ovra_model_export.h>
 
+#include <boost/container/small_vector.hpp>
+
+#include <memory>
 #include <vector>
 
 namespace ovra {
+namespace physics {
+class IWorld;
+}
+
 namespace model {
 
 struct OVRA_MODEL_EXPORT ModelMovableLink : ModelLink, Updatable2<unsigned int, float> {
@@ -39,13 +55,34 @@ struct OVRA_MODEL_EXPORT ModelMovableLink : ModelLink, Updatable2<unsigned int, 
     Connection subscribeToPositionChanged(Movable* target);
     // The same for the orientation.
     Connection subscribeToOrientationChanged(Movable* target);
-    // The targets subscribed by pointer, each once, in order of first subscription.
-    const std::vector<Movable*>& getTargets() const { return targets_; }
+    // Gives `target` the source's local pose now, then sets it to every forwarded position and
+    // orientation, for as long as the link lives, without a connection. Once something has been
+    // subscribed to the link, the target becomes a slot after it instead, to keep the order.
+    // False (nothing done) when the link has no source or target is null.
+    bool addTarget(Movable* target);
+    // The targets added or subscribed by pointer, each once, in order of first subscription.
+    std::vector<Movable*> getTargets() const;
 
     // The source (if any), then the targets.
     std::vector<const Movable*> getObjects() const override;
-    // Drops the source and the targets and disconnects every slot: the link forwards nothing more.
+    // Drops the source and the targets, disconnects every slot and ends the interpolation: the
+    // link forwards nothing more.
     void releaseObjects() override;
+
+    // Makes the link interpolated: from now on it keeps the source's pose at the start of every
+    // step of `world` (its step signal) and updates show the source between that pose and its
+    // current one. Ends when the link or the world goes. False when the link has no source.
+    bool setInterpolation(physics::IWorld& world);
+    bool isInterpolated() const { return interpolation_ != nullptr; }
+
+    // update(frame, value), left to the kinds of link, forwards the source's latest pose, also for
+    // an interpolated link.
+
+    // Updates with `stepFraction` (0 to 1) of the way from the pose the source had at the start of
+    // the last physics step to its current one; the same as update() for a link that is not
+    // interpolated. The model's subscriptions call this with their controller's step fraction.
+    // By default it calls update(), for kinds of link that only define that.
+    virtual void updateAt(unsigned int frame, float value, float stepFraction);
 
     // The values last forwarded: the origin and the identity until the first change.
     const Vector3& getLastPosition() const { return lastPosition_; }
@@ -54,33 +91,61 @@ struct OVRA_MODEL_EXPORT ModelMovableLink : ModelLink, Updatable2<unsigned int, 
 protected:
     ModelMovableLink();
 
-    // Fires the position-changed signal with `position` and keeps it, when it differs from the last
-    // forwarded one in any component (a NaN component always differs).
+    // The source's pose as this kind of link reads it: local here, world space for a world link.
+    virtual Vector3 readPosition(const Movable& source) const;
+    virtual Quaternion readOrientation(const Movable& source) const;
+
+    // Passes `position` on to the targets and keeps it, when it differs from the last forwarded
+    // one in any component (a NaN component always differs).
     void forwardPosition(const Vector3& position) {
         if (position.x != lastPosition_.x || position.y != lastPosition_.y || position.z != lastPosition_.z) {
-            positionChanged_(position);
+            for (std::size_t i = 0; i < targets_.size(); ++i) targets_[i]->setPosition(position);
+            if (signals_) firePositionChanged(position);
             lastPosition_ = position;
         }
     }
-    // Fires the orientation-changed signal with `orientation` and keeps it, when it differs.
+    // Passes `orientation` on to the targets and keeps it, when it differs.
     void forwardOrientation(const Quaternion& orientation) {
         if (lastOrientation_ != orientation) {
-            orientationChanged_(orientation);
+            for (std::size_t i = 0; i < targets_.size(); ++i) targets_[i]->setOrientation(orientation);
+            if (signals_) fireOrientationChanged(orientation);
             lastOrientation_ = orientation;
         }
+    }
+    // The pose to show for the source's current `position` / `orientation` at `stepFraction`.
+    Vector3 interpolatePosition(const Vector3& position, float stepFraction) const {
+        return interpolation_ ? interpolation_->position(position, stepFraction) : position;
+    }
+    Quaternion interpolateOrientation(const Quaternion& orientation, float stepFraction) const {
+        return interpolation_ ? interpolation_->orientation(orientation, stepFraction) : orientation;
     }
 
     Movable* source_ = nullptr;
 
 private:
-    void recordTarget(Movable* target);
+    struct Signals;
+    // The source's pose at the start of the last physics step, and the subscription that takes it.
+    struct Interpolation {
+        Vector3 previousPosition;
+        Quaternion previousOrientation;
+        bool stepped = false;  // false until the first step: the current pose is all there is
+        ScopedConnection step;
 
-    // What an update at rest reads sits together, ahead of the signals.
+        Vector3 position(const Vector3& current, float fraction) const;
+        Quaternion orientation(const Quaternion& current, float fraction) const;
+    };
+
+    Signals& signals();
+    void firePositionChanged(const Vector3& position);
+    void fireOrientationChanged(const Quaternion& orientation);
+    void captureStep();
+
+    // What an update at rest reads sits together, ahead of everything else.
     Vector3 lastPosition_;
     Quaternion lastOrientation_ = Quaternion::kIdentity;
-    PositionChangedSignal positionChanged_;
-    OrientationChangedSignal orientationChanged_;
-    std::vector<Movable*> targets_;
+    boost::container::small_vector<Movable*, 1> targets_;  // set directly, in order
+    std::unique_ptr<Signals> signals_;                     // made on the first subscription
+    std::unique_ptr<Interpolation> interpolation_;
 };
 
 }  // namespace model
