@@ -70,6 +70,39 @@ TEST(ToolShow, DeepTreesPrintLinesOfBoundedWidth) {
     EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
 }
 
+TEST(ToolShow, CountsAndListsWhatIsInTheWorldAndMarksWhatNoNameReaches) {
+    const ToolRun run = runTool({"show", fixturePath("kept_content.model"), "kept"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> expected = {
+        // Every object the file made is counted, cameras included, also those no name reaches.
+        "graphical 'visual': 9 scene nodes, 4 entities, 2 cameras, 2 lights (world positions; 4 that no name reaches)",
+        "  externals: material ship.material; material sea.material",
+        "  scene user data harbour=Kiel (str)",
+        "    user data mass=2.5 (float), fragile=true (bool)",
+        "    entity crate.mesh, hidden, material Oak, sub-entity 1 material Brass  (crate)",
+        "      user data text \"<note>handle with care</note>\"",
+        "    camera lookout_cam  perspective, fov 45.8 deg, near 0.10, far 10000.0, looking along (1.000, 0.000, 0.000)",
+        "      user data role=watch (str)",
+        "    light lamp  spot, diffuse (1.00, 1.00, 1.00), range 100000.0, cone 30.0 deg to 40.0 deg, shining along "
+        "(0.000, -1.000, 0.000), switched off",
+        "    entity jack.mesh  (Jack)",
+        "    entity jack.mesh  [no name reaches it]",
+        "    camera lookout_cam  perspective, fov 45.0 deg, near 0.10, far 10000.0, looking along (0.000, 0.000, "
+        "-1.000)  [no name reaches it]",
+        "    light lamp  point, diffuse (1.00, 1.00, 1.00), range 100000.0  [no name reaches it]",
+        "  actor physics/neck  dynamic, mass 0.029 kg, at (0.000, 3.200, 0.000)",
+        "  actor physics/wheel  dynamic, mass 0.524 kg, at (1.000, 1.000, 0.000), finite rotation about (0.000, 0.000, "
+        "1.000)",
+        "graphics world: ambient light (0.20, 0.20, 0.30), background (0.10, 0.40, 0.80), fog linear from 50.0 to "
+        "400.0, colour (0.70, 0.70, 0.80)",
+        "  joint ball between physics/torso and physics/neck, anchor (0.000, 3.000, 0.000), group model:kept/physics/spine",
+    };
+    EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
+    // Where the file repeats a name, the warning says so at the scene file's line.
+    EXPECT_NE(run.err.find("kept_content.scene:52"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("<entity> name 'Jack' is used again (first at line 50)"), std::string::npos) << run.err;
+}
+
 TEST(ToolShow, AnUnknownTemplateNamesTheKnownOnes) {
     const ToolRun run = runTool({"show", examplePath("ship.model"), "galleon"});
     EXPECT_EQ(run.exitCode, 1);

@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "ExitCode.h"
 #include "Format.h"
+#include "SceneReport.h"
 #include "TemplateSetUp.h"
 #include "TextTable.h"
 
@@ -101,48 +102,72 @@ struct Names {
     std::set<const ISceneNode*> linked;
 };
 
-void printCamera(std::ostream& out, const ICamera& camera, int depth) {
-    out << indent(depth) << "camera " << camera.getName() << "  "
-        << (camera.getProjectionType() == ICamera::PT_ORTHOGRAPHIC ? "orthographic" : "perspective") << ", fov "
+void printCamera(std::ostream& out, const ICamera& camera) {
+    out << (camera.getProjectionType() == ICamera::PT_ORTHOGRAPHIC ? "orthographic" : "perspective") << ", fov "
         << formatDegrees(camera.getFOV()) << ", near " << formatFixed(camera.getNearClipDistance(), 2) << ", far "
-        << formatFixed(camera.getFarClipDistance(), 1) << ", looking along "
-        << formatVector(camera.getDerivedDirection()) << '\n';
+        << formatFixed(camera.getFarClipDistance(), 1) << ", looking along " << formatVector(camera.getDerivedDirection());
 }
 
-void printLight(std::ostream& out, const ILight& light, int depth) {
-    out << indent(depth) << "light " << light.getName() << "  " << ILight::typeName(light.getType()) << ", diffuse "
-        << formatColour(light.getDiffuseColour()) << ", range " << formatFixed(light.getAttenuationRange(), 1);
+void printLight(std::ostream& out, const ILight& light) {
+    out << ILight::typeName(light.getType()) << ", diffuse " << formatColour(light.getDiffuseColour()) << ", range "
+        << formatFixed(light.getAttenuationRange(), 1);
     if (light.getType() == ILight::LT_SPOTLIGHT) {
         out << ", cone " << formatDegrees(light.getSpotlightInnerAngle()) << " to "
             << formatDegrees(light.getSpotlightOuterAngle());
     }
     if (light.getType() != ILight::LT_POINT) out << ", shining along " << formatVector(light.getDerivedDirection());
-    out << (light.getCastShadows() ? "" : ", no shadows") << '\n';
+    out << (light.getCastShadows() ? "" : ", no shadows") << (light.isVisible() ? "" : ", switched off");
 }
 
-void printOneNode(std::ostream& out, const ISceneNode& node, const Names& names, int depth) {
-    const auto known = names.nodes.find(&node);
-    out << indent(depth) << "node " << (known == names.nodes.end() ? node.getName() : known->second) << "  at "
-        << formatVector(node.getDerivedPosition()) << (names.linked.count(&node) ? "  (follows a link)" : "") << '\n';
-    for (std::size_t i = 0; i < node.numAttachedEntities(); ++i) {
-        const IEntity* entity = node.getAttachedEntity(i);
-        out << indent(depth + 1) << "entity " << entity->getMeshName()
-            << (entity->getCastShadows() ? "" : ", no shadows") << '\n';
+void printEntity(std::ostream& out, const IEntity& entity) {
+    out << entity.getMeshName() << (entity.getCastShadows() ? "" : ", no shadows")
+        << (entity.isVisible() ? "" : ", hidden");
+    if (!entity.getMaterialName().empty()) out << ", material " << entity.getMaterialName();
+    if (const auto* own = dynamic_cast<const graphics::scenegraph::Entity*>(&entity)) {
+        for (std::size_t index : own->getSubEntitiesWithMaterial()) {
+            out << ", sub-entity " << index << " material " << own->getSubEntityMaterialName(index);
+        }
     }
-    for (std::size_t i = 0; i < node.numAttachedCameras(); ++i) printCamera(out, *node.getAttachedCamera(i), depth + 1);
-    for (std::size_t i = 0; i < node.numAttachedLights(); ++i) printLight(out, *node.getAttachedLight(i), depth + 1);
 }
 
-// The node and everything below it, depth first in child order; without recursion, since the file
-// decides how deep the tree is.
-void printNode(std::ostream& out, const ISceneNode& root, const Names& names, int depth) {
-    std::vector<std::pair<const ISceneNode*, int>> pending{{&root, depth}};
-    while (!pending.empty()) {
-        const auto [node, level] = pending.back();
-        pending.pop_back();
-        printOneNode(out, *node, names, level);
-        for (std::size_t i = node->numChildren(); i-- > 0;) pending.emplace_back(node->getChild(i), level + 1);
+// "name=value (type), ..."; a text of its own is quoted.
+std::string formatUserData(const model::Graphical::UserData& userData) {
+    std::string text;
+    for (const auto& property : userData) {
+        if (!text.empty()) text += ", ";
+        if (property.type == "text") {
+            text += "text \"" + property.value + "\"";
+        } else {
+            text += property.name + "=" + property.value + " (" + property.type + ")";
+        }
     }
+    return text;
+}
+
+void printSceneEntry(std::ostream& out, const SceneEntry& entry, const std::string& tag, const Names& names) {
+    const int depth = entry.depth + 1;
+    out << indent(depth) << entry.kindName() << ' ';
+    switch (entry.kind) {
+        case SceneEntry::Kind::Node:
+            out << tag << '/' << entry.name << "  at " << formatVector(entry.node->getDerivedPosition())
+                << (names.linked.count(entry.node) ? "  (follows a link)" : "");
+            break;
+        case SceneEntry::Kind::Entity:
+            printEntity(out, *entry.entity);
+            if (!entry.name.empty() && entry.name != entry.entity->getMeshName()) out << "  (" << entry.name << ")";
+            break;
+        case SceneEntry::Kind::Camera:
+            out << entry.name << "  ";
+            printCamera(out, *entry.camera);
+            break;
+        case SceneEntry::Kind::Light:
+            out << entry.name << "  ";
+            printLight(out, *entry.light);
+            break;
+    }
+    if (!entry.reachable) out << "  [no name reaches it]";
+    out << '\n';
+    if (entry.userData != nullptr) out << indent(depth + 1) << "user data " << formatUserData(*entry.userData) << '\n';
 }
 
 void printComponents(std::ostream& out, const TemplateEntry& entry) {
@@ -162,24 +187,50 @@ void printComponents(std::ostream& out, const TemplateEntry& entry) {
 }
 
 void printGraphical(std::ostream& out, const std::string& tag, const model::Graphical& graphical,
-                    graphics::scenegraph::World& world, const Names& names) {
-    out << "\ngraphical '" << tag << "': " << counted(graphical.sceneNodes.size(), "scene node") << ", "
-        << counted(graphical.entities.size(), "entity", "entities") << ", " << counted(graphical.lights.size(), "light")
-        << " (world positions)\n";
-    std::set<const ISceneNode*> mine;
-    for (const auto& node : graphical.sceneNodes) mine.insert(node.second.first);
-    // Top-level nodes in the order the file made them.
-    for (std::size_t i = 0; i < world.numSceneNodes(); ++i) {
-        const ISceneNode* node = world.sceneNodeAt(i);
-        if (mine.count(node) && node->getParent() == nullptr) printNode(out, *node, names, 1);
+                    const SceneReport& report, const Names& names) {
+    out << "\ngraphical '" << tag << "': " << counted(report.nodes, "scene node") << ", "
+        << counted(report.entities, "entity", "entities") << ", " << counted(report.cameras, "camera") << ", "
+        << counted(report.lights, "light") << " (world positions";
+    if (report.unreachable > 0) out << "; " << report.unreachable << " that no name reaches";
+    out << ")\n";
+    if (!graphical.externals.empty()) {
+        out << "  externals:";
+        for (const auto& external : graphical.externals) out << ' ' << external.type << ' ' << external.file << ';';
+        out.seekp(-1, std::ios_base::cur);
+        out << '\n';
     }
+    if (!graphical.sceneUserData.empty()) out << "  scene user data " << formatUserData(graphical.sceneUserData) << '\n';
+    for (const SceneEntry& entry : report.entries) printSceneEntry(out, entry, tag, names);
+}
+
+// The graphics world's environment, when the files set one.
+void printEnvironment(std::ostream& out, const graphics::IWorld& world) {
+    const graphics::Fog fog = world.getFog();
+    const Color black(0.0f, 0.0f, 0.0f, 1.0f);
+    if (world.getAmbientLight() == black && world.getBackgroundColour() == black && fog.mode == graphics::Fog::Mode::None) {
+        return;
+    }
+    out << "\ngraphics world: ambient light " << formatColour(world.getAmbientLight()) << ", background "
+        << formatColour(world.getBackgroundColour()) << ", fog " << graphics::Fog::modeName(fog.mode);
+    if (fog.mode == graphics::Fog::Mode::Linear) {
+        out << " from " << formatFixed(fog.start, 1) << " to " << formatFixed(fog.end, 1);
+    } else if (fog.mode != graphics::Fog::Mode::None) {
+        out << " density " << formatFixed(fog.density, 4);
+    }
+    if (fog.mode != graphics::Fog::Mode::None) out << ", colour " << formatColour(fog.colour);
+    out << '\n';
 }
 
 void printActor(std::ostream& out, const IActor& actor, const std::string& name, int depth) {
     const physics::IBody& body = actor.getBodyReference();
     out << indent(depth) << "actor " << name << "  " << actorTypeName(actor.getType());
     if (actor.getType() != physics::ActorType::Static) out << ", mass " << formatFixed(body.getMass(), 3) << " kg";
-    out << ", at " << formatVector(actor.getPosition()) << '\n';
+    out << ", at " << formatVector(actor.getPosition());
+    if (body.getFiniteRotationMode()) {
+        const Vector3 axis = body.getFiniteRotationAxis();
+        out << ", finite rotation" << (axis == Vector3::kZero ? std::string() : " about " + formatVector(axis));
+    }
+    out << '\n';
     for (const IShape* shape : actor.getShapes()) out << indent(depth + 1) << "shape " << describeShape(*shape) << '\n';
 }
 
@@ -215,6 +266,7 @@ void printWorldLeftovers(std::ostream& out, const std::vector<IActor*>& newActor
         if (joint->getKind() != IJoint::Kind::Slider && joint->getKind() != IJoint::Kind::Fixed) {
             out << ", anchor " << formatVector(joint->getAnchor());
         }
+        if (!joint->getDesc().group.empty()) out << ", group " << joint->getDesc().group;
         out << '\n';
     }
 }
@@ -284,11 +336,13 @@ int runShow(const GlobalOptions& global, const ShowOptions& options, std::ostrea
     printComponents(out, entry);
     for (const auto& [tag, component] : tagged) {
         if (const auto* graphical = dynamic_cast<const model::Graphical*>(component)) {
-            printGraphical(out, tag, *graphical, workspace.graphicsWorld(), names);
+            printGraphical(out, tag, *graphical, collectScene(*graphical, model->getName(), tag, workspace.graphicsWorld()),
+                           names);
         } else if (const auto* physical = dynamic_cast<const model::Physical*>(component)) {
             printPhysical(out, tag, *physical, workspace.physicsWorld().getActors(), names);
         }
     }
+    printEnvironment(out, workspace.graphicsWorld());
     printWorldLeftovers(out, builder.newActors(), workspace.physicsWorld(), names);
     printLinks(out, builder.links(), *model);
     return collector.errorCount() == 0 ? kExitSuccess : kExitFailure;
