@@ -329,6 +329,50 @@ TEST(DotLinkLoader, MakesOrWarnsAboutTheLinkTypeTheFileNames) {
     }
 }
 
+TEST(DotLinkLoader, InterpolatesTheLinksOfAnElementThatAsks) {
+    const struct {
+        const char* name;
+        const char* attribute;  // the link element's interpolate attribute; null for none
+        bool world;             // whether the loader has a physics world
+        bool interpolated;
+        const char* warning;  // after "test.dotlink:2: DotLinkLoader::parseLink(): "; null for none
+    } data[]{
+        {"no attribute", nullptr, true, false, nullptr},
+        {"true", "true", true, true, nullptr},
+        {"yes in capitals", "YES", true, true, nullptr},
+        {"1", "1", true, true, nullptr},
+        {"false", "false", true, false, nullptr},
+        {"no", "no", true, false, nullptr},
+        {"neither", "smooth", true, false,
+         "interpolate=\"smooth\" is neither true nor false; the link is not interpolated"},
+        {"true without a physics world", "true", false, false,
+         "no physics world to interpolate over; the link is not interpolated"},
+    };
+    for (const auto& entry : data) {
+        SCOPED_TRACE(entry.name);
+        Ship ship;
+        LogCapture log;
+        const std::string attribute = entry.attribute ? std::string(" interpolate=\"") + entry.attribute + "\"" : "";
+        const Document document("<links>\n<link type=\"ovra.movable\"" + attribute +
+                                "><link_source type=\"physical\" submodel=\"physics\" elementtype=\"physics.actor\" "
+                                "element=\"body\"/><link_target type=\"graphical\" submodel=\"graphics\" "
+                                "elementtype=\"\" element=\"hull\"/></link>\n</links>");
+        DotLinkLoader loader;
+        loader.setStderrLines(false);
+        if (entry.world) loader.setPhysicalWorld(&ship.physicsWorld);
+        loader.load(document.root(), ship.model, ship.controller);
+        ASSERT_EQ(ship.model.getLinks().numModelLinks(), 1u);
+        const auto* link = static_cast<ModelMovableLink*>(ship.model.getLinks().getModelLink(0));
+        EXPECT_EQ(link->isInterpolated(), entry.interpolated);
+        std::vector<test::LogLine> expected;
+        if (entry.warning) {
+            expected.emplace_back(4, "model",
+                                  std::string("test.dotlink:2: DotLinkLoader::parseLink(): ") + entry.warning);
+        }
+        EXPECT_EQ(log.atLevel(4), expected);
+    }
+}
+
 TEST(DotLinkLoader, WritesNoStandardErrorLinesWhenSwitchedOff) {
     Ship ship;
     LogCapture log;

@@ -91,6 +91,7 @@ void DotLinkLoader::parseLink(const INode& link) {
     if (stderrLines_) std::cerr << "Found source for link... Searching for targets " << std::endl;
     const bool registered = checkLinkType(link, type);
     const bool ofType = typesFromFile_ && registered;
+    physics::IWorld* const interpolateOver = interpolationFor(link);
 
     const INode::NodeList children = link.getNodes();
     for (const SharedPtr<INode>& child : children) {
@@ -101,9 +102,10 @@ void DotLinkLoader::parseLink(const INode& link) {
         if (!sourceMovable) warnAt(*source, describeEndpoint(*source));
         if (!targetMovable) warnAt(*child, describeEndpoint(*child));
         if (!sourceMovable || !targetMovable) continue;
-        ModelMovableLink* made = ofType ? model_->createLinkOfType(sourceMovable, targetMovable, type) : nullptr;
+        ModelMovableLink* made =
+            ofType ? model_->createLinkOfType(sourceMovable, targetMovable, type, interpolateOver) : nullptr;
         if (ofType && !made) warnAt(link, "link type '" + type + "' makes no movable link; made as 'ovra.movable'");
-        if (!made) made = model_->createLink(sourceMovable, targetMovable, type);
+        if (!made) made = model_->createLink(sourceMovable, targetMovable, type, interpolateOver);
         model_->subscribeLinkToGraphicsUpdate(made, *controller_);
     }
 }
@@ -125,6 +127,20 @@ bool DotLinkLoader::checkLinkType(const INode& link, const std::string& type) co
                          "' (the component parameter types=file makes the kind the file names)");
     }
     return false;
+}
+
+physics::IWorld* DotLinkLoader::interpolationFor(const INode& link) const {
+    const char* const value = link.findAttribute("interpolate");
+    if (!value) return nullptr;
+    const std::string flag = StringUtil::toLowerCase(value);
+    if (flag == "false" || flag == "no" || flag == "0") return nullptr;
+    if (flag != "true" && flag != "yes" && flag != "1") {
+        warnAt(link,
+               std::string("interpolate=\"") + value + "\" is neither true nor false; the link is not interpolated");
+        return nullptr;
+    }
+    if (!physicalWorld_) warnAt(link, "no physics world to interpolate over; the link is not interpolated");
+    return physicalWorld_;
 }
 
 Movable* DotLinkLoader::findMovable(const INode& endpoint) const {

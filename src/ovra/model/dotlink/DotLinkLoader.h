@@ -9,7 +9,8 @@
 // '...'", "Found source for link... Searching for targets "), unless setStderrLines(false).
 // Every link is an "ovra.movable" link, as Model::createLink makes it, whatever type the file
 // names; the loader warns when that differs from what the file says, and setLinkTypesFromFile(true)
-// makes the kind the file names instead.
+// makes the kind the file names instead. A link element with interpolate="true" makes interpolated
+// links over the physics world's steps (setPhysicalWorld).
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
@@ -23,6 +24,10 @@ namespace dom {
 class INode;
 }
 }  // namespace data
+
+namespace physics {
+class IWorld;
+}
 
 namespace model {
 
@@ -49,6 +54,9 @@ public:
     // as an "ovra.movable" link whatever it names (false, the default).
     void setLinkTypesFromFile(bool fromFile) { typesFromFile_ = fromFile; }
     bool getLinkTypesFromFile() const { return typesFromFile_; }
+    // The physics world over whose steps the links marked interpolate="true" are interpolated
+    // (not owned; null: such links are made plain, with a warning).
+    void setPhysicalWorld(physics::IWorld* world) { physicalWorld_ = world; }
 
 private:
     void parseLink(const data::dom::INode& link);
@@ -57,11 +65,14 @@ private:
     // Warns where the link made for `type` differs from the kind the file names; returns whether
     // the link registry makes `type` when links follow the file's types.
     bool checkLinkType(const data::dom::INode& link, const std::string& type) const;
+    // The physics world to interpolate the link's targets over, or null for plain links.
+    physics::IWorld* interpolationFor(const data::dom::INode& link) const;
 
     Model* model_ = nullptr;
     CentralControllerBase* controller_ = nullptr;
     bool stderrLines_ = true;
     bool typesFromFile_ = false;
+    physics::IWorld* physicalWorld_ = nullptr;
 };
 
 }  // namespace model

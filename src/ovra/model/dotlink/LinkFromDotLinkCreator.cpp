@@ -68,6 +68,7 @@ void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, con
     DotLinkLoader loader;
     loader.setStderrLines(stderrLinesWanted(context));
     loader.setLinkTypesFromFile(linkTypesFromFile(params, document->getFile()));
+    loader.setPhysicalWorld(context.getPhysicalWorld());
     loader.load(*document, context.getModel(), *controller);
 }
 
