@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -68,6 +69,74 @@ TEST(ToolSimulate, TwoShipsFallSideBySideAndComeToRestOnTheGround) {
     data::dom::xml::XmlSerializer svg;
     ASSERT_TRUE(svg.parse(dir + "/ship.svg"));
     EXPECT_EQ(svg.getDocumentNode()->getName(), "svg");
+}
+
+// One CSV row: the time and the pose (x, y, z, qw, qx, qy, qz) of one object.
+struct PoseRow {
+    double time;
+    std::string kind;
+    std::vector<double> pose;
+};
+
+std::vector<PoseRow> readPoseRows(const std::string& csv) {
+    std::vector<PoseRow> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) fields.push_back(cell);
+        if (fields.size() != 12) continue;
+        PoseRow row{std::stod(fields[0]), fields[3], {}};
+        for (std::size_t i = 5; i < 12; ++i) row.pose.push_back(std::stod(fields[i]));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool between(double value, double a, double b) {
+    const double slack = 2e-4;  // the CSV keeps six significant digits
+    return value >= std::min(a, b) - slack && value <= std::max(a, b) + slack;
+}
+
+// 144 frames per second over 60 Hz physics: the interpolated node is always between the ball's
+// physics state before the last step and after it, and never in the same place on two frames once
+// the ball falls.
+TEST(ToolSimulate, InterpolatedNodeMovesOnEveryFrameBetweenPhysicsStates) {
+    const std::string dir = makeScratchDirectory("simulate-falling");
+    const ToolRun run = runTool({"simulate", fixturePath("falling.model"), "falling", "--seconds", "1", "--fps", "144",
+                                 "--csv", dir + "/falling.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(hasLineStartingWith(run.out,
+                                    "simulated 1 instance of 'falling' for 1.000 s: 60 steps of 0.016667 s, "
+                                    "144 frames at 144.0 per second"))
+        << run.out;
+
+    std::vector<PoseRow> actor;
+    std::vector<PoseRow> node;
+    for (const PoseRow& row : readPoseRows(readFile(dir + "/falling.csv")))
+        (row.kind == "actor" ? actor : node).push_back(row);
+    ASSERT_EQ(actor.size(), 145u);  // frame 0 and 144 frames
+    ASSERT_EQ(node.size(), 145u);
+
+    std::vector<double> before = actor[0].pose;  // the physics state before the last step
+    bool falling = false;
+    std::size_t framesFalling = 0;
+    for (std::size_t frame = 1; frame < actor.size(); ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (actor[frame].pose != actor[frame - 1].pose) before = actor[frame - 1].pose;  // a step was taken
+        const std::vector<double>& after = actor[frame].pose;
+        for (std::size_t i = 0; i < 7; ++i) EXPECT_TRUE(between(node[frame].pose[i], before[i], after[i])) << i;
+        if (falling) {
+            EXPECT_NE(node[frame].pose, node[frame - 1].pose);
+            ++framesFalling;
+        }
+        falling = falling || after[1] < actor[0].pose[1];
+    }
+    EXPECT_GT(framesFalling, 130u);
+    EXPECT_LT(actor.back().pose[1], 96.0);  // about 4.9 m in a second
 }
 
 TEST(ToolSimulate, WithoutLinksFollowsActorsAndTopLevelNodes) {

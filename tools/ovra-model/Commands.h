@@ -33,6 +33,7 @@ struct SimulateOptions {
     unsigned int count = 1;
     double seconds = 5.0;
     double dt = 1.0 / 60.0;
+    double fps = 0.0;  // frames per second, apart from the physics step; 0: one frame per step
     double spacing = 6.0;
     std::string csvFile;
     std::string svgFile;

@@ -17,5 +17,15 @@ void ModelWorkspace::advance(unsigned int frame, float dt) {
     controller_.triggerGraphicsUpdateSignal(frame, dt);
 }
 
+void ModelWorkspace::step(float dt) {
+    physics_.step(dt);
+    controller_.triggerPhysicsUpdateSignal(dt);
+}
+
+void ModelWorkspace::draw(unsigned int frame, float frameTime, float stepFraction) {
+    controller_.setStepFraction(stepFraction);
+    controller_.triggerGraphicsUpdateSignal(frame, frameTime);
+}
+
 }  // namespace tool
 }  // namespace ovra

@@ -27,6 +27,12 @@ public:
     // One frame of a host's main loop: steps the physics world by `dt`, then triggers the
     // controller's physics update and its graphics update (which moves the linked movables).
     void advance(unsigned int frame, float dt);
+    // One physics step of a host whose frames come at a rate of their own: steps the physics
+    // world by `dt`, then triggers the controller's physics update.
+    void step(float dt);
+    // One frame of such a host: sets the controller's step fraction (how far the frame has got into
+    // the step after the last one taken), then triggers its graphics update.
+    void draw(unsigned int frame, float frameTime, float stepFraction);
 
 private:
     // Declared so that the manager (and with it every model) goes first, the worlds last.
