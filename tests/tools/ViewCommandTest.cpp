@@ -90,7 +90,8 @@ TEST(ToolView, ReplaysTwoShipsSideBySideInOneSelfContainedPage) {
 
     const ptree& node = named(data, "nodes", "ship_1/visual/hull");
     EXPECT_TRUE(node.get<bool>("linked"));
-    EXPECT_EQ(node.get_child("entities").front().second.get_value<std::string>(), "hull.mesh");
+    EXPECT_EQ(node.get_child("entities").front().second.get<std::string>("mesh"), "hull.mesh");
+    EXPECT_TRUE(node.get_child("entities").front().second.get<bool>("visible"));
     EXPECT_EQ(track(data, node), actorTrack);  // the linked node is where its actor is, every frame
     EXPECT_EQ(named(data, "nodes", "ship_2/visual/mast").get_child("lights").size(), 0u);
     EXPECT_EQ(
@@ -126,6 +127,10 @@ TEST(ToolView, DrawsEveryKindOfMarkAndKeepsHostileNamesInsideTheData) {
     const ptree data = pageData(page);
     const ptree& deck = named(data, "nodes", "marks_1/visual/</script><b>\"deck\" & co");
     EXPECT_EQ(numbers(deck.get_child("scale")), (std::vector<double>{2, 1, 1}));
+    const ptree& entity = deck.get_child("entities").front().second;
+    EXPECT_EQ(entity.get<std::string>("mesh"), "deck.mesh");
+    EXPECT_EQ(entity.get<std::string>("material"), "Deck/Wood");
+    EXPECT_FALSE(entity.get<bool>("visible"));
     const ptree& lamp = named(data, "nodes", "marks_1/visual/lamp").get_child("lights").front().second;
     EXPECT_EQ(lamp.get<std::string>("kind"), "point");
     EXPECT_EQ(numbers(lamp.get_child("colour")), (std::vector<double>{0.2, 0.4, 1}));

@@ -165,7 +165,9 @@ void ViewScene::writeNodes(JsonWriter& json) const {
         writeVector(json, "scale", node.node->getDerivedScale());
         json.key("entities").beginArray();
         for (std::size_t i = 0; i < node.node->numAttachedEntities(); ++i) {
-            json.value(node.node->getAttachedEntity(i)->getMeshName());
+            const graphics::IEntity& entity = *node.node->getAttachedEntity(i);
+            json.beginObject().key("mesh").value(entity.getMeshName());
+            json.key("material").value(entity.getMaterialName()).key("visible").value(entity.isVisible()).endObject();
         }
         json.endArray().key("lights").beginArray();
         for (std::size_t i = 0; i < node.node->numAttachedLights(); ++i) {

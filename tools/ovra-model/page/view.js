@@ -15,7 +15,7 @@
 
   var KINDS = [
     { id: 'nodes', label: 'scene nodes', note: 'axis triads: x red, y green, z blue' },
-    { id: 'entities', label: 'entities', note: 'a box per node, named after the mesh' },
+    { id: 'entities', label: 'entities', note: 'a box per node, named after the mesh; faint when hidden' },
     { id: 'lights', label: 'lights', note: 'in their colour: point = ball, spot = cone, directional = arrow' },
     { id: 'cameras', label: 'cameras', note: 'frustum outlines, looking along -z' },
     { id: 'geoms', label: 'physics shapes', note: 'wireframes of the collision shapes; planes as grids' },
@@ -172,10 +172,17 @@
       var box = new THREE.Group();
       var geometry = new THREE.BoxBufferGeometry(size * Math.abs(scale.x || 1), size * Math.abs(scale.y || 1),
                                                  size * Math.abs(scale.z || 1));
+      var shown = node.entities.some(function (entity) { return entity.visible; });
       var solid = new THREE.Mesh(geometry, new THREE.MeshLambertMaterial({ color: colour, transparent: true,
-                                                                          opacity: 0.35 }));
-      box.add(pickable(solid, 'entity ' + node.entities.join(', ') + '\non ' + node.name));
-      box.add(new THREE.LineSegments(new THREE.EdgesGeometry(geometry), new THREE.LineBasicMaterial({ color: colour })));
+                                                                          opacity: shown ? 0.35 : 0.08 }));
+      var names = node.entities.map(function (entity) {
+        return 'entity ' + entity.mesh + (entity.material ? ', material ' + entity.material : '') +
+               (entity.visible ? '' : ' (hidden)');
+      });
+      box.add(pickable(solid, names.join('\n') + '\non ' + node.name));
+      box.add(new THREE.LineSegments(new THREE.EdgesGeometry(geometry),
+                                     new THREE.LineBasicMaterial({ color: colour, transparent: !shown,
+                                                                   opacity: shown ? 1 : 0.3 })));
       addMark('entities', box, node.instance, node.track);
     }
 
