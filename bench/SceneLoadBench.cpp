@@ -298,8 +298,16 @@ void reportRatios(const bench::MedianReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // For profiling one load: "--write=scene|xode:<count> FILE" writes an input, and
+    // "--peak-memory=scene|xode|pugixml FILE" loads it once.
     if (argc == 3 && std::strncmp(argv[1], "--peak-memory=", 14) == 0) {
         return measurePeakInThisProcess(argv[1] + 14, argv[2]);
+    }
+    if (argc == 3 && std::strncmp(argv[1], "--write=", 8) == 0) {
+        const std::string what = argv[1] + 8;
+        const int count = std::atoi(what.c_str() + what.find(':') + 1);
+        std::ofstream(argv[2]) << (what.compare(0, 5, "scene") == 0 ? makeDotScene(count) : makeXode(count));
+        return 0;
     }
     std::vector<char*> args = bench::withInterleavingDefaults(argc, argv);
     int count = int(args.size());
