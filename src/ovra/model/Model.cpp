@@ -18,6 +18,8 @@ Model::~Model() {
     // Nothing may update a link while the components whose objects it moves are destroyed, and a
     // link that outlives the model (the host's, or shared) must not keep objects that go with them.
     links_.unsubscribeAll();
+    // Gathering every object costs as much as the model is large: only worth it when links remain.
+    if (links_.numModelLinks() == 0) return;
     std::vector<const Movable*> objects;
     for (unsigned int i = 0; i < components_.numComponents(); ++i) {
         const ModelComponent* component = components_.getComponentByIndex(i);
@@ -74,6 +76,7 @@ ModelComponent* Model::removeComponent(ModelComponent* component) {
 }
 
 std::size_t Model::endLinksOf(const ModelComponent& component) {
+    if (links_.numModelLinks() == 0) return 0;
     return links_.endLinksUsing(component.getMovables());
 }
 

@@ -201,12 +201,25 @@ XmlDocument::Position XmlDocument::locate(std::ptrdiff_t offset) const {
     if (offset < 0) return Position();
     if (!inPlace_) std::call_once(linesBuilt_, [this] { buildLineStarts(); });
     const std::size_t at = static_cast<std::size_t>(offset);
-    const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at,
-                                       [](std::size_t value, const LineStart& line) { return value < line.parsed; });
+    const auto next = lineStarts_.begin() + static_cast<std::ptrdiff_t>(lineAfter(at));
     Position position;
     position.line = std::max<unsigned int>(1, static_cast<unsigned int>(next - lineStarts_.begin()));
     position.column = next == lineStarts_.begin() ? 1 : columnOf(*(next - 1), at);
     return position;
+}
+
+std::size_t XmlDocument::lineAfter(std::size_t at) const {
+    // Readers ask for their elements in document order: a few steps on from the previous answer
+    // usually find the line, without a search over every line of the file.
+    std::size_t next = lastLineAfter_;
+    if (next > 0 && next <= lineStarts_.size() && lineStarts_[next - 1].parsed <= at) {
+        for (int step = 0; step < 8; ++step, ++next) {
+            if (next == lineStarts_.size() || at < lineStarts_[next].parsed) return lastLineAfter_ = next;
+        }
+    }
+    const auto found = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at,
+                                        [](std::size_t value, const LineStart& line) { return value < line.parsed; });
+    return lastLineAfter_ = static_cast<std::size_t>(found - lineStarts_.begin());
 }
 
 void* XmlDocument::allocateNodeMemory(std::size_t size, std::size_t alignment) const {

@@ -59,6 +59,8 @@ private:
     };
 
     void buildLineStarts() const;
+    // The index of the first line that starts after `at` (lineStarts_.size() when none does).
+    std::size_t lineAfter(std::size_t at) const;
     unsigned int columnOf(const LineStart& line, std::size_t parsedOffset) const;
 
     std::string file_;
@@ -70,6 +72,7 @@ private:
     mutable std::once_flag linesBuilt_;
     // Where the lines begin, ascending; the first entry skips a byte-order mark.
     mutable std::vector<LineStart> lineStarts_;
+    mutable std::size_t lastLineAfter_ = 0;  // lineAfter()'s last answer, where the next search starts
     // Node memory: chunks growing in size, the last one being filled from `nodeFree_`.
     mutable std::vector<std::unique_ptr<char[]>> nodeChunks_;
     mutable char* nodeFree_ = nullptr;

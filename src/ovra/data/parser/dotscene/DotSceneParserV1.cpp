@@ -8,6 +8,7 @@
 #include <ovra/data/parser/detail/ValueParsing.h>
 
 #include <charconv>
+#include <deque>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -74,7 +75,7 @@ struct DotSceneParserV1::LoadState {
     SharedPtr<dom::INode> document;
     ElementReader reader{kDomain, "DotSceneParserV1"};
     // What the walk found, fired once the whole document has been read without an error.
-    std::vector<Record> records;
+    std::deque<Record> records;  // a deque: records are filled in place and never move
     bool ogreMax = false;  // angleX/Y/Z are radians in OgreMax files
     bool hasNodesFrame = false;
     Vector3 nodesTranslation;
@@ -84,7 +85,6 @@ struct DotSceneParserV1::LoadState {
     std::unordered_set<std::string> takenNames;
     bool takenNamesCollected = false;
     std::unordered_map<std::string, unsigned int> generatedCounts;  // last number used per base
-    EntityDesc entity;  // the record readAttachment() fills for every entity
     SceneDesc scene;    // fired before the other records
     // The first element of each written name, per kind of element; the names point into the
     // document, which outlives the walk.
@@ -122,7 +122,7 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
 
 void DotSceneParserV1::fireRecords() {
     // Moved out first: a slot may call load() on this parser again.
-    std::vector<LoadState::Record> records;
+    std::deque<LoadState::Record> records;
     records.swap(state_->records);
     const SceneDesc scene = std::move(state_->scene);
     sceneSignal_(scene);
@@ -405,9 +405,6 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
     };
     std::vector<Frame> stack;
     stack.push_back(Frame{&nodes->getNodes(), ROOT_NODE_NAME, std::string(), Vector3(), 0});
-    // One record, renewed for every node: assigning a new record leaves the strings' memory in
-    // place, so long names need no allocation per node.
-    NodeDesc desc;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next >= frame.children->size()) {
@@ -419,7 +416,8 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
         const std::string_view tag = child->getNameView();
         const bool topLevel = stack.size() == 1;
         if (tag == "node" || (topLevel && tag == "modelInstance")) {
-            desc = NodeDesc();
+            // Read straight into the kept record: nothing else is kept until it is complete.
+            NodeDesc& desc = std::get<NodeDesc>(state.records.emplace_back(std::in_place_type<NodeDesc>));
             desc.parentNodeName = frame.name;
             ok = readNode(child, desc) && ok;
             if (topLevel && state.hasNodesFrame) applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
@@ -429,7 +427,6 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
                 if (inner.trackTarget.empty()) state_->reader.warning(**track, "trackTarget without nodeName ignored");
                 if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, inner.trackOffset) && ok;
             }
-            emit(desc);
             stack.push_back(std::move(inner));  // `frame` is not used past this point
         } else if (!topLevel && isAttachmentTag(tag)) {
             ok = readAttachment(child, tag, frame.name, frame.trackTarget, frame.trackOffset) && ok;
@@ -485,12 +482,10 @@ bool DotSceneParserV1::readAttachment(const NodePtr& element, std::string_view t
                                       const std::string& trackTarget, const Vector3& trackOffset) {
     bool ok = true;
     if (tag == "entity") {
-        EntityDesc& desc = state_->entity;  // renewed like the node record of readNodes()
-        desc = EntityDesc();
+        // Read straight into the kept record, as readNodes() does; a failed load fires none.
+        EntityDesc& desc = std::get<EntityDesc>(state_->records.emplace_back(std::in_place_type<EntityDesc>));
         desc.parentNodeName = parentName;
-        if (!readEntity(element, desc)) return false;
-        emit(desc);
-        return true;
+        return readEntity(element, desc);
     }
     // A 1.0 light or camera may carry its own offset from its node.
     Vector3 position;
