@@ -11,6 +11,8 @@
 #                        for OVRA_FUZZ_SECONDS (default 20) and fails on a finding (build-fuzz/)
 #   ./ovra.sh browser    installs Chromium and runs the tests that open the tool's view page in
 #                        headless Chromium (CTest label "browser"; pictures in build/browser/)
+#   ./ovra.sh lifetime   OVRA_LIFETIME_SEQUENCES (default 100000) random host call sequences under
+#                        the sanitizers; the smallest failing one goes to build-asan/lifetime-failure.txt
 #
 # OVRA_JOBS sets the number of parallel build and test jobs (default: all processors).
 set -euo pipefail
@@ -18,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 readonly PACKAGES=(cmake g++ make pkg-config libboost-dev libpugixml-dev libode-dev libcli11-dev
-                   libgtest-dev libgmock-dev googletest libbenchmark-dev libjs-three)
+                   libgtest-dev libgmock-dev googletest libbenchmark-dev librapidcheck-dev libjs-three)
 # Only the fuzz subcommand needs clang and its libFuzzer and sanitizer runtimes.
 readonly FUZZ_PACKAGES=(clang libclang-rt-dev)
 # Only the browser subcommand needs a browser.
@@ -106,6 +108,19 @@ run_sanitized_tests() {
 # Runs every benchmark program and writes docs/performance.md from that one run: the machine, each
 # program's ratio and peak-memory lines (ours against its baseline, with the target) and its whole
 # output. Extra arguments go to every program (for instance --benchmark_repetitions=3).
+# Random host call sequences (tests/integration/lifetime) under the sanitizers, many more than CTest
+# runs: OVRA_LIFETIME_SEQUENCES (default 100000) with seed OVRA_LIFETIME_SEED (default: a new one).
+# The smallest failing sequence is written to build-asan/lifetime-failure.txt.
+run_lifetime() {
+    configure_and_build asan ovra_test_lifetime
+    local sequences=${OVRA_LIFETIME_SEQUENCES:-100000} seed=${OVRA_LIFETIME_SEED:-$RANDOM$RANDOM}
+    say "running $sequences host call sequences (seed $seed) under AddressSanitizer and UBSan"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        OVRA_LIFETIME_FAILURE=build-asan/lifetime-failure.txt \
+        RC_PARAMS="seed=$seed max_success=$sequences max_size=40" \
+        ./build-asan/tests/ovra_test_lifetime --gtest_filter='HostCallSequences.KeepEveryInvariant'
+}
+
 run_benchmarks() {
     configure_and_build release
     local program found=0 report=build-bench/performance.md
@@ -177,7 +192,7 @@ run_fuzzers() {
 }
 
 usage() {
-    sed -n '2,15s/^# \{0,1\}//p' "$0"
+    sed -n '2,17s/^# \{0,1\}//p' "$0"
 }
 
 main() {
