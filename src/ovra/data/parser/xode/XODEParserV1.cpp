@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -57,12 +58,12 @@ Transform rigid(const Transform& frame) {
     return result;
 }
 
-bool isShapeElement(const std::string& name) {
+bool isShapeElement(std::string_view name) {
     return name == "box" || name == "sphere" || name == "cappedCylinder" || name == "capsule" ||
            name == "cylinder" || name == "cone" || name == "plane" || name == "ray" || name == "trimesh";
 }
 
-bool isJointKind(const std::string& name) {
+bool isJointKind(std::string_view name) {
     return name == "ball" || name == "fixed" || name == "hinge" || name == "hinge2" || name == "slider" ||
            name == "universal" || name == "amotor";
 }
@@ -114,7 +115,7 @@ bool XODEParserV1::load(const SharedPtr<dom::INode>& document) {
     reader_->resetErrors();
     {
         const FunctionScope reporting(*reader_, "load");
-        if (document->getName() != "xode") {
+        if (document->getNameView() != "xode") {
             reader_->error(*document, "not an XODE document: the root element is <" + document->getName() + ">, not <xode>");
             return false;
         }
@@ -222,7 +223,7 @@ bool XODEParserV1::enterScope(const NodePtr& element, const Scope& parent, Scope
     bool ok = true;
     bool seen = false;
     for (const NodePtr& child : element->getNodes()) {
-        if (!child || child->getName() != "transform") continue;
+        if (!child || child->getNameView() != "transform") continue;
         if (seen) {
             reader_->warning(*child, "<" + element->getName() + "> has more than one <transform>; the first is used");
             continue;
@@ -257,7 +258,7 @@ bool XODEParserV1::readXODE(const NodePtr& xode) {
     NodePtr firstWorld;
     for (const NodePtr& child : xode->getNodes()) {
         if (!child) continue;
-        const std::string name = child->getName();
+        const std::string_view name = child->getNameView();
         if (name == "world") {
             if (firstWorld) {
                 std::ostringstream message;
@@ -269,7 +270,7 @@ bool XODEParserV1::readXODE(const NodePtr& xode) {
             }
             ok = readWorld(child, root) && ok;
         } else if (name != "ext") {
-            reader_->warning(*child, "unknown element <" + name + "> in <xode> skipped");
+            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <xode> skipped");
         }
     }
     return ok;
@@ -313,11 +314,11 @@ bool XODEParserV1::readJointGroup(const NodePtr& jointGroup, const Scope& scope)
     bool ok = true;
     for (const NodePtr& child : jointGroup->getNodes()) {
         if (!child) continue;
-        const std::string name = child->getName();
+        const std::string_view name = child->getNameView();
         if (name == "joint") {
             ok = readJoint(child, inner) && ok;
         } else if (name != "ext") {
-            reader_->warning(*child, "unknown element <" + name + "> in <jointgroup> skipped");
+            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <jointgroup> skipped");
         }
     }
     return ok;
@@ -330,7 +331,7 @@ bool XODEParserV1::readContents(const NodePtr& element, const Scope& scope, cons
     bool ok = true;
     for (const NodePtr& child : element->getNodes()) {
         if (!child) continue;
-        const std::string name = child->getName();
+        const std::string_view name = child->getNameView();
         if (name == "body") {
             ok = readBody(child, scope) && ok;
         } else if (name == "geom") {
@@ -368,7 +369,7 @@ bool XODEParserV1::readContents(const NodePtr& element, const Scope& scope, cons
         } else if (inGeom && isShapeElement(name)) {
             // read by readGeom
         } else {
-            reader_->warning(*child, "unknown element <" + name + "> in <" + ownerName + "> skipped");
+            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <" + ownerName + "> skipped");
         }
     }
     return ok;
@@ -386,13 +387,13 @@ bool XODEParserV1::readTransform(const NodePtr& transform, Transform& local, boo
     NodePtr matrix;
     for (const NodePtr& child : transform->getNodes()) {
         if (!child) continue;
-        const std::string name = child->getName();
+        const std::string_view name = child->getNameView();
         if (name == "matrix" || name == "matrix4f") {
             if (!matrix) matrix = child;
         } else if (name == "scale") {
             ok = readFloat(child, "scale", scale, true) && ok;
         } else if (name != "position" && name != "rotation" && name != "ext") {
-            reader_->warning(*child, "unknown element <" + name + "> in <transform> skipped");
+            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <transform> skipped");
         }
     }
     ok = readFloat(transform, "scale", scale, false) && ok;
@@ -421,8 +422,8 @@ bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation
     orientation = Quaternion::kIdentity;
     NodePtr form;
     for (const NodePtr& child : rotation->getNodes()) {
-        if (child && (child->getName() == "euler" || child->getName() == "quaternion" ||
-                      child->getName() == "axisangle")) {
+        if (child && (child->getNameView() == "euler" || child->getNameView() == "quaternion" ||
+                      child->getNameView() == "axisangle")) {
             form = child;
             break;
         }
@@ -431,14 +432,14 @@ bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation
         reader_->warning(*rotation, "<rotation> holds no <euler>, <quaternion> or <axisangle>; no rotation");
         return true;
     }
-    const std::string kind = form->getName();
+    const std::string_view kind = form->getNameView();
     float unit = 1.0f;
     if (kind != "quaternion" && form->hasAttribute("aformat")) {
         const std::string format = trim(form->getAttribute("aformat", std::string()));
         if (format == "degrees") {
             unit = Math::fDeg2Rad;
         } else if (format != "radians") {
-            reader_->error(*form, "attribute 'aformat' of <" + kind + "> must be 'radians' or 'degrees': \"" +
+            reader_->error(*form, "attribute 'aformat' of <" + std::string(kind) + "> must be 'radians' or 'degrees': \"" +
                                       format + "\"");
             return false;
         }
@@ -549,7 +550,7 @@ bool XODEParserV1::readBodyProperties(const NodePtr& body, BodyDesc& desc) {
     ok = readBool(body, "gravitymode", desc.gravityMode) && ok;
     for (const NodePtr& child : body->getNodes()) {
         if (!child) continue;
-        const std::string name = child->getName();
+        const std::string_view name = child->getNameView();
         if (name == "linearVel") {
             ok = readVector(child, desc.linearVelocity) && ok;
         } else if (name == "angularVel") {
@@ -595,14 +596,14 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
     bool ok = true;
     NodePtr base;
     for (const NodePtr& child : mass->getNodes()) {
-        if (!child || (child->getName() != "mass_shape" && child->getName() != "mass_struct")) continue;
+        if (!child || (child->getNameView() != "mass_shape" && child->getNameView() != "mass_struct")) continue;
         if (base) {
             reader_->warning(*child, "<mass> has more than one <mass_shape> or <mass_struct>; the first is used");
             continue;
         }
         base = child;
     }
-    if (base && base->getName() == "mass_shape") {
+    if (base && base->getNameView() == "mass_shape") {
         ok = readMassShape(base, desc);
     } else if (base) {
         ok = readMassStruct(base, desc);
@@ -619,7 +620,7 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
     bool adjusted = false;
     for (const NodePtr& child : mass->getNodes()) {
         if (!child) continue;
-        const std::string name = child->getName();
+        const std::string_view name = child->getNameView();
         if (name == "transform") {
             Transform local;
             bool absolute = false;
@@ -642,7 +643,7 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
                 ok = false;
             }
         } else if (name != "mass_shape" && name != "mass_struct" && name != "ext") {
-            reader_->warning(*child, "unknown element <" + name + "> in <mass> skipped");
+            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <mass> skipped");
         }
     }
     return ok;
@@ -658,7 +659,7 @@ bool XODEParserV1::readMassShape(const NodePtr& massShape, SharedPtr<IBody::Mass
     }
     NodePtr shapeNode;
     for (const NodePtr& child : massShape->getNodes()) {
-        if (child && isShapeElement(child->getName())) {
+        if (child && isShapeElement(child->getNameView())) {
             shapeNode = child;
             break;
         }
@@ -667,7 +668,7 @@ bool XODEParserV1::readMassShape(const NodePtr& massShape, SharedPtr<IBody::Mass
         reader_->warning(*massShape, "<mass_shape> holds no shape; using a sphere of radius 1");
         return ok;
     }
-    if (shapeNode->getName() == "plane") {
+    if (shapeNode->getNameView() == "plane") {
         reader_->error(*shapeNode, "a <plane> has no volume and cannot give a mass");
         return false;
     }
@@ -701,7 +702,7 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
     if (inner.depth == 0) return false;
     NodePtr shapeNode;
     for (const NodePtr& child : geom->getNodes()) {
-        if (!child || !isShapeElement(child->getName())) continue;
+        if (!child || !isShapeElement(child->getNameView())) continue;
         if (shapeNode) {
             reader_->warning(*child, "<geom> has more than one shape; the first is used");
             continue;
@@ -720,11 +721,11 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
         // been meant to go with it.
         const std::string skipped = shapeNode ? "<" + shapeNode->getName() + "> geom" : "shapeless <geom>";
         for (const NodePtr& child : geom->getNodes()) {
-            if (!child || (child->getName() != "geom" && child->getName() != "body")) continue;
+            if (!child || (child->getNameView() != "geom" && child->getNameView() != "body")) continue;
             std::ostringstream message;
             message << "<" << child->getName() << "> inside the skipped " << skipped << " (line " << geom->getLine()
                     << ") is kept";
-            if (child->getName() == "geom") {
+            if (child->getNameView() == "geom") {
                 message << (scope.bodyName == ENVIRONMENT_NAME ? ", as a static shape"
                                                                 : ", on body '" + scope.bodyName + "'");
             }
@@ -753,7 +754,7 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
         state_->records.emplace_back(desc);
         // A geom's materials follow its record, so that they find its shape.
         for (const NodePtr& child : geom->getNodes()) {
-            if (child && child->getName() == "ext") ok = readExtension(child, &desc) && ok;
+            if (child && child->getNameView() == "ext") ok = readExtension(child, &desc) && ok;
         }
     }
     return readContents(geom, inner, "geom") && ok;
@@ -761,7 +762,7 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
 
 bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc) {
     const FunctionScope reporting(*reader_, "readShape");
-    const std::string kind = shape->getName();
+    const std::string_view kind = shape->getNameView();
     if (kind == "box") {
         auto box = makeDesc<IShape::BoxDesc>();
         bool ok = readPositive(shape, "sizex", box->size.x);
@@ -812,7 +813,7 @@ bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc
         return true;
     }
     if (kind == "trimesh") return readTriMesh(shape, desc);
-    reader_->warning(*shape, "<" + kind + "> shapes are not supported; skipped");
+    reader_->warning(*shape, "<" + std::string(kind) + "> shapes are not supported; skipped");
     return true;
 }
 
@@ -821,7 +822,7 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
     bool ok = true;
     if (NodePtr vertices = trimesh->getNodeByName("vertices")) {
         for (const NodePtr& v : vertices->getNodes()) {
-            if (!v || v->getName() != "v") continue;
+            if (!v || v->getNameView() != "v") continue;
             Vector3 vertex;
             bool vertexOk = readFloat(v, "x", vertex.x, true);
             vertexOk = readFloat(v, "y", vertex.y, true) && vertexOk;
@@ -837,7 +838,7 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
     std::vector<Triangle> triangles;
     if (NodePtr list = trimesh->getNodeByName("triangles")) {
         for (const NodePtr& t : list->getNodes()) {
-            if (!t || t->getName() != "t") continue;
+            if (!t || t->getNameView() != "t") continue;
             Triangle triangle{t, {0.0f, 0.0f, 0.0f}};
             bool triangleOk = true;
             const char* names[3] = {"ia", "ib", "ic"};
@@ -899,7 +900,7 @@ bool XODEParserV1::readExtension(const NodePtr& ext, const GeomDesc* geom) {
     const FunctionScope reporting(*reader_, "readExtension");
     bool ok = true;
     for (const NodePtr& child : ext->getNodes()) {
-        if (!child || child->getName() != "material") continue;
+        if (!child || child->getNameView() != "material") continue;
         if (geom == nullptr) {
             reader_->warning(*child, "a <material> extension means something only inside a <geom>; ignored");
             continue;
@@ -939,7 +940,7 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
     NodePtr kindNode;
     for (const NodePtr& child : joint->getNodes()) {
         if (!child) continue;
-        const std::string name = child->getName();
+        const std::string_view name = child->getNameView();
         if (isJointKind(name)) {
             if (kindNode) {
                 reader_->warning(*child, "<joint> has more than one joint type; the first is used");
@@ -947,7 +948,7 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
             }
             kindNode = child;
         } else if (name != "link1" && name != "link2" && name != "ext") {
-            reader_->warning(*child, "unknown element <" + name + "> in <joint> skipped");
+            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <joint> skipped");
         }
     }
     if (!kindNode) {
@@ -955,7 +956,7 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
         return false;
     }
     SharedPtr<IJoint::DescBase> jointDesc;
-    const std::string kind = kindNode->getName();
+    const std::string_view kind = kindNode->getNameView();
     bool ok = true;
     if (kind == "ball") ok = readBall(kindNode, scope, jointDesc);
     else if (kind == "fixed") ok = readFixed(kindNode, scope, jointDesc);
@@ -964,7 +965,7 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
     else if (kind == "slider") ok = readSlider(kindNode, scope, jointDesc);
     else if (kind == "universal") ok = readUniversal(kindNode, scope, jointDesc);
     else {
-        reader_->warning(*kindNode, "<" + kind + "> joints are not supported; joint skipped");
+        reader_->warning(*kindNode, "<" + std::string(kind) + "> joints are not supported; joint skipped");
         return true;
     }
 
@@ -1068,7 +1069,7 @@ bool XODEParserV1::readAxis(const NodePtr& axis, IJoint::Axis& result) {
 bool XODEParserV1::readAxes(const NodePtr& jointKind, IJoint::Axis* axes, unsigned int count) {
     std::vector<NodePtr> found;
     for (const NodePtr& child : jointKind->getNodes()) {
-        if (child && child->getName() == "axis") found.push_back(child);
+        if (child && child->getNameView() == "axis") found.push_back(child);
     }
     if (found.size() != count) {
         std::ostringstream message;
