@@ -20,7 +20,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 readonly PACKAGES=(cmake g++ make pkg-config libboost-dev libpugixml-dev libode-dev libcli11-dev
-                   libgtest-dev libgmock-dev googletest libbenchmark-dev librapidcheck-dev libjs-three)
+                   libgtest-dev libgmock-dev googletest libbenchmark-dev librapidcheck-dev libjs-three
+                   nlohmann-json3-dev)
 # Only the fuzz subcommand needs clang and its libFuzzer and sanitizer runtimes.
 readonly FUZZ_PACKAGES=(clang libclang-rt-dev)
 # Only the browser subcommand needs a browser.

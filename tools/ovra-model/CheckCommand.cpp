@@ -10,6 +10,7 @@
 #include "ModelWorkspace.h"
 #include "TemplateBuilder.h"
 #include "TemplateChecks.h"
+#include "ToolJson.h"
 #include "ToolSession.h"
 
 #include <ostream>
@@ -56,16 +57,31 @@ int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostr
     std::size_t templates = 0;
     for (const std::string& file : options.modelFiles) templates += checkModelFile(session, file, collector);
 
-    for (const Diagnostic& diagnostic : collector.diagnostics()) out << diagnostic.format() << '\n';
     const std::size_t errors = collector.errorCount();
     const std::size_t warnings = collector.warningCount();
+    const bool failed = errors > 0 || (options.warningsAsErrors && warnings > 0);
+    if (options.json) {
+        // {"format", "command": "check", "files", "templates", "errors", "warnings", "diagnostics", "ok"}
+        std::string document;
+        JsonWriter json(document);
+        beginJsonDocument(json, "check");
+        json.key("files").beginArray();
+        for (const std::string& file : options.modelFiles) json.value(file);
+        json.endArray();
+        json.key("templates").value(templates);
+        json.key("errors").value(errors);
+        json.key("warnings").value(warnings);
+        endJsonDocument(json, collector.diagnostics(), !failed);
+        printJson(out, document);
+        return failed ? kExitFailure : kExitSuccess;
+    }
+    for (const Diagnostic& diagnostic : collector.diagnostics()) out << diagnostic.format() << '\n';
     out << "checked " << counted(templates, "template") << " in " << counted(options.modelFiles.size(), "file") << ": ";
     if (errors == 0 && warnings == 0) {
         out << "no problems found\n";
     } else {
         out << counted(errors, "error") << ", " << counted(warnings, "warning") << '\n';
     }
-    const bool failed = errors > 0 || (options.warningsAsErrors && warnings > 0);
     return failed ? kExitFailure : kExitSuccess;
 }
 

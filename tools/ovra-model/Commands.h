@@ -15,16 +15,19 @@ struct GlobalOptions {
 
 struct ListOptions {
     std::string modelFile;
+    bool json = false;  // --format json: one JSON document on standard output, problems included
 };
 
 struct CheckOptions {
     std::vector<std::string> modelFiles;
     bool warningsAsErrors = false;
+    bool json = false;
 };
 
 struct ShowOptions {
     std::string modelFile;
     std::string templateName;
+    bool json = false;
 };
 
 struct SimulateOptions {

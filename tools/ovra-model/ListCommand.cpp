@@ -6,6 +6,7 @@
 #include "ExitCode.h"
 #include "Format.h"
 #include "TextTable.h"
+#include "ToolJson.h"
 #include "ToolSession.h"
 
 #include <ostream>
@@ -32,12 +33,31 @@ void printTemplate(std::ostream& out, const TemplateEntry& entry) {
     table.print(out, 2);
 }
 
+// {"format", "command": "list", "file", "templates": [...], "diagnostics", "ok"}
+int printListJson(std::ostream& out, const ListOptions& options, const std::optional<DotModelIndex>& index,
+                  const DiagnosticCollector& collector) {
+    std::string document;
+    JsonWriter json(document);
+    beginJsonDocument(json, "list");
+    json.key("file").value(index ? index->file : options.modelFile);
+    json.key("templates").beginArray();
+    if (index) {
+        for (const TemplateEntry& entry : index->templates) writeJson(json, entry);
+    }
+    json.endArray();
+    const bool ok = index && collector.errorCount() == 0;
+    endJsonDocument(json, collector.diagnostics(), ok);
+    printJson(out, document);
+    return ok ? kExitSuccess : kExitFailure;
+}
+
 }  // namespace
 
 int runList(const GlobalOptions& global, const ListOptions& options, std::ostream& out, std::ostream& err) {
     ToolSession session(global, err);
     DiagnosticCollector collector;
     const std::optional<DotModelIndex> index = loadDotModelIndex(options.modelFile, collector);
+    if (options.json) return printListJson(out, options, index, collector);
     printDiagnostics(err, collector);
     if (!index) {
         err << "ovra-model: error: cannot read the templates of " << options.modelFile << '\n';

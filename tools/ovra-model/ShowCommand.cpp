@@ -11,11 +11,13 @@
 #include "SceneReport.h"
 #include "TemplateSetUp.h"
 #include "TextTable.h"
+#include "ToolJson.h"
 
 #include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -307,29 +309,317 @@ Names collectNames(const std::vector<std::pair<std::string, const model::ModelCo
     return names;
 }
 
+
+// ---- --format json
+
+void writeSceneEntryJson(JsonWriter& json, const SceneEntry& entry, const Names& names) {
+    json.beginObject();
+    json.key("kind").value(entry.kindName());
+    json.key("name").value(entry.name);
+    json.key("reachable").value(entry.reachable);
+    json.key("parent");
+    if (entry.parent < 0) {
+        json.null();
+    } else {
+        json.value(entry.parent);
+    }
+    json.key("depth").value(entry.depth);
+    switch (entry.kind) {
+        case SceneEntry::Kind::Node:
+            json.key("position");
+            writeJson(json, entry.node->getDerivedPosition());
+            json.key("followsLink").value(names.linked.count(entry.node) != 0);
+            break;
+        case SceneEntry::Kind::Entity: {
+            const IEntity& entity = *entry.entity;
+            json.key("mesh").value(entity.getMeshName());
+            json.key("material").value(entity.getMaterialName());
+            json.key("subEntityMaterials").beginArray();
+            if (const auto* own = dynamic_cast<const graphics::scenegraph::Entity*>(&entity)) {
+                for (std::size_t index : own->getSubEntitiesWithMaterial()) {
+                    json.beginObject().key("index").value(index);
+                    json.key("material").value(own->getSubEntityMaterialName(index)).endObject();
+                }
+            }
+            json.endArray();
+            json.key("visible").value(entity.isVisible());
+            json.key("castShadows").value(entity.getCastShadows());
+            break;
+        }
+        case SceneEntry::Kind::Camera: {
+            const ICamera& camera = *entry.camera;
+            json.key("projection").value(camera.getProjectionType() == ICamera::PT_ORTHOGRAPHIC ? "orthographic"
+                                                                                               : "perspective");
+            json.key("fov").value(double(camera.getFOV()));
+            json.key("near").value(double(camera.getNearClipDistance()));
+            json.key("far").value(double(camera.getFarClipDistance()));
+            json.key("position");
+            writeJson(json, camera.getDerivedPosition());
+            json.key("direction");
+            writeJson(json, camera.getDerivedDirection());
+            break;
+        }
+        case SceneEntry::Kind::Light: {
+            const ILight& light = *entry.light;
+            json.key("type").value(ILight::typeName(light.getType()));
+            json.key("diffuse");
+            writeJson(json, light.getDiffuseColour());
+            json.key("range").value(double(light.getAttenuationRange()));
+            json.key("position");
+            writeJson(json, light.getDerivedPosition());
+            json.key("direction");
+            writeJson(json, light.getDerivedDirection());
+            json.key("visible").value(light.isVisible());
+            json.key("castShadows").value(light.getCastShadows());
+            break;
+        }
+    }
+    json.key("userData");
+    writeJson(json, entry.userData != nullptr ? *entry.userData : model::Graphical::UserData());
+    json.endObject();
+}
+
+void writeGraphicalJson(JsonWriter& json, const std::string& tag, const model::Graphical& graphical,
+                        const SceneReport& report, const Names& names) {
+    json.beginObject();
+    json.key("component").value(tag);
+    json.key("counts").beginObject();
+    json.key("sceneNodes").value(report.nodes);
+    json.key("entities").value(report.entities);
+    json.key("cameras").value(report.cameras);
+    json.key("lights").value(report.lights);
+    json.key("unreachable").value(report.unreachable);
+    json.endObject();
+    json.key("externals").beginArray();
+    for (const auto& external : graphical.externals) {
+        json.beginObject().key("type").value(external.type).key("file").value(external.file).endObject();
+    }
+    json.endArray();
+    json.key("userData");
+    writeJson(json, graphical.sceneUserData);
+    json.key("objects").beginArray();
+    for (const SceneEntry& entry : report.entries) writeSceneEntryJson(json, entry, names);
+    json.endArray();
+    json.endObject();
+}
+
+void writeActorJson(JsonWriter& json, const IActor& actor, const std::string* name) {
+    const physics::IBody& body = actor.getBodyReference();
+    json.beginObject();
+    json.key("name");
+    if (name == nullptr) {
+        json.null();
+    } else {
+        json.value(*name);
+    }
+    json.key("type").value(actorTypeName(actor.getType()));
+    json.key("mass");
+    if (actor.getType() == physics::ActorType::Static) {
+        json.null();
+    } else {
+        json.value(double(body.getMass()));
+    }
+    json.key("position");
+    writeJson(json, actor.getPosition());
+    json.key("finiteRotation").value(body.getFiniteRotationMode());
+    json.key("shapes").beginArray();
+    for (const IShape* shape : actor.getShapes()) {
+        const std::string description = describeShape(*shape);
+        json.beginObject();
+        json.key("kind").value(description.substr(0, description.find(' ')));
+        json.key("description").value(description);
+        json.key("material");
+        if (shape->getMaterial() == nullptr) {
+            json.null();
+        } else {
+            json.value(shape->getMaterial()->getName());
+        }
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+void writeWorldJson(JsonWriter& json, const ModelWorkspace& workspace, const std::vector<IActor*>& newActors,
+                    const Names& names) {
+    const graphics::IWorld& graphicsWorld = const_cast<ModelWorkspace&>(workspace).graphicsWorld();
+    physics::ode::World& physicsWorld = const_cast<ModelWorkspace&>(workspace).physicsWorld();
+    json.beginObject();
+    json.key("environment").beginObject();
+    json.key("ambient");
+    writeJson(json, graphicsWorld.getAmbientLight());
+    json.key("background");
+    writeJson(json, graphicsWorld.getBackgroundColour());
+    const graphics::Fog fog = graphicsWorld.getFog();
+    json.key("fog").beginObject();
+    json.key("mode").value(graphics::Fog::modeName(fog.mode));
+    json.key("colour");
+    writeJson(json, fog.colour);
+    json.key("density").value(double(fog.density));
+    json.key("start").value(double(fog.start));
+    json.key("end").value(double(fog.end));
+    json.endObject();
+    json.endObject();
+    json.key("actors").beginArray();
+    for (const IActor* actor : newActors) {
+        if (!names.actors.count(actor)) writeActorJson(json, *actor, nullptr);
+    }
+    json.endArray();
+    json.key("joints").beginArray();
+    const auto actorName = [&](const IActor* actor) -> std::string {
+        if (actor == nullptr) return "the environment";
+        const auto found = names.actors.find(actor);
+        return found == names.actors.end() ? "a static actor" : found->second;
+    };
+    for (const IJoint* joint : physicsWorld.getJoints()) {
+        json.beginObject();
+        json.key("kind").value(IJoint::kindName(joint->getKind()));
+        json.key("actor0").value(actorName(joint->getActor0()));
+        json.key("actor1").value(actorName(joint->getActor1()));
+        json.key("anchor");
+        writeJson(json, joint->getAnchor());
+        json.key("group").value(joint->getDesc().group);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+void writeLinksJson(JsonWriter& json, const std::vector<ResolvedLink>& links) {
+    json.beginArray();
+    for (const ResolvedLink& link : links) {
+        json.beginObject();
+        json.key("type").value(link.type);
+        json.key("source").value(link.sourceEnd.label());
+        json.key("sourceKind").value(endpointKind(link.sourceEnd));
+        json.key("target").value(link.targetEnd.label());
+        json.key("targetKind").value(endpointKind(link.targetEnd));
+        json.key("resolved").value(link.resolved());
+        json.key("file").value(link.file);
+        json.key("line").value(std::size_t(link.targetEnd.line));
+        json.endObject();
+    }
+    json.endArray();
+}
+
+// The problems `TemplateSetUp` wrote as text ("ovra-model: error: ..."), as diagnostics of the file.
+std::vector<Diagnostic> setUpProblems(const std::string& text, const std::string& file) {
+    std::vector<Diagnostic> problems;
+    std::istringstream lines(text);
+    const std::string prefix = "ovra-model: error: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        Diagnostic d;
+        d.file = file;
+        d.message = line.substr(prefix.size());
+        problems.push_back(d);
+    }
+    return problems;
+}
+
+using TaggedComponents = std::vector<std::pair<std::string, const model::ModelComponent*>>;
+
+// {"format", "command": "show", "file", "model", "template", "graphicals", "physicals", "world",
+// "links", "diagnostics", "ok"}; "model" and "template" are null when no model was built.
+int printShowJson(std::ostream& out, const ShowOptions& options, TemplateSetUp& setUp, const SharedPtr<model::Model>& model,
+                  const TaggedComponents& tagged, const Names& names, const std::vector<Diagnostic>& problems) {
+    std::string document;
+    JsonWriter json(document);
+    beginJsonDocument(json, "show");
+    json.key("file").value(options.modelFile);
+    json.key("model");
+    if (model) {
+        json.value(model->getName());
+    } else {
+        json.null();
+    }
+    json.key("template");
+    if (setUp.ready()) {
+        writeJson(json, setUp.entry());
+    } else {
+        json.null();
+    }
+    json.key("graphicals").beginArray();
+    if (model) {
+        for (const auto& [tag, component] : tagged) {
+            if (const auto* graphical = dynamic_cast<const model::Graphical*>(component)) {
+                writeGraphicalJson(json, tag, *graphical,
+                                   collectScene(*graphical, model->getName(), tag, setUp.workspace().graphicsWorld()), names);
+            }
+        }
+    }
+    json.endArray();
+    json.key("physicals").beginArray();
+    if (model) {
+        const std::vector<IActor*> order = setUp.workspace().physicsWorld().getActors();
+        for (const auto& [tag, component] : tagged) {
+            const auto* physical = dynamic_cast<const model::Physical*>(component);
+            if (physical == nullptr) continue;
+            json.beginObject().key("component").value(tag).key("actors").beginArray();
+            std::set<const IActor*> mine;
+            for (const auto& actor : physical->getActors()) mine.insert(actor.second);
+            for (const IActor* actor : order) {
+                if (mine.count(actor)) writeActorJson(json, *actor, &names.actors.at(actor));
+            }
+            json.endArray().endObject();
+        }
+    }
+    json.endArray();
+    json.key("world");
+    if (model) {
+        writeWorldJson(json, setUp.workspace(), setUp.builder().newActors(), names);
+    } else {
+        json.null();
+    }
+    json.key("links");
+    if (model) {
+        writeLinksJson(json, setUp.builder().links());
+    } else {
+        json.beginArray().endArray();
+    }
+    const bool ok = model && std::none_of(problems.begin(), problems.end(),
+                                         [](const Diagnostic& d) { return d.severity == Severity::Error; });
+    endJsonDocument(json, problems, ok);
+    printJson(out, document);
+    return ok ? kExitSuccess : kExitFailure;
+}
+
+// The components of the model, by the first tag of each, in template order.
+TaggedComponents tagComponents(const model::Model& model, const TemplateEntry& entry) {
+    TaggedComponents tagged;
+    for (const ComponentEntry& component : entry.components) {
+        const model::ModelComponent* made = model.getComponentByTag(component.desc.name);
+        const bool seen = std::any_of(tagged.begin(), tagged.end(), [&](const auto& t) { return t.second == made; });
+        if (made != nullptr && !seen) tagged.emplace_back(component.desc.name, made);
+    }
+    return tagged;
+}
+
 }  // namespace
 
 int runShow(const GlobalOptions& global, const ShowOptions& options, std::ostream& out, std::ostream& err) {
-    TemplateSetUp setUp(global, options.modelFile, options.templateName, err);
-    if (!setUp.ready()) return kExitFailure;
+    // In JSON the set-up's problems go into the document, not to standard error.
+    std::ostringstream setUpErrors;
+    TemplateSetUp setUp(global, options.modelFile, options.templateName, options.json ? setUpErrors : err);
+    if (!setUp.ready()) {
+        if (!options.json) return kExitFailure;
+        std::vector<Diagnostic> problems = setUp.collector().diagnostics();
+        for (const Diagnostic& d : setUpProblems(setUpErrors.str(), options.modelFile)) problems.push_back(d);
+        return printShowJson(out, options, setUp, nullptr, {}, Names(), problems);
+    }
     const DotModelIndex& index = setUp.index();
     const TemplateEntry& entry = setUp.entry();
     ModelWorkspace& workspace = setUp.workspace();
     TemplateBuilder& builder = setUp.builder();
     DiagnosticCollector& collector = setUp.collector();
     const SharedPtr<model::Model> model = builder.build(entry.name);
+    const TaggedComponents tagged = model ? tagComponents(*model, entry) : TaggedComponents();
+    const Names names = collectNames(tagged, builder.links());
+    if (options.json) return printShowJson(out, options, setUp, model, tagged, names, collector.diagnostics());
     printDiagnostics(err, collector);
     if (!model) return kExitFailure;
 
     const model::ModelComponentContainer& components = model->getComponents();
-    std::vector<std::pair<std::string, const model::ModelComponent*>> tagged;
-    for (const ComponentEntry& component : entry.components) {
-        const model::ModelComponent* made = model->getComponentByTag(component.desc.name);
-        const bool seen = std::any_of(tagged.begin(), tagged.end(), [&](const auto& t) { return t.second == made; });
-        if (made != nullptr && !seen) tagged.emplace_back(component.desc.name, made);
-    }
-    const Names names = collectNames(tagged, builder.links());
-
     out << "model " << model->getName() << "  (template '" << entry.name << "' of " << index.file << ": "
         << counted(components.numComponents(), "component") << " made from "
         << counted(entry.components.size(), "description") << ")\n";

@@ -41,9 +41,21 @@ void addLogLevelOption(CLI::App& app, GlobalOptions& global) {
         ->transform(levels);
 }
 
+// --format text|json, for the subcommands that can write their results as one JSON document.
+void addFormatOption(CLI::App& command, bool& json) {
+    command
+        .add_option_function<std::string>(
+            "--format", [&json](const std::string& format) { json = format == "json"; },
+            "text (the default) or json: one JSON document on standard output, problems included "
+            "(schema ovra-model/1, see docs/tool.md)")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"text", "json"}));
+}
+
 void addListCommand(CLI::App& app, ListOptions& options) {
     CLI::App* list = app.add_subcommand("list", "List the templates of a dotModel file with their components");
     list->add_option("FILE.model", options.modelFile, "dotModel file")->required();
+    addFormatOption(*list, options.json);
 }
 
 void addCheckCommand(CLI::App& app, CheckOptions& options) {
@@ -51,12 +63,14 @@ void addCheckCommand(CLI::App& app, CheckOptions& options) {
         app.add_subcommand("check", "Validate dotModel files and everything they reference by building each template");
     check->add_option("FILE.model", options.modelFiles, "dotModel files")->required();
     check->add_flag("--warnings-as-errors,-W", options.warningsAsErrors, "Fail on warnings too");
+    addFormatOption(*check, options.json);
 }
 
 void addShowCommand(CLI::App& app, ShowOptions& options) {
     CLI::App* show = app.add_subcommand("show", "Build one model and print its components, objects and links");
     show->add_option("FILE.model", options.modelFile, "dotModel file")->required();
     show->add_option("TEMPLATE", options.templateName, "template name")->required();
+    addFormatOption(*show, options.json);
 }
 
 void addSimulateCommand(CLI::App& app, SimulateOptions& options) {
