@@ -191,6 +191,28 @@ TEST(ToolView, AnyFileOfTheToolCanBeLookedAtWrappedInAOneComponentTemplate) {
     EXPECT_EQ(joints, (std::multiset<std::string>{"ball", "hinge2", "hinge2", "slider", "universal"}));
 }
 
+TEST(ToolView, WithItsOwnFrameRateReplaysInterpolatedNodesBetweenPhysicsSteps) {
+    const std::string dir = makeScratchDirectory("view-falling");
+    const ToolRun run = runTool({"view", fixturePath("falling.model"), "falling", "--seconds", "1", "--fps", "144",
+                                 "--out", dir + "/falling.html"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("145 frames over 1.000 s (60 steps of 0.016667 s, 144.0 frames per second)"),
+              std::string::npos)
+        << run.out;
+    const ptree data = pageData(readFile(dir + "/falling.html"));
+    EXPECT_EQ(data.get_child("times").size(), 145u);
+    const std::vector<double> actor = track(data, named(data, "actors", "falling_1/physics/ball"));
+    const std::vector<double> node = track(data, named(data, "nodes", "falling_1/visual/ball"));
+    ASSERT_EQ(actor.size(), 145u * 7);
+    ASSERT_EQ(node.size(), 145u * 7);
+    std::size_t betweenSteps = 0;  // frames without a step on which the node still moved
+    for (std::size_t frame = 1; frame < 145; ++frame) {
+        const bool stepped = actor[frame * 7 + 1] != actor[(frame - 1) * 7 + 1];
+        if (!stepped && node[frame * 7 + 1] != node[(frame - 1) * 7 + 1]) ++betweenSteps;
+    }
+    EXPECT_GT(betweenSteps, 40u);
+}
+
 TEST(ToolView, FailsWithOneWhenThePageCannotBeWrittenOrTheTemplateIsUnknown) {
     const ToolRun unwritable =
         runTool({"view", examplePath("ship.model"), "ship", "--out", "no/such/folder/ship.html"});

@@ -49,6 +49,7 @@ struct ViewOptions {
     unsigned int count = 1;
     double seconds = 0.0;  // 0: the instances as built, nothing replayed
     double dt = 1.0 / 60.0;
+    double fps = 0.0;  // frames per second, apart from the physics step; 0: one frame per step
     double spacing = 6.0;
     std::string outFile;  // empty: "<template>.html"
 };

@@ -47,17 +47,38 @@ std::vector<physics::IJoint*> jointsAddedSince(const std::vector<physics::IJoint
     return added;
 }
 
-// Steps the workspace for `seconds` and records a frame after every stride-th step and the last.
-std::size_t runAndRecord(ModelWorkspace& workspace, ViewScene& scene, double seconds, double dt) {
+// Runs the workspace as `simulate` does, for `options.seconds`: one graphics frame per physics
+// step, or with --fps frames at a rate of their own. Records frame 0, every stride-th frame and
+// the last. Returns the physics steps taken.
+std::size_t runAndRecord(ModelWorkspace& workspace, ViewScene& scene, const ViewOptions& options) {
     workspace.controller().triggerGraphicsUpdateSignal(0, 0.0f);
     scene.record(0.0);
-    const std::size_t steps = static_cast<std::size_t>(std::llround(seconds / dt));
-    const std::size_t stride = std::max<std::size_t>(1, (steps + kMaxFrames - 1) / kMaxFrames);
-    for (std::size_t step = 1; step <= steps; ++step) {
-        workspace.advance(static_cast<unsigned int>(step), static_cast<float>(dt));
-        if (step % stride == 0 || step == steps) scene.record(double(step) * dt);
+    const std::size_t steps = static_cast<std::size_t>(std::llround(options.seconds / options.dt));
+    const bool ownFrames = options.fps > 0.0;
+    const std::size_t frames =
+        ownFrames ? static_cast<std::size_t>(std::llround(options.seconds * options.fps)) : steps;
+    const std::size_t stride = std::max<std::size_t>(1, (frames + kMaxFrames - 1) / kMaxFrames);
+    const float dt = static_cast<float>(options.dt);
+    std::size_t stepsTaken = 0;
+    for (std::size_t frame = 1; frame <= frames; ++frame) {
+        double time = double(frame) * options.dt;
+        if (ownFrames) {
+            // Every step whose end the frame has reached, then the frame at its fraction of the next.
+            time = double(frame) / options.fps;
+            while (stepsTaken < steps && double(stepsTaken + 1) * options.dt <= time + options.dt * 1e-6) {
+                workspace.step(dt);
+                ++stepsTaken;
+            }
+            const double fraction = (time - double(stepsTaken) * options.dt) / options.dt;
+            workspace.draw(static_cast<unsigned int>(frame), static_cast<float>(1.0 / options.fps),
+                           static_cast<float>(std::max(0.0, fraction)));
+        } else {
+            workspace.advance(static_cast<unsigned int>(frame), dt);
+            ++stepsTaken;
+        }
+        if (frame % stride == 0 || frame == frames) scene.record(time);
     }
-    return steps;
+    return stepsTaken;
 }
 
 }  // namespace
@@ -88,7 +109,7 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
     const std::size_t printed = printDiagnostics(err, collector);
     if (instances.size() != options.count) return kExitFailure;
 
-    const std::size_t steps = runAndRecord(workspace, scene, options.seconds, options.dt);
+    const std::size_t steps = runAndRecord(workspace, scene, options);
     printDiagnostics(err, collector, printed);  // what the run itself reported
 
     const double simulated = double(steps) * options.dt;
@@ -108,7 +129,9 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
         << counted(scene.numJoints(), "joint") << ", " << counted(scene.numLinks(), "link");
     if (steps > 0) {
         out << "; " << counted(scene.numFrames(), "frame") << " over " << formatFixed(simulated, 3) << " s (" << steps
-            << " steps of " << formatFixed(options.dt, 6) << " s)";
+            << " steps of " << formatFixed(options.dt, 6) << " s";
+        if (options.fps > 0.0) out << ", " << formatFixed(options.fps, 1) << " frames per second";
+        out << ")";
     }
     out << "\nopen it in a web browser\n";
     return collector.errorCount() == 0 ? kExitSuccess : kExitFailure;

@@ -122,6 +122,11 @@ void addViewCommand(CLI::App& app, ViewOptions& options) {
         ->capture_default_str()
         ->check(kFiniteNumber)
         ->check(CLI::Range(1e-4, 1.0));
+    view->add_option("--fps", options.fps,
+                     "graphics frames per second, apart from the physics step (default: one frame per step); "
+                     "interpolated links show their sources between physics steps")
+        ->check(kFiniteNumber)
+        ->check(CLI::Range(1.0, 10000.0));
     view->add_option("--spacing", options.spacing, "distance between instances along x, in metres")
         ->capture_default_str()
         ->check(kFiniteNumber)
