@@ -11,8 +11,10 @@
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
 
+#include <cctype>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 namespace ovra {
 namespace model {
@@ -26,6 +28,25 @@ constexpr int kWarning = 4;
 std::string attribute(const INode& node, const std::string& name) {
     return boost::get<std::string>(node.getAttributeValue(name));
 }
+
+// The attribute's text without a copy, valid while the node lives; a missing attribute throws as
+// attribute() does, naming file, line, element and attribute.
+std::string_view attributeView(const INode& node, const char* name) {
+    if (const char* value = node.findAttribute(name)) return value;
+    attribute(node, name);  // throws
+    return {};
+}
+
+// True when `text` lower-cased is `lower`.
+bool equalsLowerCase(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+    }
+    return true;
+}
+
+bool logsProgress() { return logging::logger::instance().accepts(kProgress); }
 
 void progress(const std::string& text) {
     logging::logger& log = logging::logger::instance();
@@ -71,7 +92,8 @@ bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerB
         Model*& model;
         ~ForgetModel() { model = nullptr; }
     } forgetModel{model_};
-    const INode::NodeList links = document.getNodes();
+    // Nothing changes the document while it is read: its child list needs no copy.
+    const INode::NodeList& links = document.getNodes();
     for (const SharedPtr<INode>& link : links) {
         if (link) parseLink(*link);
     }
@@ -93,12 +115,16 @@ void DotLinkLoader::parseLink(const INode& link) {
     const bool ofType = typesFromFile_ && registered;
     physics::IWorld* const interpolateOver = interpolationFor(link);
 
-    const INode::NodeList children = link.getNodes();
-    for (const SharedPtr<INode>& child : children) {
-        if (!child || StringUtil::toLowerCase(child->getName()) != "link_target") continue;
-        Movable* const sourceMovable = findMovable(*source);
+    // The source is resolved for every target, as the search lines show; when nobody reads them,
+    // the first result stands for the others.
+    bool sourceResolved = false;
+    Movable* sourceMovable = nullptr;
+    for (const SharedPtr<INode>& child : link.getNodes()) {
+        if (!child || !equalsLowerCase(child->getNameView(), "link_target")) continue;
+        if (!sourceResolved || logsProgress()) sourceMovable = findMovable(*source);
+        sourceResolved = true;
         Movable* const targetMovable = findMovable(*child);
-        progress("Found source and target. Adding controller to model...");
+        if (logsProgress()) progress("Found source and target. Adding controller to model...");
         if (!sourceMovable) warnAt(*source, describeEndpoint(*source));
         if (!targetMovable) warnAt(*child, describeEndpoint(*child));
         if (!sourceMovable || !targetMovable) continue;
@@ -144,29 +170,33 @@ physics::IWorld* DotLinkLoader::interpolationFor(const INode& link) const {
 }
 
 Movable* DotLinkLoader::findMovable(const INode& endpoint) const {
-    const std::string type = StringUtil::toLowerCase(attribute(endpoint, "type"));
-    const std::string submodel = attribute(endpoint, "submodel");
-    const std::string elementType = StringUtil::toLowerCase(attribute(endpoint, "elementtype"));
-    const std::string element = attribute(endpoint, "element");
+    // Read in this order, so that the first missing attribute is the one reported.
+    const std::string_view type = attributeView(endpoint, "type");
+    const std::string_view submodel = attributeView(endpoint, "submodel");
+    const std::string_view elementType = attributeView(endpoint, "elementtype");
+    const std::string_view element = attributeView(endpoint, "element");
+    const bool graphical = equalsLowerCase(type, "graphical");
+    const bool physical = !graphical && equalsLowerCase(type, "physical");
 
-    progress("Searching model '" + model_->getName() + "' for movable: ");
-    progress("    type: " + type);
-    progress("    submodel: " + submodel);
-    progress("    movable type: " + elementType);
-    progress("    movable name: " + element);
-
-    if (type == "graphical") {
-        progress("Searching for graphical named '" + submodel + "'");
-        const auto* graphical = dynamic_cast<const Graphical*>(model_->getComponentByTag(submodel));
-        return graphical ? graphical->getSceneNode(element) : nullptr;
+    if (logsProgress()) {
+        progress("Searching model '" + model_->getName() + "' for movable: ");
+        progress("    type: " + StringUtil::toLowerCase(std::string(type)));
+        progress("    submodel: " + std::string(submodel));
+        progress("    movable type: " + StringUtil::toLowerCase(std::string(elementType)));
+        progress("    movable name: " + std::string(element));
+        if (graphical) progress("Searching for graphical named '" + std::string(submodel) + "'");
+        if (physical) progress("Searching for physical named '" + std::string(submodel) + "'");
     }
-    if (type == "physical") {
-        progress("Searching for physical named '" + submodel + "'");
-        const auto* physical = dynamic_cast<const Physical*>(model_->getComponentByTag(submodel));
-        const bool actorType = elementType == "physics.actor" || elementType == "physics.complex";
-        return physical && actorType ? physical->getActor(element) : nullptr;
+    if (!graphical && !physical) return nullptr;
+    ModelComponent* const component = model_->getComponentByTag(std::string(submodel));
+    if (graphical) {
+        const auto* found = dynamic_cast<const Graphical*>(component);
+        return found ? found->getSceneNode(std::string(element)) : nullptr;
     }
-    return nullptr;
+    const auto* found = dynamic_cast<const Physical*>(component);
+    const bool actorType =
+        equalsLowerCase(elementType, "physics.actor") || equalsLowerCase(elementType, "physics.complex");
+    return found && actorType ? found->getActor(std::string(element)) : nullptr;
 }
 
 }  // namespace model
