@@ -34,19 +34,20 @@ const struct {
      "not_a_file.model:4: error: component 'visual': '.' is not a file"},
     {"file parameter misspelt", "no_file_parameter.model",
      "no_file_parameter.model:4: error: component 'visual' (graphics/dotScene) has no 'file' parameter"},
-    {"dotScene not well-formed", "malformed_scene.model", "malformed.scene:9: error: "},
-    {"dotScene number that is not a number", "bad_number_scene.model", "bad_number.scene:5: error: "},
-    {"XODE number that is not a number", "bad_number_xode.model", "bad_number.xode:8: error: "},
-    {"XODE joint naming an unknown body", "bad_joint_xode.model", "bad_joint.xode:11: error: "},
+    {"dotScene not well-formed", "malformed_scene.model", "malformed.scene:9:9: error: "},
+    {"dotScene number that is not a number", "bad_number_scene.model", "bad_number.scene:5:7: error: "},
+    {"XODE number that is not a number", "bad_number_xode.model", "bad_number.xode:8:15: error: "},
+    {"XODE joint naming an unknown body", "bad_joint_xode.model", "bad_joint.xode:11:9: error: "},
     {"dotLink endpoint naming no scene node", "unresolved_link.model",
      "unresolved.link:5: error: link_target 'visual/hul': graphical component 'visual' has no scene node 'hul'"},
     {"dotLink endpoint without submodel", "missing_attribute_link.model",
      "missing_attribute.link:5: error: element 'link_target' has no attribute 'submodel'"},
     {"dotLink read before the components it links", "link_first.model",
      "good.link:4: error: link_source 'physics/hull': the model has no component 'physics'"},
-    {"dotModel not well-formed", "malformed_model.model", "malformed_model.model:6: error: "},
+    {"dotModel not well-formed", "malformed_model.model", "malformed_model.model:6:7: error: "},
 };
 
+// Where the library knows the column, the line carries it (file:line:column), as a compiler's does.
 TEST(ToolCheck, EveryPlantedFaultIsReportedAtItsLine) {
     for (const auto& data : kPlantedFaults) {
         SCOPED_TRACE(data.name);

@@ -61,7 +61,8 @@ TEST(Diagnostic, ParsesTextsThatNameOnlyAFile) {
 }
 
 TEST(Diagnostic, FormatsLikeACompiler) {
-    EXPECT_EQ((Diagnostic{Severity::Error, "a.scene", 12, 7, "bad"}).format(), "a.scene:12: error: bad");
+    EXPECT_EQ((Diagnostic{Severity::Error, "a.scene", 12, 7, "bad"}).format(), "a.scene:12:7: error: bad");
+    EXPECT_EQ((Diagnostic{Severity::Error, "a.scene", 12, 0, "bad"}).format(), "a.scene:12: error: bad");
     EXPECT_EQ((Diagnostic{Severity::Warning, "a.scene", 0, 0, "odd"}).format(), "a.scene: warning: odd");
     EXPECT_EQ((Diagnostic{Severity::Error, "", 0, 0, "lost"}).format(), "error: lost");
 }
@@ -83,7 +84,7 @@ TEST(DiagnosticCollector, CollectsLocatedLogLinesWhileItLives) {
         log.log(6, "model", "b.scene:1: progress is no problem");
         log.log(3, "loader.dotscene", "a.scene:4:2: DotSceneParserV1::readVector(): 'x' is not a number");
         ASSERT_EQ(collector.diagnostics().size(), 2u);
-        EXPECT_EQ(collector.diagnostics()[0].format(), "a.scene:4: error: 'x' is not a number");
+        EXPECT_EQ(collector.diagnostics()[0].format(), "a.scene:4:2: error: 'x' is not a number");
         EXPECT_EQ(collector.diagnostics()[1].format(), "a.link:2: warning: no source");
         EXPECT_EQ(collector.errorCount(), 1u);
         EXPECT_EQ(collector.warningCount(), 1u);

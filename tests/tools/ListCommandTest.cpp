@@ -31,7 +31,7 @@ TEST(ToolList, ShowsEveryTemplateWithItsComponentsInFileOrder) {
 TEST(ToolList, AMalformedFileIsAnErrorWithItsLine) {
     const ToolRun run = runTool({"list", fixturePath("malformed_model.model")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("malformed_model.model:6: error: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("malformed_model.model:6:7: error: "), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ std::string Diagnostic::format() const {
     if (!file.empty()) {
         out << file;
         if (line > 0) out << ':' << line;
+        if (line > 0 && column > 0) out << ':' << column;
         out << ": ";
     }
     out << (severity == Severity::Error ? "error: " : "warning: ") << message;

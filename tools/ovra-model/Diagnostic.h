@@ -1,5 +1,5 @@
 #pragma once
-// One problem found in an asset file, printed as "file:line: error: message" (or "warning:").
+// One problem found in an asset file, printed as "file:line:column: error: message" (or "warning:").
 #include <optional>
 #include <string>
 
@@ -12,11 +12,11 @@ struct Diagnostic {
     Severity severity = Severity::Error;
     std::string file;
     unsigned int line = 0;    // 0 when only the file is known
-    unsigned int column = 0;  // 0 when unknown; not printed
+    unsigned int column = 0;  // 0 when unknown
     std::string message;
 
-    // "file:line: error: message"; without ":line" when the line is unknown, and with no
-    // location at all when the file is unknown.
+    // "file:line:column: error: message"; without ":column" or ":line" when they are unknown,
+    // and with no location at all when the file is unknown.
     std::string format() const;
 
     bool operator==(const Diagnostic& other) const;
