@@ -118,7 +118,7 @@ run_lifetime() {
     say "running $sequences host call sequences (seed $seed) under AddressSanitizer and UBSan"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         OVRA_LIFETIME_FAILURE=build-asan/lifetime-failure.txt \
-        RC_PARAMS="seed=$seed max_success=$sequences max_size=40" \
+        RC_PARAMS="seed=$seed max_success=$sequences max_size=100" \
         ./build-asan/tests/ovra_test_lifetime --gtest_filter='HostCallSequences.KeepEveryInvariant'
 }
 

@@ -12,6 +12,8 @@
 #include <ovra/model/physics/Physical.h>
 
 #include "support/LogCapture.h"
+#include "support/RecordingGraphicsWorld.h"
+#include "support/RecordingPhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +282,38 @@ TEST(HostCallOrders, AGraphicsWorldDestroyedAndThenATickTouchesNoNode) {
     other.reset();
     host.manager->clear();
     EXPECT_EQ(host.physicsWorld->getActors().size(), actors - 2);  // each ship's hull
+}
+
+TEST(HostCallOrders, AComponentInNoModelSaysItselfThatItsWorldWentFirst) {
+    test::LogCapture log;
+    auto graphicsWorld = std::make_unique<graphics::scenegraph::World>();
+    auto physicsWorld = std::make_unique<physics::ode::World>();
+    Graphical graphical;
+    graphical.setWorld(graphicsWorld.get());
+    graphical.addSceneNode(graphicsWorld->createSceneNode("hull"), "hull", true);
+    Physical physical;
+    physical.addActor(physicsWorld->createActor(physics::ActorType::Dynamic), "hull");
+
+    graphicsWorld.reset();
+    physicsWorld.reset();
+    EXPECT_EQ(graphical.getSceneNode("hull"), nullptr);
+    EXPECT_EQ(graphical.getWorld(), nullptr);
+    EXPECT_TRUE(physical.getActors().empty());
+    EXPECT_EQ(log.atLevel(3),
+              (std::vector<test::LogLine>{
+                  {3, "model",
+                   "Graphical: the graphics world is going away before the component; its objects are forgotten"},
+                  {3, "model",
+                   "Physical: the physics world is going away before the component; its objects are forgotten"}}));
+}
+
+TEST(HostCallOrders, AHostsWorldThatDoesNotAnnounceItsEndConnectsNothing) {
+    test::RecordingGraphicsWorld graphicsWorld;
+    test::RecordingPhysicsWorld physicsWorld;
+    int calls = 0;
+    EXPECT_FALSE(graphicsWorld.subscribeToDestroyedSignal([&calls]() { ++calls; }).connected());
+    EXPECT_FALSE(physicsWorld.subscribeToDestroyedSignal([&calls]() { ++calls; }).connected());
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

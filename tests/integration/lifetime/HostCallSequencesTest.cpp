@@ -2,7 +2,9 @@
 // kept in regressions/ replayed. The number of sequences and the seed come from RC_PARAMS (CTest
 // sets a fixed seed and a few hundred; `./ovra.sh lifetime` runs many more). When a sequence fails,
 // RapidCheck shrinks it and the smallest one is written to the file OVRA_LIFETIME_FAILURE names
-// (default: lifetime-failure.txt in the working folder), ready to be kept in regressions/.
+// (default: lifetime-failure.txt in the working folder), ready to be kept in regressions/. A
+// sanitizer stops the process at once, so that nothing can be shrunk: when OVRA_LIFETIME_FAILURE is
+// set, every sequence is written there before it runs, and the file is removed when all passed.
 #include "integration/lifetime/HostSequence.h"
 
 #include "support/LogCapture.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -41,17 +45,25 @@ void runSequence(const std::vector<HostCommandPtr>& commands) {
     rc::state::runAll(commands, state, host);
 }
 
-std::string failureFile() {
+const char* failureFileSet() {
     const char* path = std::getenv("OVRA_LIFETIME_FAILURE");
-    return path != nullptr && *path != '\0' ? path : "lifetime-failure.txt";
+    return path != nullptr && *path != '\0' ? path : nullptr;
 }
+
+std::string failureFile() { return failureFileSet() != nullptr ? failureFileSet() : "lifetime-failure.txt"; }
 
 TEST(HostCallSequences, KeepEveryInvariant) {
     const bool passed = rc::check("host call sequences keep every invariant", [] {
         const auto commands = *rc::state::gen::commands(HostState(), &nextCommand);
         lastSequence = showSequence(commands);
+        RC_TAG(commands.size() < 10 ? "under 10 calls" : commands.size() < 25 ? "10 to 24 calls" : "25 calls or more");
+        if (failureFileSet() != nullptr) {
+            std::ofstream(failureFileSet()) << "# sequence running when the process stopped (not shrunk)\n"
+                                            << lastSequence;
+        }
         runSequence(commands);
     });
+    if (passed && failureFileSet() != nullptr) std::remove(failureFileSet());
     if (!passed) {
         std::ofstream(failureFile()) << "# smallest failing sequence found\n" << lastSequence;
         FAIL() << "smallest failing sequence written to " << failureFile() << ":\n" << lastSequence;
