@@ -158,7 +158,8 @@ run_benchmarks() {
 }
 
 # ---- fuzzing (docs/fuzzing.md) ----
-readonly FUZZERS=(dotmodel dotscene xode dotlink)
+# name:corpus; the corpus names the seed folder fuzz/corpus/<corpus>/ and the dictionary.
+readonly FUZZERS=(dotmodel:dotmodel dotscene:dotscene xode:xode dotlink:dotlink xodeworld:xode check:check)
 
 # Builds the fuzz targets with clang in build-fuzz/, replays their seeds and saved regressions,
 # then runs each target for a while. New inputs go to build-fuzz/fuzz/corpus/<name>/, findings to
@@ -167,21 +168,25 @@ run_fuzzers() {
     local seconds=${OVRA_FUZZ_SECONDS:-20}
     say "configuring (fuzz)"
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVRA_BUILD_FUZZERS=ON \
-        -DOVRA_BUILD_TESTS=OFF -DOVRA_BUILD_TOOLS=OFF -DOVRA_BUILD_EXAMPLES=OFF -DOVRA_BUILD_BENCHMARKS=OFF \
+        -DOVRA_BUILD_TESTS=OFF -DOVRA_BUILD_TOOLS=ON -DOVRA_BUILD_EXAMPLES=OFF -DOVRA_BUILD_BENCHMARKS=OFF \
         -DOVRA_WARNINGS_AS_ERRORS=ON >/dev/null
     say "building (fuzz)"
     cmake --build build-fuzz --parallel "$JOBS"
     say "replaying the fuzz corpora and regressions"
     ctest --test-dir build-fuzz --output-on-failure --parallel "$JOBS"
 
-    local name failed=()
-    for name in "${FUZZERS[@]}"; do
+    local entry name corpus failed=()
+    for entry in "${FUZZERS[@]}"; do
+        name=${entry%%:*}
+        corpus=${entry#*:}
         local out=build-fuzz/fuzz
         mkdir -p "$out/corpus/$name" "$out/findings/$name"
         say "fuzzing $name for ${seconds}s"
-        if "$out/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-            -dict="fuzz/dict/$name.dict" -artifact_prefix="$out/findings/$name/" \
-            "$out/corpus/$name" "fuzz/corpus/$name" >"$out/$name.log" 2>&1; then
+        # Inputs up to 64 KB: libFuzzer's default follows the seeds (about 4 KB here), too small
+        # for the deep, wide or repetitive documents that cost time and memory.
+        if "$out/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+            -print_final_stats=1 -dict="fuzz/dict/$corpus.dict" -artifact_prefix="$out/findings/$name/" \
+            "$out/corpus/$name" "fuzz/corpus/$corpus" >"$out/$name.log" 2>&1; then
             grep -E '^(Done|stat::number_of_executed_units)' "$out/$name.log" | head -n 1 || true
         else
             tail -n 60 "$out/$name.log"
