@@ -182,9 +182,10 @@ run_fuzzers() {
         local out=build-fuzz/fuzz
         mkdir -p "$out/corpus/$name" "$out/findings/$name"
         say "fuzzing $name for ${seconds}s"
-        # Inputs up to 64 KB: libFuzzer's default follows the seeds (about 4 KB here), too small
-        # for the deep, wide or repetitive documents that cost time and memory.
-        if "$out/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        # Inputs up to 64 KB from the start: libFuzzer's default follows the seeds (about 4 KB
+        # here) and grows slowly, too small for the deep, wide or repetitive documents that cost
+        # time and memory.
+        if "$out/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -len_control=0 -timeout=10 -rss_limit_mb=2048 \
             -print_final_stats=1 -dict="fuzz/dict/$corpus.dict" -artifact_prefix="$out/findings/$name/" \
             "$out/corpus/$name" "fuzz/corpus/$corpus" >"$out/$name.log" 2>&1; then
             grep -E '^(Done|stat::number_of_executed_units)' "$out/$name.log" | head -n 1 || true
