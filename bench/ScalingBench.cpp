@@ -6,7 +6,8 @@
 // check`, which collects, de-duplicates and prints every problem). Each axis has a baseline that
 // does the same kind of work by the most direct means: pugixml parsing the file and walking it, or
 // a vector of components with a hash map of their tags. Target: ten times the input costs at most
-// fifteen times the time ("figure" lines); the ratio to the baseline at each size shows the same.
+// fifteen times the CPU time ("figure" lines; wall-clock time on a loaded machine grows with the
+// length of a run by itself); the ratio to the baseline at each size shows the same.
 #include "BenchSupport.h"
 
 #include <ovra/backends/scenegraph.h>
@@ -339,8 +340,25 @@ void registerBenchmarks() {
     }
 }
 
-// The median time of one pass of `name` over `size` elements, or a negative value.
-double timeOf(const bench::MedianReporter& reporter, const std::string& name, int size) {
+// Keeps the median CPU time of each benchmark: on a shared machine a long run is preempted more
+// often than a short one, so wall-clock time would grow with the input for that reason alone. The
+// work measured is single-threaded, so its CPU time is its cost.
+class CpuMedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (single || median) times[run.run_name.str()] = run.GetAdjustedCPUTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+// The median CPU time of one pass of `name` over `size` elements, or a negative value.
+double timeOf(const CpuMedianReporter& reporter, const std::string& name, int size) {
     const std::string prefix = name + "/" + std::to_string(size) + "/";
     for (const auto& entry : reporter.times) {
         if (entry.first.compare(0, prefix.size(), prefix) == 0) return entry.second;
@@ -348,8 +366,8 @@ double timeOf(const bench::MedianReporter& reporter, const std::string& name, in
     return -1.0;
 }
 
-// "figure growth <name> <n> -> <10n>: <r>x the time (target <= 15)" for each step of ten.
-bool printGrowth(const bench::MedianReporter& reporter, const std::string& name) {
+// "figure growth <name> <n> -> <10n>: <r>x the time (target <= 15)" for each step of ten, in CPU time.
+bool printGrowth(const CpuMedianReporter& reporter, const std::string& name) {
     bool met = true;
     for (std::size_t i = 0; i + 1 < std::size(kSizes); ++i) {
         const double small = timeOf(reporter, name, kSizes[i]);
@@ -363,7 +381,7 @@ bool printGrowth(const bench::MedianReporter& reporter, const std::string& name)
     return met;
 }
 
-void printRatios(const bench::MedianReporter& reporter, const std::string& ours, const std::string& baseline) {
+void printRatios(const CpuMedianReporter& reporter, const std::string& ours, const std::string& baseline) {
     for (int size : kSizes) {
         const double a = timeOf(reporter, ours, size);
         const double b = timeOf(reporter, baseline, size);
@@ -379,7 +397,7 @@ int main(int argc, char** argv) {
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     registerBenchmarks();
-    bench::MedianReporter reporter;
+    CpuMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool met = true;
     for (const auto& entry : kBenchmarks) met = printGrowth(reporter, entry.name) && met;
