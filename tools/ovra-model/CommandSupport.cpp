@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <ostream>
 
 namespace ovra {
@@ -11,6 +12,12 @@ namespace tool {
 
 std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, DiagnosticCollector& collector) {
     collector.setFallbackLocation(file, 0);
+    // Opening a FIFO waits for a writer: anything but a regular file is refused unopened.
+    std::error_code error;
+    if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error)) {
+        collector.addError(file, 0, "cannot read the file: it is not a regular file");
+        return std::nullopt;
+    }
     if (!std::ifstream(file)) {
         collector.addError(file, 0, "cannot open the file");
         return std::nullopt;

@@ -4,7 +4,10 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -215,8 +218,19 @@ TEST(XmlSerializer, LinesAndColumnsInEveryEncoding) {
     }
 }
 
+// A FIFO in a fresh folder of the working directory: opening it for reading would wait for a writer.
+std::string makeFifo() {
+    const std::filesystem::path folder = std::filesystem::current_path() / "scratch-xml";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "pipe.xml").string();
+    std::filesystem::remove(path);
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
 // Every failure: false, no document node, one level-3 line in "data" saying where and why.
 TEST(XmlSerializer, FailuresAreLoggedOnceWithTheirLocation) {
+    const std::string fifo = makeFifo();
     const struct {
         const char* name;
         std::string file;
@@ -229,6 +243,10 @@ TEST(XmlSerializer, FailuresAreLoggedOnceWithTheirLocation) {
          kFixtures + "empty.xml:1:1: XmlSerializer::parse(): No document element found"},
         {"mismatched end tag", kFixtures + "malformed.xml",
          kFixtures + "malformed.xml:5:5: XmlSerializer::parse(): Start-end tags mismatch"},
+        // Refused at once, not waited on or read to the limit.
+        {"FIFO", fifo, fifo + ": XmlSerializer::parse(): cannot read file: it is a FIFO, not a regular file"},
+        {"endless device", "/dev/zero",
+         "/dev/zero: XmlSerializer::parse(): cannot read file: it is a character device, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +256,27 @@ TEST(XmlSerializer, FailuresAreLoggedOnceWithTheirLocation) {
         EXPECT_FALSE(serializer.getDocumentNode());
         EXPECT_EQ(log.lines(), (std::vector<test::LogLine>{test::LogLine(3, "data", c.line)}));
     }
+}
+
+TEST(XmlSerializer, FilesLargerThanTheLimitAreRefused) {
+    EXPECT_EQ(XmlSerializer::getFileSizeLimit(), XmlSerializer::kDefaultFileSizeLimit);
+    const std::uintmax_t size = std::filesystem::file_size(kFixtures + "nodes.xml");
+    test::LogCapture log;
+    XmlSerializer serializer;
+    XmlSerializer::setFileSizeLimit(std::size_t(size));
+    EXPECT_TRUE(serializer.parse(kFixtures + "nodes.xml"));
+    XmlSerializer::setFileSizeLimit(std::size_t(size - 1));
+    EXPECT_FALSE(serializer.parse(kFixtures + "nodes.xml"));
+    XmlSerializer::setFileSizeLimit(XmlSerializer::kDefaultFileSizeLimit);
+    EXPECT_EQ(log.lines(), (std::vector<test::LogLine>{test::LogLine(
+                               3, "data",
+                               kFixtures + "nodes.xml: XmlSerializer::parse(): cannot read file: its " +
+                                   std::to_string(size) + " bytes are larger than the limit of " +
+                                   std::to_string(size - 1) + " bytes (XmlSerializer::setFileSizeLimit)")}));
+    // No limit beyond what the reader can hold.
+    XmlSerializer::setFileSizeLimit(~std::size_t(0));
+    EXPECT_LE(XmlSerializer::getFileSizeLimit(), std::size_t(1) << 30);
+    XmlSerializer::setFileSizeLimit(XmlSerializer::kDefaultFileSizeLimit);
 }
 
 TEST(XmlSerializer, FailedParseDropsTheEarlierDocument) {

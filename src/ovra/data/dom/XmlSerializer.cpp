@@ -4,10 +4,14 @@
 #include <ovra/data/dom/XmlNode.h>
 #include <ovra/data/dom/XmlSerializer.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <system_error>
 
@@ -18,7 +22,6 @@ namespace xml {
 namespace {
 
 const char* const kDomain = "data";
-const char* const kTooLarge = "cannot read file: larger than 1 GiB";
 
 bool wantsErrors() { return logging::logger::instance().accepts(logging::kError); }
 
@@ -29,46 +32,85 @@ void logError(const std::string& file, const char* function, const std::string& 
 
 std::string describeErrno(int error) { return std::error_code(error, std::generic_category()).message(); }
 
+std::size_t fileSizeLimit = XmlSerializer::kDefaultFileSizeLimit;
+
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "an unknown kind of file";
+}
+
+std::string tooLarge(std::uintmax_t size) {
+    std::ostringstream text;
+    text << "cannot read file: ";
+    if (size > 0) text << "its " << size << " bytes are ";
+    text << "larger than the limit of " << fileSizeLimit << " bytes (XmlSerializer::setFileSizeLimit)";
+    return text.str();
+}
+
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(const int* fd) const {
+        ::close(*fd);
+        delete fd;
+    }
 };
 
-// Reads the whole file; on failure leaves what went wrong in `reason`.
+// Reads the whole file; on failure leaves what went wrong in `reason`. Only a regular file is
+// read: it is opened without blocking (a FIFO with no writer would block for ever) and its type
+// checked on the open descriptor, so that what is read is what was checked. At most the size
+// limit is read, whatever the file claims its size to be.
 bool readFile(const std::string& path, std::unique_ptr<char[]>& buffer, std::size_t& size, std::string& reason) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = (errno == EISDIR ? std::string("cannot read file: is a directory")
+                                  : "cannot open file: " + describeErrno(errno));
+        return false;
+    }
+    const std::unique_ptr<const int, FileCloser> closer(new int(fd));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = "cannot read file: " + describeErrno(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
         reason = "cannot read file: is a directory";
         return false;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        reason = "cannot open file: " + describeErrno(errno);
+    if (!S_ISREG(info.st_mode)) {
+        reason = std::string("cannot read file: it is ") + kindOf(info.st_mode) + ", not a regular file";
         return false;
     }
-    // One byte more than the expected size, so that the read which meets the end needs no growth.
-    const std::uintmax_t expected = std::filesystem::file_size(path, error);
-    if (!error && expected > XmlDocument::kMaxSize) {
-        reason = kTooLarge;
+    const std::uintmax_t expected = static_cast<std::uintmax_t>(info.st_size);
+    if (expected > fileSizeLimit) {
+        reason = tooLarge(expected);
         return false;
     }
-    std::size_t capacity = (error ? 64 * 1024 : static_cast<std::size_t>(expected)) + 1;
+    // One byte more than the expected size, so that the read which meets the end needs no growth;
+    // a file that grows while it is read is read up to one byte past the limit, then refused.
+    std::size_t capacity = static_cast<std::size_t>(expected) + 1;
     buffer.reset(new char[capacity]);
     size = 0;
     for (;;) {
-        size += std::fread(buffer.get() + size, 1, capacity - size, file.get());
-        if (std::ferror(file.get())) {
+        const ssize_t got = ::read(fd, buffer.get() + size, capacity - size);
+        if (got < 0) {
+            if (errno == EINTR) continue;
             reason = "cannot read file: " + describeErrno(errno);
             return false;
         }
-        if (size < capacity) return true;
-        if (size > XmlDocument::kMaxSize) {
-            reason = kTooLarge;
+        if (got == 0) return true;
+        size += static_cast<std::size_t>(got);
+        if (size > fileSizeLimit) {
+            reason = tooLarge(0);
             return false;
         }
-        std::unique_ptr<char[]> larger(new char[capacity * 2]);
-        std::memcpy(larger.get(), buffer.get(), size);
-        buffer = std::move(larger);
-        capacity *= 2;
+        if (size < capacity) continue;
+        const std::size_t larger = std::min(capacity * 2, fileSizeLimit + 1);
+        std::unique_ptr<char[]> grown(new char[larger]);
+        std::memcpy(grown.get(), buffer.get(), size);
+        buffer = std::move(grown);
+        capacity = larger;
     }
 }
 
@@ -85,6 +127,10 @@ std::string notFoundText() {
 }
 
 }  // namespace
+
+void XmlSerializer::setFileSizeLimit(std::size_t bytes) { fileSizeLimit = std::min(bytes, XmlDocument::kMaxSize); }
+
+std::size_t XmlSerializer::getFileSizeLimit() { return fileSizeLimit; }
 
 XmlSerializer::XmlSerializer() = default;
 

@@ -16,15 +16,25 @@ namespace xml {
 
 class OVRA_DATA_EXPORT XmlSerializer {
 public:
+    // The largest file parse() reads unless setFileSizeLimit says otherwise: 256 MiB, far above
+    // a scene of a million nodes (about 60 MB), far below what would exhaust a machine.
+    static constexpr std::size_t kDefaultFileSizeLimit = std::size_t(256) << 20;
+    // Sets the largest file, in bytes, that parse() reads in this process (at most 1 GiB, the
+    // largest document the reader can hold). A larger file is refused with a level-3 line.
+    static void setFileSizeLimit(std::size_t bytes);
+    // The limit in force.
+    static std::size_t getFileSizeLimit();
+
     XmlSerializer();
     virtual ~XmlSerializer();
     XmlSerializer(const XmlSerializer&) = delete;
     XmlSerializer& operator=(const XmlSerializer&) = delete;
 
     // Reads the file (tried as given, then in each resource directory: docs/resources.md),
-    // replacing the document read before. On failure returns false, holds no document and logs
-    // one level-3 line in domain "data" naming the file and why (file:line:column for XML
-    // errors). The flag is reserved and ignored.
+    // replacing the document read before. Only a regular file of at most getFileSizeLimit()
+    // bytes is read; a FIFO, a device, a socket or a directory is refused without waiting on it.
+    // On failure returns false, holds no document and logs one level-3 line in domain "data"
+    // naming the file and why (file:line:column for XML errors). The flag is reserved and ignored.
     bool parse(const std::string& fileName, bool flag = false);
     // The same for a document held in memory; `sourceName` stands for the file in messages.
     bool parseString(const std::string& text, const std::string& sourceName);
