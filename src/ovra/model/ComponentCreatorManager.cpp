@@ -16,7 +16,13 @@ void ComponentCreatorManager::create(const std::string& type, const ComponentCre
         try {
             creator = templates::create<ComponentCreator>(type);
         } catch (...) {
-            logging::logger::instance().log(3, "model", "Unregistered ComponentCreator type!");
+            // The line keeps its fixed text; the diagnostic names the type, and the place of the
+            // description when it has one (a template's component element).
+            logging::Diagnostic diagnostic;
+            diagnostic.domain = "model";
+            diagnostic.reporter = "ComponentCreatorManager::create";
+            diagnostic.message = "no component creator is registered for type '" + type + "'";
+            logging::logger::instance().report(std::move(diagnostic), "Unregistered ComponentCreator type!");
             return;
         }
         if (!creator) return;

@@ -34,8 +34,24 @@ std::vector<std::string> split(const std::string& text, char separator) {
     }
 }
 
+// A value with a colon (a path such as "C:/ship.scene") is cut there: only what follows the last
+// colon is read. The read stays as it is; the cut is told to whoever collects diagnostics.
+void noteCutEntry(const std::string& entry, const std::vector<std::string>& pieces) {
+    if (pieces.size() <= 2 || !logging::logger::instance().collects(logging::kWarning)) return;
+    std::string dropped;
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) dropped += pieces[i] + ":";
+    logging::Diagnostic diagnostic;
+    diagnostic.severity = logging::kWarning;
+    diagnostic.domain = "model";
+    diagnostic.reporter = "ModelManager::createModel";
+    diagnostic.message = "component entry '" + entry + "' has more than one ':'; \"" + dropped +
+                         "\" is dropped and only \"" + pieces.back() + "\" is read as its parameters";
+    logging::logger::instance().note(std::move(diagnostic));
+}
+
 ModelComponent::Desc parseComponentEntry(const std::string& entry) {
     const std::vector<std::string> pieces = split(entry, ':');
+    noteCutEntry(entry, pieces);
     ModelComponent::Desc desc;
     desc.type = pieces.front();
     for (const std::string& item : split(pieces.back(), ';')) {
@@ -102,6 +118,12 @@ Connection ModelManager::subscribeToPostInitializeComponentSignal(const Initiali
 
 SharedPtr<Model> ModelManager::createModel(const std::string& name,
                                            const std::deque<ModelComponent::Desc>& components) {
+    return createModelAt(name, components, nullptr);
+}
+
+SharedPtr<Model> ModelManager::createModelAt(const std::string& name, const std::deque<ModelComponent::Desc>& components,
+                                             const std::deque<ModelTemplate::Location>* locations) {
+    static const ModelTemplate::Location kNowhere;
     logProgress("Creating model with name: ", name);
     if (models_.find(name) != models_.end()) return SharedPtr<Model>();
 
@@ -111,13 +133,20 @@ SharedPtr<Model> ModelManager::createModel(const std::string& name,
     {
         ModelInCreation inCreation(creationContext_, model.get());
         modelCreatedSignal_(*model, creationContext_);
-        for (const ModelComponent::Desc& desc : components) {
+        for (std::size_t index = 0; index < components.size(); ++index) {
+            const ModelComponent::Desc& desc = components[index];
+            const ModelTemplate::Location& where =
+                locations != nullptr && index < locations->size() ? (*locations)[index] : kNowhere;
             const auto nameParam = desc.params.find("name");
             const std::string componentName = nameParam == desc.params.end() ? std::string() : nameParam->second;
             logProgress("    Creating component with name: ", componentName);
             ComponentCreationContext context(creationContext_, componentName);
             preCreateComponentSignal_(*model, context, desc.type);
-            componentCreatorManager_.create(desc.type, context, desc.params);
+            {
+                // What is reported without a place of its own belongs to the description's element.
+                const logging::ScopedLocation at(where.file, where.line, where.column);
+                componentCreatorManager_.create(desc.type, context, desc.params);
+            }
             postCreateComponentSignal_(*model, context, desc.type);
         }
     }
@@ -160,7 +189,9 @@ bool ModelManager::loadTemplatesFromDotModel(const std::string& fileName) {
         listener.onModel(model);
     });
     parser.subscribeToModelComponentSignal(
-        [&listener](const ModelComponent::Desc& component) { listener.onModelComponent(component); });
+        [&listener, &parser](const ModelComponent::Desc& component) {
+            listener.onModelComponent(component, parser.getCurrentElement());
+        });
     parser.subscribeToModelFinishedSignal([&listener](const detail::DotModelListener::ModelDesc& model) {
         listener.onModelFinished(model);
     });
@@ -174,10 +205,20 @@ bool ModelManager::loadTemplatesFromDotModel(const std::string& fileName) {
 
 SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const std::string& templateName) {
     const auto found = templates_.find(templateName);
-    if (found == templates_.end()) return SharedPtr<Model>();
+    if (found == templates_.end()) {
+        // No log line: the caller learns it from the empty result; a collector is told why.
+        if (logging::logger::instance().collects(logging::kError)) {
+            logging::Diagnostic diagnostic;
+            diagnostic.domain = "model";
+            diagnostic.reporter = "ModelManager::createModelFromTemplate";
+            diagnostic.message = "no template is called '" + templateName + "'; model '" + modelName + "' is not made";
+            logging::logger::instance().note(std::move(diagnostic));
+        }
+        return SharedPtr<Model>();
+    }
     // Held while the model is made: a slot may load templates again and replace this one.
     const SharedPtr<ModelTemplate> modelTemplate = found->second;
-    return createModel(modelName, modelTemplate->components);
+    return createModelAt(modelName, modelTemplate->components, &modelTemplate->locations);
 }
 
 const ModelTemplate* ModelManager::getTemplate(const std::string& templateName) const {

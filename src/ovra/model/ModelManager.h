@@ -7,6 +7,7 @@
 #include <ovra/model/ComponentCreatorManager.h>
 #include <ovra/model/ModelComponent.h>
 #include <ovra/model/ModelCreationContext.h>
+#include <ovra/model/ModelTemplate.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <boost/any.hpp>
@@ -18,7 +19,6 @@ namespace ovra {
 namespace model {
 
 class Model;
-struct ModelTemplate;
 
 class OVRA_MODEL_EXPORT ModelManager {
 public:
@@ -68,6 +68,10 @@ public:
     const ModelCreationContext& getCreationContext() const { return creationContext_; }
 
 private:
+    // createModel with the place of each description (or null), for templates.
+    SharedPtr<Model> createModelAt(const std::string& name, const std::deque<ModelComponent::Desc>& components,
+                                   const std::deque<ModelTemplate::Location>* locations);
+
     ComponentCreatorManager componentCreatorManager_;
     ModelCreationContext creationContext_;
     AssocVector<std::string, SharedPtr<Model>> models_;

@@ -559,7 +559,7 @@ TEST(LinkFromDotLinkCreator, MakesNoLinkWithoutAController) {
     EXPECT_EQ(ship.model.getLinks().numModelLinks(), 0u);
     EXPECT_EQ(log.atLevel(4).size(), 1u);
     EXPECT_TRUE(log.contains(4, "model",
-                             kDataDir + "ship.dotlink:3: LinkFromDotLinkCreator::create(): no central controller "
+                             kDataDir + "ship.dotlink:3:1: LinkFromDotLinkCreator::create(): no central controller "
                                         "to update links with; no link made"));
 }
 

@@ -118,33 +118,44 @@ private:
     std::size_t size_;
 };
 
-// Calls `found` with the offset of every '\n', in order. Lines are short, so calling memchr once
-// per line would cost more than the scan itself: sixteen bytes at a time with SSE2 (always there
-// on x86-64), eight at a time elsewhere.
+// Calls `found` with the offset of the last byte of every line break, in order: LF, CR and CRLF
+// each end a line (a CRLF is reported at its LF). Lines are short, so calling memchr once per line
+// would cost more than the scan itself: sixteen bytes at a time with SSE2 (always there on
+// x86-64), eight at a time elsewhere.
 template <class Found>
 void forEachLineBreak(const char* data, std::size_t size, Found&& found) {
+    // A CR followed by an LF is not a break of its own.
+    auto candidate = [data, size, &found](std::size_t at) {
+        if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n') return;
+        found(at);
+    };
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const __m128i breaks = _mm_set1_epi8('\n');
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i returns = _mm_set1_epi8('\r');
     for (; at + 16 <= size; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        for (auto mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, breaks))); mask != 0;
-             mask &= mask - 1)
-            found(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, returns));
+        for (auto mask = static_cast<unsigned int>(_mm_movemask_epi8(breaks)); mask != 0; mask &= mask - 1)
+            candidate(at + static_cast<std::size_t>(__builtin_ctz(mask)));
     }
 #else
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    // The high bit of every byte of `word` equal to `byte`.
+    auto equalBytes = [](std::uint64_t word, char byte) {
+        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));  // equal bytes become zero
+        return ~(((x & kLow7) + kLow7) | x | kLow7);
+    };
     for (; at + 8 <= size; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + at, 8);
-        const std::uint64_t x = word ^ (kOnes * '\n');              // bytes equal to '\n' become zero
-        std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // exactly their high bits
-        for (; zero != 0; zero &= zero - 1) found(at + static_cast<std::size_t>(littleEndianIndex(zero)));
+        for (std::uint64_t hits = equalBytes(word, '\n') | equalBytes(word, '\r'); hits != 0; hits &= hits - 1)
+            candidate(at + static_cast<std::size_t>(littleEndianIndex(hits)));
     }
 #endif
     for (; at < size; ++at) {
-        if (data[at] == '\n') found(at);
+        if (data[at] == '\n' || data[at] == '\r') candidate(at);
     }
 }
 
@@ -255,13 +266,20 @@ void XmlDocument::buildLineStarts() const {
     const std::size_t bom = reader.bomSize();
     lineStarts_.push_back({bom == 0 ? 0u : 3u, static_cast<std::uint32_t>(bom)});  // a BOM is three bytes in UTF-8
     std::size_t parsed = lineStarts_.front().parsed;
+    bool afterReturn = false;  // an LF right after a CR ends no further line
     for (std::size_t at = bom; at < size_;) {
         const Character character = reader.at(at);
         if (character.size == 0) break;
         at += character.size;
         parsed += character.utf8Size;
-        if (character.codePoint == '\n')
+        const bool lineFeed = character.codePoint == '\n';
+        if (character.codePoint == '\r' || (lineFeed && !afterReturn)) {
             lineStarts_.push_back({static_cast<std::uint32_t>(parsed), static_cast<std::uint32_t>(at)});
+        } else if (lineFeed) {
+            // The CRLF's line started after the CR; it starts after the LF.
+            lineStarts_.back() = {static_cast<std::uint32_t>(parsed), static_cast<std::uint32_t>(at)};
+        }
+        afterReturn = character.codePoint == '\r';
     }
 }
 

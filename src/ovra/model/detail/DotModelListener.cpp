@@ -19,8 +19,18 @@ void DotModelListener::onModel(const ModelDesc& model) {
     }
 }
 
-void DotModelListener::onModelComponent(const ModelComponent::Desc& component) {
-    if (current) current->components.push_back(component);
+void DotModelListener::onModelComponent(const ModelComponent::Desc& component) { onModelComponent(component, nullptr); }
+
+void DotModelListener::onModelComponent(const ModelComponent::Desc& component, const data::dom::INode* element) {
+    if (!current) return;
+    current->components.push_back(component);
+    ModelTemplate::Location location;
+    if (element != nullptr) {
+        location.file = element->getFile();
+        location.line = element->getLine();
+        location.column = element->getColumn();
+    }
+    current->locations.push_back(std::move(location));
 }
 
 void DotModelListener::onModelFinished(const ModelDesc& /*model*/) { current = nullptr; }

@@ -29,6 +29,9 @@ struct OVRA_MODEL_EXPORT DotModelListener {
     void onModel(const ModelDesc& model);
     // Appends the description to the template being filled; ignored outside a model.
     void onModelComponent(const ModelComponent::Desc& component);
+    // The same, with the element the description was read from (null: no place), kept in the
+    // template's locations.
+    void onModelComponent(const ModelComponent::Desc& component, const data::dom::INode* element);
     // Ends the template being filled.
     void onModelFinished(const ModelDesc& model);
 

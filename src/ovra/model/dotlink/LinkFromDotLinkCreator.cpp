@@ -2,6 +2,7 @@
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/model/ComponentCreationContext.h>
+#include <ovra/model/detail/ComponentNotMade.h>
 #include <ovra/model/dotlink/DotLinkLoader.h>
 #include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
 
@@ -46,10 +47,14 @@ LinkFromDotLinkCreator::LinkFromDotLinkCreator() = default;
 LinkFromDotLinkCreator::~LinkFromDotLinkCreator() = default;
 
 void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, const Params& params) {
-    logging::logger& log = logging::logger::instance();
     const auto file = params.find("file");
-    // Without a file the component stands for nothing: the model is built without links, quietly.
-    if (file == params.end()) return;
+    // Without a file the component stands for nothing: the model is built without links, quietly
+    // (a collector hears of it).
+    if (file == params.end()) {
+        detail::noteComponentNotMade("LinkFromDotLinkCreator::create", context,
+                                     "has no 'file' parameter; no link is made");
+        return;
+    }
     data::dom::xml::XmlSerializer serializer;
     serializer.parse(file->second, false);
     const SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
@@ -57,12 +62,9 @@ void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, con
 
     CentralControllerBase* const controller = context.getCentralController();
     if (!controller) {
-        if (log.accepts(4)) {
-            std::ostringstream text;
-            text << document->getFile() << ':' << document->getLine()
-                 << ": LinkFromDotLinkCreator::create(): no central controller to update links with; no link made";
-            log.log(4, "model", text.str());
-        }
+        logging::report(logging::kWarning, "model", "LinkFromDotLinkCreator::create",
+                        "no central controller to update links with; no link made", document->getFile(),
+                        document->getLine(), document->getColumn());
         return;
     }
     DotLinkLoader loader;

@@ -6,6 +6,7 @@
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/Model.h>
+#include <ovra/model/detail/ComponentNotMade.h>
 #include <ovra/model/graphics/DotSceneListener.h>
 #include <ovra/model/graphics/Graphical.h>
 
@@ -81,10 +82,19 @@ GraphicalFromDotSceneCreator::GraphicalFromDotSceneCreator() : parser(new data::
 GraphicalFromDotSceneCreator::~GraphicalFromDotSceneCreator() = default;
 
 void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& context, const Params& params) {
+    // Both refusals write no log line; a collector hears of them.
     graphics::IWorld* world = context.getGraphicalWorld();
-    if (world == nullptr) return;
+    if (world == nullptr) {
+        detail::noteComponentNotMade("GraphicalFromDotSceneCreator::create", context,
+                                     "has no graphics world to be made in; the component is not made");
+        return;
+    }
     const auto file = params.find("file");
-    if (file == params.end()) return;
+    if (file == params.end()) {
+        detail::noteComponentNotMade("GraphicalFromDotSceneCreator::create", context,
+                                     "has no 'file' parameter; the component is not made");
+        return;
+    }
     const std::string path = file->second;
     const std::string name = context.getName().empty() ? uniqueName::create("graphical_", "") : context.getName();
 

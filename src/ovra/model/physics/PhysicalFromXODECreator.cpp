@@ -8,6 +8,7 @@
 #include <ovra/engine/physics/IWorld.h>
 #include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/Model.h>
+#include <ovra/model/detail/ComponentNotMade.h>
 #include <ovra/model/physics/Physical.h>
 #include <ovra/model/physics/XODEListener.h>
 
@@ -22,10 +23,19 @@ PhysicalFromXODECreator::PhysicalFromXODECreator() : parser_(new data::parser::x
 PhysicalFromXODECreator::~PhysicalFromXODECreator() = default;
 
 void PhysicalFromXODECreator::create(const ComponentCreationContext& context, const Params& params) {
+    // Both refusals write no log line; a collector hears of them.
     physics::IWorld* world = context.getPhysicalWorld();
-    if (world == nullptr) return;
+    if (world == nullptr) {
+        detail::noteComponentNotMade("PhysicalFromXODECreator::create", context,
+                                     "has no physics world to be made in; the component is not made");
+        return;
+    }
     const auto file = params.find("file");
-    if (file == params.end()) return;
+    if (file == params.end()) {
+        detail::noteComponentNotMade("PhysicalFromXODECreator::create", context,
+                                     "has no 'file' parameter; the component is not made");
+        return;
+    }
     const std::string path = file->second;
     const std::string name = context.getName().empty() ? uniqueName::create("physical_", "") : context.getName();
 

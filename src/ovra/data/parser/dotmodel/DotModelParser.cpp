@@ -20,6 +20,36 @@ void log(int level, const std::string& text) { logging::logger::instance().log(l
 
 bool wants(int level) { return logging::logger::instance().accepts(level); }
 
+// The fixed line "xode: unhandled item '<item>'!" at level 4, and a diagnostic that places it at
+// the element and says where it was met.
+void reportUnhandled(const dom::INode& element, const std::string& item, const char* reporter, const char* container) {
+    if (!wants(kSkipped)) return;
+    logging::Diagnostic diagnostic;
+    diagnostic.severity = kSkipped;
+    diagnostic.domain = kDomain;
+    diagnostic.file = element.getFile();
+    diagnostic.line = element.getLine();
+    diagnostic.column = element.getColumn();
+    diagnostic.reporter = reporter;
+    diagnostic.message = "element <" + element.getName() + "> in <" + container + "> is not handled; skipped";
+    logging::logger::instance().report(std::move(diagnostic), "xode: unhandled item '" + item + "'!");
+}
+
+// Sets the element being reported while in scope.
+class CurrentElement {
+public:
+    CurrentElement(const dom::INode*& current, const dom::INode* element) : current_(current), previous_(current) {
+        current_ = element;
+    }
+    ~CurrentElement() { current_ = previous_; }
+    CurrentElement(const CurrentElement&) = delete;
+    CurrentElement& operator=(const CurrentElement&) = delete;
+
+private:
+    const dom::INode*& current_;
+    const dom::INode* previous_;
+};
+
 // Logs "<prefix><name><suffix>" when anyone listens at that level.
 void logQuoted(int level, const char* prefix, const std::string& name, const char* suffix) {
     if (!wants(level)) return;
@@ -87,7 +117,10 @@ void DotModelParser::readModel(SharedPtr<dom::INode> node) {
     ModelDesc model;
     model.name = StringUtil::toLowerCase(attributeText(*node, "name"));
     logQuoted(kProgress, "xode: model '", model.name, "' found!");
-    modelSignal_(model);
+    {
+        const CurrentElement firing(current_, node.get());
+        modelSignal_(model);
+    }
 
     const dom::INode::NodeList& children = node->getNodes();
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -97,9 +130,10 @@ void DotModelParser::readModel(SharedPtr<dom::INode> node) {
         if (item == "component") {
             readModelComponent(children[i], model);
         } else {
-            logQuoted(kSkipped, "xode: unhandled item '", item, "'!");
+            reportUnhandled(*children[i], item, "DotModelParser::readModel", "model");
         }
     }
+    const CurrentElement firing(current_, node.get());
     modelFinishedSignal_(model);
 }
 
@@ -119,11 +153,12 @@ void DotModelParser::readModelComponent(SharedPtr<dom::INode> node, ModelDesc& /
             readModelComponentParameter(children[i], name, value);
             component.params[name] = value;
         } else {
-            logQuoted(kSkipped, "xode: unhandled item '", item, "'!");
+            reportUnhandled(*children[i], item, "DotModelParser::readModelComponent", "component");
         }
     }
     component.params["name"] = component.name;
     component.params["type"] = component.type;
+    const CurrentElement firing(current_, node.get());
     modelComponentSignal_(component);
 }
 

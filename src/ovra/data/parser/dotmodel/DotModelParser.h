@@ -64,6 +64,10 @@ public:
     // Fired once at the end of each document.
     Connection subscribeToParseEndedSignal(const ParseEndedSignal::slot_type& slot);
 
+    // The element a model or component signal is being fired for, so that a slot can tell where
+    // the description is written; null outside those signals.
+    const dom::INode* getCurrentElement() const { return current_; }
+
 protected:
     // Reads the model list, then fires the parse-ended signal.
     virtual void readDotModel(SharedPtr<dom::INode> node);
@@ -82,6 +86,7 @@ private:
     ModelComponentSignal modelComponentSignal_;
     ParseEndedSignal parseEndedSignal_;
     SharedPtr<dom::INode> document_;
+    const dom::INode* current_ = nullptr;
 };
 
 }  // namespace dotmodel

@@ -1,0 +1,47 @@
+#include <ovra/data/dom/XmlSerializer.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ovra {
+namespace data {
+namespace dom {
+namespace {
+
+// LF, CR and CRLF each end one line, in UTF-8 read in place and in encodings read from a copy.
+TEST(LineEndings, EveryKindCountsOneLine) {
+    const struct {
+        const char* name;
+        const char* declaration;
+        const char* eol;
+    } cases[] = {
+        {"LF", "", "\n"},
+        {"CR", "", "\r"},
+        {"CRLF", "", "\r\n"},
+        {"mixed CR then LF", "", "\r\n\r"},  // CRLF, then a lone CR: two lines
+        {"Latin-1 LF", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\n"},
+        {"Latin-1 CR", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\r"},
+        {"Latin-1 CRLF", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string eol = c.eol;
+        const unsigned int linesPerBreak = eol == "\r\n\r" ? 2 : 1;
+        const std::string text = std::string(c.declaration) + eol + "<a>" + eol + "<b/>" + eol + "  <c/>" + eol + "</a>";
+        xml::XmlSerializer serializer;
+        ASSERT_TRUE(serializer.parseString(text, "eol.xml"));
+        const SharedPtr<INode> root = serializer.getDocumentNode();
+        ASSERT_TRUE(root);
+        const SharedPtr<INode> c2 = root->getNodeByName("c");
+        ASSERT_TRUE(c2);
+        EXPECT_EQ(root->getLine(), 1 + linesPerBreak);
+        EXPECT_EQ(c2->getLine(), 1 + 3 * linesPerBreak);
+        EXPECT_EQ(c2->getColumn(), 3u);
+    }
+}
+
+}  // namespace
+}  // namespace dom
+}  // namespace data
+}  // namespace ovra
