@@ -328,10 +328,8 @@
     grid.quaternion.setFromUnitVectors(new THREE.Vector3(0, 1, 0), normal);
     var offset = num(geom.distance) - normal.dot(centre);
     grid.position.copy(centre).addScaledVector(normal, offset);
-    var picker = new THREE.Mesh(new THREE.PlaneBufferGeometry(size, size), new THREE.MeshBasicMaterial({ visible: false }));
-    picker.rotation.x = -Math.PI / 2;
-    grid.add(pickable(picker, 'plane of ' + actor.name + '\nnormal ' + list3(geom.normal) + ', distance ' +
-                      fixed(geom.distance, 3)));
+    // Named when the pointer is on one of its lines, so that the ground does not name itself everywhere.
+    pickable(grid, 'plane of ' + actor.name + '\nnormal ' + list3(geom.normal) + ', distance ' + fixed(geom.distance, 3));
     grid.userData.unbounded = true;
     addMark('geoms', grid, actor.instance);
   }
