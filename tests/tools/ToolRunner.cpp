@@ -1,5 +1,8 @@
 #include "ToolRunner.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -8,7 +11,9 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -24,9 +29,20 @@ std::string captureFile(const std::string& stream) {
 
 }  // namespace
 
+// Runs the program; with a positive `timeoutSeconds` kills it once it has run that long.
+ToolRun runProgramWithin(const std::string& path, const std::vector<std::string>& arguments, double timeoutSeconds);
+
 ToolRun runTool(const std::vector<std::string>& arguments) { return runProgram(OVRA_TOOL_PATH, arguments); }
 
 ToolRun runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    return runProgramWithin(path, arguments, 0.0);
+}
+
+ToolRun runToolWithin(const std::vector<std::string>& arguments, double timeoutSeconds) {
+    return runProgramWithin(OVRA_TOOL_PATH, arguments, timeoutSeconds);
+}
+
+ToolRun runProgramWithin(const std::string& path, const std::vector<std::string>& arguments, double timeoutSeconds) {
     std::vector<std::string> words{path};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -45,9 +61,27 @@ ToolRun runProgram(const std::string& path, const std::vector<std::string>& argu
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + path);
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {}
     ToolRun run;
+    int status = 0;
+    struct rusage usage {};
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (;;) {
+        const pid_t ended = wait4(pid, &status, timeoutSeconds > 0.0 ? WNOHANG : 0, &usage);
+        if (ended == pid) break;
+        if (ended < 0 && errno != EINTR) throw std::runtime_error("lost " + path);
+        if (timeoutSeconds > 0.0 && elapsed() > timeoutSeconds && !run.timedOut) {
+            run.timedOut = true;
+            kill(pid, SIGKILL);
+        }
+        if (timeoutSeconds > 0.0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.seconds = elapsed();
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;  // Linux counts it in kilobytes
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = readFile(outPath);
     run.err = readFile(errPath);

@@ -11,12 +11,18 @@ struct ToolRun {
     int exitCode = -1;  // the exit status; 128 + signal number when the tool was killed
     std::string out;    // standard output
     std::string err;    // standard error
+    bool timedOut = false;      // killed by runToolWithin for running too long
+    double seconds = 0.0;       // wall-clock time of the run
+    double cpuSeconds = 0.0;    // user and system time of the process
+    double peakMegabytes = 0.0; // its largest resident size
 };
 
 // Runs the tool (standard input closed) and waits for it.
 ToolRun runTool(const std::vector<std::string>& arguments);
 // Runs any program the same way.
 ToolRun runProgram(const std::string& path, const std::vector<std::string>& arguments);
+// Runs the tool, killing it once it has run `timeoutSeconds` (timedOut is then set).
+ToolRun runToolWithin(const std::vector<std::string>& arguments, double timeoutSeconds);
 
 // A fresh empty directory under the test's working directory, for files the tool writes.
 std::string makeScratchDirectory(const std::string& name);

@@ -15,7 +15,12 @@ DiagnosticCollector::DiagnosticCollector() {
 DiagnosticCollector::~DiagnosticCollector() { logging::logger::instance().removeSink(sinkId_); }
 
 void DiagnosticCollector::add(const Diagnostic& diagnostic) {
-    if (std::find(diagnostics_.begin(), diagnostics_.end(), diagnostic) != diagnostics_.end()) return;
+    // The fields Diagnostic::operator== compares.
+    const std::string key = std::to_string(static_cast<int>(diagnostic.severity)) + '\n' +
+                            locationKey(diagnostic.file, diagnostic.line) + '\n' + diagnostic.message;
+    if (!recorded_.insert(key).second) return;
+    locations_.insert(locationKey(diagnostic.file, diagnostic.line));
+    if (diagnostic.severity == Severity::Error) ++errors_;
     diagnostics_.push_back(diagnostic);
 }
 
@@ -52,16 +57,12 @@ void DiagnosticCollector::setFallbackLocation(const std::string& file, unsigned 
 }
 
 bool DiagnosticCollector::hasDiagnosticAt(const std::string& file, unsigned int line) const {
-    return std::any_of(diagnostics_.begin(), diagnostics_.end(),
-                       [&](const Diagnostic& d) { return d.file == file && d.line == line; });
+    return locations_.count(locationKey(file, line)) != 0;
 }
 
-std::size_t DiagnosticCollector::errorCount() const {
-    return static_cast<std::size_t>(std::count_if(diagnostics_.begin(), diagnostics_.end(),
-                                                  [](const Diagnostic& d) { return d.severity == Severity::Error; }));
-}
+std::size_t DiagnosticCollector::errorCount() const { return errors_; }
 
-std::size_t DiagnosticCollector::warningCount() const { return diagnostics_.size() - errorCount(); }
+std::size_t DiagnosticCollector::warningCount() const { return diagnostics_.size() - errors_; }
 
 void DiagnosticCollector::onLogLine(int level, const std::string& text) {
     const auto severity = severityOfLevel(level);
@@ -72,11 +73,15 @@ void DiagnosticCollector::onLogLine(int level, const std::string& text) {
 }
 
 void DiagnosticCollector::claim(const std::string& file, unsigned int line) {
-    if (!file.empty() && line > 0 && !claimed(file, line)) claimed_.emplace_back(file, line);
+    if (!file.empty() && line > 0) claimed_.insert(locationKey(file, line));
 }
 
 bool DiagnosticCollector::claimed(const std::string& file, unsigned int line) const {
-    return std::find(claimed_.begin(), claimed_.end(), std::make_pair(file, line)) != claimed_.end();
+    return claimed_.count(locationKey(file, line)) != 0;
+}
+
+std::string DiagnosticCollector::locationKey(const std::string& file, unsigned int line) {
+    return file + '\n' + std::to_string(line);
 }
 
 }  // namespace tool

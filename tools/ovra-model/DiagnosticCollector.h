@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <string>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 namespace ovra {
@@ -50,8 +50,16 @@ private:
     void onLogLine(int level, const std::string& text);
     bool claimed(const std::string& file, unsigned int line) const;
 
+    // "file\nline" of a location; the key of the hashed look-ups below.
+    static std::string locationKey(const std::string& file, unsigned int line);
+
     std::vector<Diagnostic> diagnostics_;
-    std::vector<std::pair<std::string, unsigned int>> claimed_;
+    // Hashed, so that each new problem costs the same however many came before (100,000 bad
+    // numbers used to take 85 s, comparing every problem with all earlier ones).
+    std::unordered_set<std::string> recorded_;           // severity, location and message of each
+    std::unordered_set<std::string> locations_;          // where a problem is recorded
+    std::unordered_set<std::string> claimed_;            // locations the tool reported on itself
+    std::size_t errors_ = 0;
     std::string fallbackFile_;
     unsigned int fallbackLine_ = 0;
     bool locatedSinceFallback_ = false;

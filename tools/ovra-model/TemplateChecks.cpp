@@ -1,5 +1,6 @@
 #include "TemplateChecks.h"
 
+#include <ovra/base/StringUtil.h>
 #include <ovra/data/dom/ResourceLocator.h>
 #include <ovra/model/ComponentCreator.h>
 #include <ovra/model/physics/Physical.h>
@@ -83,9 +84,18 @@ std::vector<std::string> registeredComponentTypes() {
 }
 
 void checkTemplateComponents(const DotModelIndex& index, const TemplateEntry& entry, DiagnosticCollector& collector) {
+    if (!StringUtil::isValidUtf8(entry.name)) {
+        collector.addWarning(index.file, entry.line,
+                             "template name " + quoted(StringUtil::escapeInvalidUtf8(entry.name)) + " is not valid UTF-8");
+    }
     std::set<std::string> names;
     for (std::size_t i = 0; i < entry.components.size(); ++i) {
         const ComponentEntry& component = entry.components[i];
+        if (!StringUtil::isValidUtf8(component.desc.name)) {
+            collector.addWarning(index.file, component.line,
+                                 "component name " + quoted(StringUtil::escapeInvalidUtf8(component.desc.name)) +
+                                     " is not valid UTF-8");
+        }
         checkType(index.file, component, collector);
         checkFile(index.file, entry, i, collector);
         if (!component.desc.name.empty() && !names.insert(component.desc.name).second) {

@@ -53,13 +53,22 @@ void progress(const std::string& text) {
     if (log.accepts(kProgress)) log.log(kProgress, "model", text);
 }
 
-// "<file>:<line>: DotLinkLoader::parseLink(): <message>"
-void warnAt(const INode& node, const std::string& message) {
+// "<file>:<line>: DotLinkLoader::<function>(): <message>"
+void warnAt(const std::string& file, unsigned int line, const char* function, const std::string& message) {
     logging::logger& log = logging::logger::instance();
     if (!log.accepts(kWarning)) return;
     std::ostringstream text;
-    text << node.getFile() << ':' << node.getLine() << ": DotLinkLoader::parseLink(): " << message;
+    text << file << ':' << line << ": DotLinkLoader::" << function << "(): " << message;
     log.log(kWarning, "model", text.str());
+}
+
+void warnAt(const INode& node, const std::string& message) { warnAt(node.getFile(), node.getLine(), "parseLink", message); }
+
+// "scene node 'visual/hull'" or "actor 'physics/hull'": what an endpoint that was found names.
+std::string endpointLabel(const INode& endpoint) {
+    const std::string type = StringUtil::toLowerCase(endpoint.getAttribute("type", ""));
+    return std::string(type == "physical" ? "actor '" : "scene node '") + endpoint.getAttribute("submodel", "") +
+           "/" + endpoint.getAttribute("element", "") + "'";
 }
 
 std::string describeEndpoint(const INode& endpoint) {
@@ -92,11 +101,18 @@ bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerB
         Model*& model;
         ~ForgetModel() { model = nullptr; }
     } forgetModel{model_};
+    cycles_.clear();
     // Nothing changes the document while it is read: its child list needs no copy.
     const INode::NodeList& links = document.getNodes();
     for (const SharedPtr<INode>& link : links) {
         if (link) parseLink(*link);
     }
+    for (const LinkCycleFinder::Link& closing : cycles_.findClosingLinks()) {
+        warnAt(closing.file, closing.line, "load",
+               "the link " + closing.label +
+                   " closes a cycle of links: every movable on it is moved round the cycle on every update");
+    }
+    cycles_.clear();
     return true;
 }
 
@@ -128,6 +144,12 @@ void DotLinkLoader::parseLink(const INode& link) {
         if (!sourceMovable) warnAt(*source, describeEndpoint(*source));
         if (!targetMovable) warnAt(*child, describeEndpoint(*child));
         if (!sourceMovable || !targetMovable) continue;
+        if (sourceMovable == targetMovable) {
+            warnAt(*child, "links " + endpointLabel(*child) + " to itself; the link moves nothing");
+        } else {
+            cycles_.add({sourceMovable, targetMovable, "from " + endpointLabel(*source) + " to " + endpointLabel(*child),
+                         child->getFile(), child->getLine()});
+        }
         ModelMovableLink* made =
             ofType ? model_->createLinkOfType(sourceMovable, targetMovable, type, interpolateOver) : nullptr;
         if (ofType && !made) warnAt(link, "link type '" + type + "' makes no movable link; made as 'ovra.movable'");

@@ -10,7 +10,10 @@
 // Every link is an "ovra.movable" link, as Model::createLink makes it, whatever type the file
 // names; the loader warns when that differs from what the file says, and setLinkTypesFromFile(true)
 // makes the kind the file names instead. A link element with interpolate="true" makes interpolated
-// links over the physics world's steps (setPhysicalWorld).
+// links over the physics world's steps (setPhysicalWorld). A link from a movable to itself, and a
+// link that closes a cycle of the file's links (a movable that ends up following itself), are
+// made as the file says, with a warning at their element.
+#include <ovra/model/dotlink/LinkCycleFinder.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
@@ -73,6 +76,7 @@ private:
     bool stderrLines_ = true;
     bool typesFromFile_ = false;
     physics::IWorld* physicalWorld_ = nullptr;
+    LinkCycleFinder cycles_;  // the links of the load under way
 };
 
 }  // namespace model

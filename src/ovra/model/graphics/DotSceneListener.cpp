@@ -2,6 +2,7 @@
 
 #include <ovra/base/Logger.h>
 #include <ovra/base/Math.h>
+#include <ovra/model/detail/Plausibility.h>
 #include <ovra/model/graphics/Graphical.h>
 
 #include <cmath>
@@ -169,6 +170,8 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     movable.setPosition(d.position);
     movable.setOrientation(d.orientation);
     node->setScale(d.scale);
+    detail::checkName("DotSceneListener::processSceneNode", "scene node", d.name);
+    detail::checkWorldTransform("DotSceneListener::processSceneNode", d.name, *node);
     // A name used again (the parser warns where the file repeats it): what names it as parent from
     // now on hangs from the later node.
     lastNode_ = sceneNodes_.assign(d.name, node).first;
@@ -260,6 +263,8 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
 void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
     if (!hasWorld("processCamera")) return;
     if (progressWanted()) progress("Processing camera " + d.name + " with parent node " + d.parentNodeName);
+    detail::checkName("DotSceneListener::processCamera", "camera", d.name);
+    detail::checkCamera("DotSceneListener::processCamera", d);
     graphics::ICamera* camera = world_->createCamera();
     graphics::ISceneNode* parent = findParent(d, "processCamera", "camera");
     if (parent != nullptr) parent->attachCamera(camera);
@@ -289,6 +294,8 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
         progress("Processing light " + d.name + " (" + name_ + d.name + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");
     }
+    detail::checkName("DotSceneListener::processLight", "light", d.name);
+    detail::checkLight("DotSceneListener::processLight", d);
     graphics::ILight* light = world_->createLight();
     graphics::ISceneNode* parent = findParent(d, "processLight", "light");
     if (parent != nullptr) parent->attachLight(light);

@@ -1,5 +1,7 @@
 #include <ovra/model/physics/XODEListener.h>
 
+#include <ovra/model/detail/Plausibility.h>
+
 #include <ovra/base/Logger.h>
 #include <ovra/model/physics/Physical.h>
 
@@ -38,6 +40,8 @@ XODEListener::~XODEListener() = default;
 
 void XODEListener::processBody(const Parser::BodyDesc& desc) {
     progress("XODE listener: processing body description...");
+    detail::checkName("XODEListener::processBody", "body", desc.name);
+    detail::checkBodyMotion("XODEListener::processBody", desc.name, desc.linearVelocity, desc.angularVelocity);
     physics::IActor* actor = world_->createActor(physics::ActorType::Dynamic);
     physics::IBody* body = actor->getBodyPointer();
     body->setMass(1.0f);

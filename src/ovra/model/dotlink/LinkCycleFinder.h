@@ -1,0 +1,41 @@
+#pragma once
+// Finds the links of a dotLink file that close a cycle: a chain of links that leads from a movable
+// back to itself, so that on every update each movable on it is moved after the others by the one
+// it follows, round and round. Links are added as they are made; the cycles are found in one
+// depth-first pass over all of them at the end, without recursion. Holds plain pointers to the
+// movables only to compare them.
+#include <ovra/model/ovra_model_export.h>
+
+#include <string>
+#include <vector>
+
+namespace ovra {
+class Movable;
+
+namespace model {
+
+class OVRA_MODEL_EXPORT LinkCycleFinder {
+public:
+    // A link as the file has it: `label` says what it links, for messages.
+    struct Link {
+        const Movable* source = nullptr;
+        const Movable* target = nullptr;
+        std::string label;
+        std::string file;
+        unsigned int line = 0;
+    };
+
+    // Forgets the links added.
+    void clear() { links_.clear(); }
+    // Adds a link made from `source` to `target` (a link from a movable to itself is no cycle
+    // of links: the loader reports it on its own).
+    void add(Link link);
+    // The links that close a cycle, one for each cycle the walk meets, in the order of the file.
+    std::vector<Link> findClosingLinks() const;
+
+private:
+    std::vector<Link> links_;
+};
+
+}  // namespace model
+}  // namespace ovra
