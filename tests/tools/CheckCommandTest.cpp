@@ -70,7 +70,9 @@ TEST(ToolCheck, ChecksSeveralFilesAndCountsEveryProblem) {
 TEST(ToolCheck, AFileThatDoesNotExistIsAnError) {
     const ToolRun run = runTool({"check", "no/such.model"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("no/such.model: error: cannot open the file"), std::string::npos) << run.out;
+    // One error, the reader's, with the system's reason.
+    EXPECT_EQ(run.out, "no/such.model: error: cannot open file: No such file or directory (also looked in no)\n"
+                       "checked 0 templates in 1 file: 1 error, 0 warnings\n");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // plus the tool's own checks. One line per problem, then a summary.
 #include "CommandSupport.h"
 #include "Commands.h"
-#include "DiagnosticCollector.h"
+#include "ProblemCollector.h"
 #include "DotModelIndex.h"
 #include "ExitCode.h"
 #include "Format.h"
@@ -21,17 +21,17 @@ namespace tool {
 namespace {
 
 void checkTemplate(ToolSession& session, const DotModelIndex& index, const TemplateEntry& entry,
-                   DiagnosticCollector& collector) {
+                   ProblemCollector& collector) {
     checkTemplateComponents(index, entry, collector);
     ModelWorkspace workspace;
     TemplateBuilder builder(workspace, session, index, entry, collector);
     SharedPtr<model::Model> model = builder.build("check:" + entry.name);
     if (model) checkOneStep(workspace, *model, index, entry, collector);
-    collector.setFallbackLocation(index.file, 0);
+    collector.setComponent(std::string(), 0);
 }
 
 // Checks one dotModel file; returns the number of templates checked.
-std::size_t checkModelFile(ToolSession& session, const std::string& file, DiagnosticCollector& collector) {
+std::size_t checkModelFile(ToolSession& session, const std::string& file, ProblemCollector& collector) {
     session.useModelFolder(file);
     const std::optional<DotModelIndex> index = loadDotModelIndex(file, collector);
     if (!index) return 0;
@@ -53,7 +53,7 @@ std::size_t checkModelFile(ToolSession& session, const std::string& file, Diagno
 
 int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostream& out, std::ostream& err) {
     ToolSession session(global, err);
-    DiagnosticCollector collector;
+    ProblemCollector collector;
     std::size_t templates = 0;
     for (const std::string& file : options.modelFiles) templates += checkModelFile(session, file, collector);
 
@@ -75,7 +75,7 @@ int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostr
         printJson(out, document);
         return failed ? kExitFailure : kExitSuccess;
     }
-    for (const Diagnostic& diagnostic : collector.diagnostics()) out << diagnostic.format() << '\n';
+    for (const logging::Diagnostic& diagnostic : collector.diagnostics()) out << formatProblem(diagnostic) << '\n';
     out << "checked " << counted(templates, "template") << " in " << counted(options.modelFiles.size(), "file") << ": ";
     if (errors == 0 && warnings == 0) {
         out << "no problems found\n";

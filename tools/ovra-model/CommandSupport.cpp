@@ -10,22 +10,19 @@
 namespace ovra {
 namespace tool {
 
-std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, DiagnosticCollector& collector) {
-    collector.setFallbackLocation(file, 0);
+std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, ProblemCollector& collector) {
+    collector.setComponent(std::string(), 0);
     // Opening a FIFO waits for a writer: anything but a regular file is refused unopened.
     std::error_code error;
     if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error)) {
         collector.addError(file, 0, "cannot read the file: it is not a regular file");
         return std::nullopt;
     }
-    if (!std::ifstream(file)) {
-        collector.addError(file, 0, "cannot open the file");
-        return std::nullopt;
-    }
+    // A file that cannot be opened is reported by the XML reader, with the system's reason.
     try {
         return readDotModelIndex(file);
     } catch (const data::dom::MissingAttributeError& e) {
-        collector.addText(Severity::Error, e.what());
+        collector.addMissingAttribute(e);
     }
     return std::nullopt;
 }
@@ -75,9 +72,9 @@ std::string formatParameters(const model::ModelComponent::Desc& desc) {
     return text;
 }
 
-std::size_t printDiagnostics(std::ostream& out, const DiagnosticCollector& collector, std::size_t from) {
-    const std::vector<Diagnostic>& diagnostics = collector.diagnostics();
-    for (std::size_t i = from; i < diagnostics.size(); ++i) out << diagnostics[i].format() << '\n';
+std::size_t printDiagnostics(std::ostream& out, const ProblemCollector& collector, std::size_t from) {
+    const std::vector<logging::Diagnostic>& diagnostics = collector.diagnostics();
+    for (std::size_t i = from; i < diagnostics.size(); ++i) out << formatProblem(diagnostics[i]) << '\n';
     return diagnostics.size();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Steps that several subcommands share: reading a dotModel file, finding a template in it,
 // describing a component's parameters, and writing the problems found.
-#include "DiagnosticCollector.h"
+#include "ProblemCollector.h"
 #include "DotModelIndex.h"
 
 #include <iosfwd>
@@ -13,7 +13,7 @@ namespace tool {
 
 // Reads the dotModel file; problems (unreadable file, malformed XML, missing attribute) go to
 // the collector. Empty when the file gives no templates.
-std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, DiagnosticCollector& collector);
+std::optional<DotModelIndex> loadDotModelIndex(const std::string& file, ProblemCollector& collector);
 
 // The template called `name` (any case); null after writing an error that lists the templates
 // there are.
@@ -29,7 +29,7 @@ std::string formatParameters(const model::ModelComponent::Desc& desc);
 
 // One line per problem, from the `from`-th on; returns the number of problems, to pass as `from`
 // next time.
-std::size_t printDiagnostics(std::ostream& out, const DiagnosticCollector& collector, std::size_t from = 0);
+std::size_t printDiagnostics(std::ostream& out, const ProblemCollector& collector, std::size_t from = 0);
 
 }  // namespace tool
 }  // namespace ovra

@@ -1,7 +1,7 @@
 // ovra-model list FILE.model: the templates of a dotModel file with their components.
 #include "CommandSupport.h"
 #include "Commands.h"
-#include "DiagnosticCollector.h"
+#include "ProblemCollector.h"
 #include "DotModelIndex.h"
 #include "ExitCode.h"
 #include "Format.h"
@@ -35,7 +35,7 @@ void printTemplate(std::ostream& out, const TemplateEntry& entry) {
 
 // {"format", "command": "list", "file", "templates": [...], "diagnostics", "ok"}
 int printListJson(std::ostream& out, const ListOptions& options, const std::optional<DotModelIndex>& index,
-                  const DiagnosticCollector& collector) {
+                  const ProblemCollector& collector) {
     std::string document;
     JsonWriter json(document);
     beginJsonDocument(json, "list");
@@ -55,7 +55,7 @@ int printListJson(std::ostream& out, const ListOptions& options, const std::opti
 
 int runList(const GlobalOptions& global, const ListOptions& options, std::ostream& out, std::ostream& err) {
     ToolSession session(global, err);
-    DiagnosticCollector collector;
+    ProblemCollector collector;
     const std::optional<DotModelIndex> index = loadDotModelIndex(options.modelFile, collector);
     if (options.json) return printListJson(out, options, index, collector);
     printDiagnostics(err, collector);

@@ -503,13 +503,13 @@ void writeLinksJson(JsonWriter& json, const std::vector<ResolvedLink>& links) {
 }
 
 // The problems `TemplateSetUp` wrote as text ("ovra-model: error: ..."), as diagnostics of the file.
-std::vector<Diagnostic> setUpProblems(const std::string& text, const std::string& file) {
-    std::vector<Diagnostic> problems;
+std::vector<logging::Diagnostic> setUpProblems(const std::string& text, const std::string& file) {
+    std::vector<logging::Diagnostic> problems;
     std::istringstream lines(text);
     const std::string prefix = "ovra-model: error: ";
     for (std::string line; std::getline(lines, line);) {
         if (line.compare(0, prefix.size(), prefix) != 0) continue;
-        Diagnostic d;
+        logging::Diagnostic d;
         d.file = file;
         d.message = line.substr(prefix.size());
         problems.push_back(d);
@@ -522,7 +522,7 @@ using TaggedComponents = std::vector<std::pair<std::string, const model::ModelCo
 // {"format", "command": "show", "file", "model", "template", "graphicals", "physicals", "world",
 // "links", "diagnostics", "ok"}; "model" and "template" are null when no model was built.
 int printShowJson(std::ostream& out, const ShowOptions& options, TemplateSetUp& setUp, const SharedPtr<model::Model>& model,
-                  const TaggedComponents& tagged, const Names& names, const std::vector<Diagnostic>& problems) {
+                  const TaggedComponents& tagged, const Names& names, const std::vector<logging::Diagnostic>& problems) {
     std::string document;
     JsonWriter json(document);
     beginJsonDocument(json, "show");
@@ -578,7 +578,7 @@ int printShowJson(std::ostream& out, const ShowOptions& options, TemplateSetUp& 
         json.beginArray().endArray();
     }
     const bool ok = model && std::none_of(problems.begin(), problems.end(),
-                                         [](const Diagnostic& d) { return d.severity == Severity::Error; });
+                                         [](const logging::Diagnostic& d) { return d.severity <= logging::kError; });
     endJsonDocument(json, problems, ok);
     printJson(out, document);
     return ok ? kExitSuccess : kExitFailure;
@@ -603,15 +603,15 @@ int runShow(const GlobalOptions& global, const ShowOptions& options, std::ostrea
     TemplateSetUp setUp(global, options.modelFile, options.templateName, options.json ? setUpErrors : err);
     if (!setUp.ready()) {
         if (!options.json) return kExitFailure;
-        std::vector<Diagnostic> problems = setUp.collector().diagnostics();
-        for (const Diagnostic& d : setUpProblems(setUpErrors.str(), options.modelFile)) problems.push_back(d);
+        std::vector<logging::Diagnostic> problems = setUp.collector().diagnostics();
+        for (const logging::Diagnostic& d : setUpProblems(setUpErrors.str(), options.modelFile)) problems.push_back(d);
         return printShowJson(out, options, setUp, nullptr, {}, Names(), problems);
     }
     const DotModelIndex& index = setUp.index();
     const TemplateEntry& entry = setUp.entry();
     ModelWorkspace& workspace = setUp.workspace();
     TemplateBuilder& builder = setUp.builder();
-    DiagnosticCollector& collector = setUp.collector();
+    ProblemCollector& collector = setUp.collector();
     const SharedPtr<model::Model> model = builder.build(entry.name);
     const TaggedComponents tagged = model ? tagComponents(*model, entry) : TaggedComponents();
     const Names names = collectNames(tagged, builder.links());

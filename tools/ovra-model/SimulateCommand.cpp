@@ -64,7 +64,7 @@ void place(const model::Model& model, const std::vector<physics::IActor*>& actor
     for (physics::IActor* actor : actors) actor->setPosition(actor->getPosition() + offset);
 }
 
-void addTrajectory(std::vector<Trajectory>& trajectories, const std::string& modelName, const LinkEndpoint& end,
+void addTrajectory(std::vector<Trajectory>& trajectories, const std::string& modelName, const model::DotLinkEndpoint& end,
                    const Movable* movable) {
     const bool known = std::any_of(trajectories.begin(), trajectories.end(),
                                    [&](const Trajectory& t) { return t.movable == movable; });
@@ -85,13 +85,13 @@ void addAllMovables(std::vector<Trajectory>& trajectories, const model::Model& m
         const std::string& tag = component.desc.name;
         if (const auto* physical = dynamic_cast<const model::Physical*>(made)) {
             for (const auto& actor : physical->getActors()) {
-                addTrajectory(trajectories, model.getName(), LinkEndpoint{"physical", tag, "", actor.first, 0, true},
+                addTrajectory(trajectories, model.getName(), makeEndpoint("physical", tag, actor.first),
                               actor.second);
             }
         } else if (const auto* graphical = dynamic_cast<const model::Graphical*>(made)) {
             for (const auto& node : graphical->sceneNodes) {
                 if (node.second.first->getParent() != nullptr) continue;
-                addTrajectory(trajectories, model.getName(), LinkEndpoint{"graphical", tag, "", node.first, 0, true},
+                addTrajectory(trajectories, model.getName(), makeEndpoint("graphical", tag, node.first),
                               node.second.first);
             }
         }
@@ -199,7 +199,7 @@ int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std
     TemplateSetUp setUp(global, options.modelFile, options.templateName, err);
     if (!setUp.ready()) return kExitFailure;
     const TemplateEntry& entry = setUp.entry();
-    DiagnosticCollector& collector = setUp.collector();
+    ProblemCollector& collector = setUp.collector();
     ModelWorkspace& workspace = setUp.workspace();
     TemplateBuilder& builder = setUp.builder();
     std::vector<Instance> instances;

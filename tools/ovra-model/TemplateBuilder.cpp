@@ -3,7 +3,7 @@
 #include <ovra/data/dom/AttributeValue.h>
 #include <ovra/model/ComponentCreator.h>
 
-#include "DiagnosticCollector.h"
+#include "ProblemCollector.h"
 #include "ModelWorkspace.h"
 #include "ToolSession.h"
 
@@ -15,7 +15,7 @@ namespace ovra {
 namespace tool {
 
 TemplateBuilder::TemplateBuilder(ModelWorkspace& workspace, ToolSession& session, const DotModelIndex& index,
-                                 const TemplateEntry& entry, DiagnosticCollector& collector)
+                                 const TemplateEntry& entry, ProblemCollector& collector)
     : workspace_(workspace), session_(session), index_(index), entry_(entry), collector_(collector) {}
 
 SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
@@ -37,17 +37,24 @@ SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
         LibraryStreamSilencer quiet(session_);
         try {
             // The template as the index read it: the dotModel file is read once however many
-            // templates it holds, not once per template built.
-            std::deque<model::ModelComponent::Desc> components;
-            for (const ComponentEntry& component : entry_.components) components.push_back(component.desc);
-            model = manager.createModel(modelName, components);
+            // templates it holds, not once per template built. With the place of each component,
+            // so that the library places what it reports about one at its element.
+            model::ModelTemplate modelTemplate;
+            for (const ComponentEntry& component : entry_.components) {
+                modelTemplate.components.push_back(component.desc);
+                model::ModelTemplate::Location location;
+                location.file = index_.file;
+                location.line = component.line;
+                modelTemplate.locations.push_back(location);
+            }
+            model = manager.createModelFromTemplate(modelName, modelTemplate);
         } catch (const data::dom::MissingAttributeError& e) {
-            collector_.addText(Severity::Error, e.what());
+            collector_.addMissingAttribute(e);
         } catch (const std::exception& e) {
-            collector_.addText(Severity::Error, std::string("building the model failed: ") + e.what());
+            collector_.addError(index_.file, entry_.line, std::string("building the model failed: ") + e.what());
         }
     }
-    collector_.setFallbackLocation(index_.file, entry_.line);
+    collector_.setComponent(index_.file, entry_.line);
     if (!model) collector_.addError(index_.file, entry_.line, "template '" + entry_.name + "' made no model");
 
     newActors_.clear();
@@ -61,7 +68,7 @@ SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
 void TemplateBuilder::beforeComponent(model::Model& model, const std::string& type) {
     const unsigned int line =
         componentIndex_ < entry_.components.size() ? entry_.components[componentIndex_].line : entry_.line;
-    collector_.setFallbackLocation(index_.file, line);
+    collector_.setComponent(index_.file, line);
     componentsBefore_ = model.numComponents();
     if (type != kDotLinkType || componentIndex_ >= entry_.components.size()) return;
     states_.pending.clear();
@@ -83,7 +90,9 @@ void TemplateBuilder::afterComponent(model::Model& model, const std::string& typ
     const ComponentEntry& component = entry_.components[index];
     states_.failed.insert(component.desc.name);
     if (type.empty() || !model::ComponentCreator::getRegistry().isRegistered(type)) return;  // reported by the checks
-    // A component whose parameters were already found wrong needs no second line.
+    // A component whose parameters were already found wrong, or whose creation reported an error,
+    // needs no second line.
+    if (collector_.libraryErrorsForComponent() > 0) return;
     if (collector_.hasDiagnosticAt(index_.file, component.line)) return;
     for (const auto& parameter : component.parameterLines) {
         if (collector_.hasDiagnosticAt(index_.file, parameter.second)) return;

@@ -11,7 +11,7 @@
 #include <ovra/model/Model.h>
 
 #include "DotModelIndex.h"
-#include "LinkResolver.h"
+#include "ModelLinks.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@
 namespace ovra {
 namespace tool {
 
-class DiagnosticCollector;
+class ProblemCollector;
 class ModelWorkspace;
 class ToolSession;
 
@@ -27,7 +27,7 @@ class TemplateBuilder {
 public:
     // All arguments must outlive the builder.
     TemplateBuilder(ModelWorkspace& workspace, ToolSession& session, const DotModelIndex& index,
-                    const TemplateEntry& entry, DiagnosticCollector& collector);
+                    const TemplateEntry& entry, ProblemCollector& collector);
 
     // Builds one model called `modelName`; null when the library made none (reported).
     SharedPtr<model::Model> build(const std::string& modelName);
@@ -45,7 +45,7 @@ private:
     ToolSession& session_;
     const DotModelIndex& index_;
     const TemplateEntry& entry_;
-    DiagnosticCollector& collector_;
+    ProblemCollector& collector_;
     std::size_t componentIndex_ = 0;
     unsigned int componentsBefore_ = 0;
     std::vector<ResolvedLink> links_;

@@ -5,7 +5,7 @@
 #include <ovra/model/ComponentCreator.h>
 #include <ovra/model/physics/Physical.h>
 
-#include "DiagnosticCollector.h"
+#include "ProblemCollector.h"
 #include "ModelWorkspace.h"
 
 #include <cmath>
@@ -31,7 +31,7 @@ std::string joined(const std::vector<std::string>& words) {
 
 bool isFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void checkType(const std::string& file, const ComponentEntry& component, DiagnosticCollector& collector) {
+void checkType(const std::string& file, const ComponentEntry& component, ProblemCollector& collector) {
     const std::string& type = component.desc.type;
     const std::string name = quoted(component.desc.name);
     if (type.empty()) {
@@ -45,7 +45,7 @@ void checkType(const std::string& file, const ComponentEntry& component, Diagnos
     }
 }
 
-void checkFile(const std::string& file, const TemplateEntry& entry, std::size_t index, DiagnosticCollector& collector) {
+void checkFile(const std::string& file, const TemplateEntry& entry, std::size_t index, ProblemCollector& collector) {
     const ComponentEntry& component = entry.components[index];
     const std::string name = quoted(component.desc.name);
     const auto parameter = component.desc.params.find("file");
@@ -83,7 +83,7 @@ std::vector<std::string> registeredComponentTypes() {
     return types;
 }
 
-void checkTemplateComponents(const DotModelIndex& index, const TemplateEntry& entry, DiagnosticCollector& collector) {
+void checkTemplateComponents(const DotModelIndex& index, const TemplateEntry& entry, ProblemCollector& collector) {
     if (!StringUtil::isValidUtf8(entry.name)) {
         collector.addWarning(index.file, entry.line,
                              "template name " + quoted(StringUtil::escapeInvalidUtf8(entry.name)) + " is not valid UTF-8");
@@ -107,7 +107,7 @@ void checkTemplateComponents(const DotModelIndex& index, const TemplateEntry& en
 }
 
 void checkOneStep(ModelWorkspace& workspace, const model::Model& model, const DotModelIndex& index,
-                  const TemplateEntry& entry, DiagnosticCollector& collector) {
+                  const TemplateEntry& entry, ProblemCollector& collector) {
     workspace.advance(0, 1.0f / 60.0f);
     const model::ModelComponentContainer& components = model.getComponents();
     for (unsigned int i = 0; i < components.numComponents(); ++i) {

@@ -3,7 +3,7 @@
 // templates, the template asked for with its components checked, and a builder of it in a fresh
 // workspace. Owns all of them; models built must be released before the set-up is destroyed.
 #include "Commands.h"
-#include "DiagnosticCollector.h"
+#include "ProblemCollector.h"
 #include "DotModelIndex.h"
 #include "ModelWorkspace.h"
 #include "TemplateBuilder.h"
@@ -29,7 +29,7 @@ public:
     bool ready() const { return builder_.has_value(); }
 
     // Where the file's, the checks' and the builds' problems go.
-    DiagnosticCollector& collector() { return collector_; }
+    ProblemCollector& collector() { return collector_; }
     const DotModelIndex& index() const { return *index_; }
     const TemplateEntry& entry() const { return *entry_; }
     ModelWorkspace& workspace() { return *workspace_; }
@@ -38,7 +38,7 @@ public:
 private:
     // Declared in the order of set-up; destroyed the other way round, the builder first.
     ToolSession session_;
-    DiagnosticCollector collector_;
+    ProblemCollector collector_;
     std::optional<DotModelIndex> index_;
     const TemplateEntry* entry_ = nullptr;
     std::optional<ModelWorkspace> workspace_;

@@ -11,11 +11,11 @@ void beginJsonDocument(JsonWriter& json, const char* command) {
     json.key("command").value(command);
 }
 
-void endJsonDocument(JsonWriter& json, const std::vector<Diagnostic>& diagnostics, bool ok) {
+void endJsonDocument(JsonWriter& json, const std::vector<logging::Diagnostic>& diagnostics, bool ok) {
     json.key("diagnostics").beginArray();
-    for (const Diagnostic& d : diagnostics) {
+    for (const logging::Diagnostic& d : diagnostics) {
         json.beginObject();
-        json.key("severity").value(d.severity == Severity::Error ? "error" : "warning");
+        json.key("severity").value(d.severity <= logging::kError ? "error" : "warning");
         json.key("file");
         if (d.file.empty()) {
             json.null();

@@ -2,7 +2,7 @@
 // The parts of the one JSON document that `list`, `check` and `show` write with --format json
 // (docs/tool.md describes the schema, "ovra-model/1"): the envelope, the problems found, the
 // templates of a dotModel file, and vectors and colours as arrays.
-#include "Diagnostic.h"
+#include "ProblemCollector.h"
 #include "DotModelIndex.h"
 #include "JsonWriter.h"
 
@@ -26,7 +26,7 @@ enum class OutputFormat { Text, Json };
 // Opens the document: {"format": "ovra-model/1", "command": <command>, ...
 void beginJsonDocument(JsonWriter& json, const char* command);
 // Closes it with "diagnostics" and "ok" (the command found no error: its exit status is 0).
-void endJsonDocument(JsonWriter& json, const std::vector<Diagnostic>& diagnostics, bool ok);
+void endJsonDocument(JsonWriter& json, const std::vector<logging::Diagnostic>& diagnostics, bool ok);
 
 // [x, y, z]
 void writeJson(JsonWriter& json, const Vector3& v);

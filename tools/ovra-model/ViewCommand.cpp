@@ -89,7 +89,7 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
     const TemplateEntry& entry = setUp.entry();
     const std::string outFile = options.outFile.empty() ? entry.name + ".html" : options.outFile;
     if (!checkOutputFile(outFile, err)) return kExitFailure;  // before the run, not after it
-    DiagnosticCollector& collector = setUp.collector();
+    ProblemCollector& collector = setUp.collector();
     ModelWorkspace& workspace = setUp.workspace();
     TemplateBuilder& builder = setUp.builder();
 

@@ -12,7 +12,7 @@
 #include <ovra/model/Model.h>
 
 #include "DotModelIndex.h"
-#include "LinkResolver.h"
+#include "ModelLinks.h"
 #include "PoseTrack.h"
 
 #include <cstddef>

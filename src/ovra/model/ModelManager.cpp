@@ -221,6 +221,10 @@ SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelN
     return createModelAt(modelName, modelTemplate->components, &modelTemplate->locations);
 }
 
+SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const ModelTemplate& modelTemplate) {
+    return createModelAt(modelName, modelTemplate.components, &modelTemplate.locations);
+}
+
 const ModelTemplate* ModelManager::getTemplate(const std::string& templateName) const {
     const auto found = templates_.find(templateName);
     return found == templates_.end() ? nullptr : found->second.get();

@@ -57,6 +57,10 @@ public:
     bool loadTemplatesFromDotModel(const std::string& fileName);
     // Makes a model from a loaded template (exact, lower-case name); empty when unknown or taken.
     SharedPtr<Model> createModelFromTemplate(const std::string& modelName, const std::string& templateName);
+    // Makes a model from a template held by the caller (one a tool read itself), as the other
+    // overload does: what creating a component reports without a place of its own is placed at the
+    // description's location. Refused like createModel.
+    SharedPtr<Model> createModelFromTemplate(const std::string& modelName, const ModelTemplate& modelTemplate);
     // The loaded template of that name, or null.
     const ModelTemplate* getTemplate(const std::string& templateName) const;
     // The names of the loaded templates, ascending.

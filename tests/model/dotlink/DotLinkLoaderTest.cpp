@@ -198,7 +198,7 @@ TEST(DotLinkLoader, WarnsWhereAnEndpointFindsNoMovable) {
     EXPECT_EQ(
         log.atLevel(4),
         (std::vector<test::LogLine>{{4, "model",
-                                     "test.dotlink:4: DotLinkLoader::parseLink(): no movable found for <link_target> "
+                                     "test.dotlink:4:1: DotLinkLoader::parseLink(): no movable found for <link_target> "
                                      "(type 'graphical', submodel 'graphics', elementtype 'graphics.node', element "
                                      "'mast'); no link made"}}));
     EXPECT_EQ(ship.model.getLinks().numModelLinks(), 0u);
@@ -270,7 +270,7 @@ const struct {
     const char* type;    // as the file writes it
     bool typesFromFile;  // setLinkTypesFromFile
     Kind made;
-    const char* warning;  // after "test.dotlink:2: DotLinkLoader::parseLink(): "; null for none
+    const char* warning;  // after "test.dotlink:2:1: DotLinkLoader::parseLink(): "; null for none
 } LinkTypeData[]{
     {"ovra.movable", "ovra.movable", false, Kind::Direct, nullptr},
     {"ovra.movable as the file's type", "ovra.movable", true, Kind::Direct, nullptr},
@@ -322,7 +322,7 @@ TEST(DotLinkLoader, MakesOrWarnsAboutTheLinkTypeTheFileNames) {
         std::vector<test::LogLine> expected;
         if (data.warning) {
             expected.emplace_back(4, "model",
-                                  std::string("test.dotlink:2: DotLinkLoader::parseLink(): ") + data.warning);
+                                  std::string("test.dotlink:2:1: DotLinkLoader::parseLink(): ") + data.warning);
         }
         EXPECT_EQ(log.atLevel(4), expected);
         EXPECT_EQ(ship.model.getLinks().numSubscriptions(), 1u);
@@ -335,7 +335,7 @@ TEST(DotLinkLoader, InterpolatesTheLinksOfAnElementThatAsks) {
         const char* attribute;  // the link element's interpolate attribute; null for none
         bool world;             // whether the loader has a physics world
         bool interpolated;
-        const char* warning;  // after "test.dotlink:2: DotLinkLoader::parseLink(): "; null for none
+        const char* warning;  // after "test.dotlink:2:1: DotLinkLoader::parseLink(): "; null for none
     } data[]{
         {"no attribute", nullptr, true, false, nullptr},
         {"true", "true", true, true, nullptr},
@@ -367,7 +367,7 @@ TEST(DotLinkLoader, InterpolatesTheLinksOfAnElementThatAsks) {
         std::vector<test::LogLine> expected;
         if (entry.warning) {
             expected.emplace_back(4, "model",
-                                  std::string("test.dotlink:2: DotLinkLoader::parseLink(): ") + entry.warning);
+                                  std::string("test.dotlink:2:1: DotLinkLoader::parseLink(): ") + entry.warning);
         }
         EXPECT_EQ(log.atLevel(4), expected);
     }
@@ -408,7 +408,7 @@ TEST(DotLinkLoader, SkipsALinkWithoutSourceAndGoesOn) {
               "Found source for link... Searching for targets \n");
     EXPECT_EQ(log.atLevel(4),
               (std::vector<test::LogLine>{
-                  {4, "model", "test.dotlink:2: DotLinkLoader::parseLink(): <link> has no <link_source>; skipped"}}));
+                  {4, "model", "test.dotlink:2:1: DotLinkLoader::parseLink(): <link> has no <link_source>; skipped"}}));
     EXPECT_EQ(ship.onlyLinkSource(), ship.body);
 }
 

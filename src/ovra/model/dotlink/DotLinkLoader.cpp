@@ -8,6 +8,7 @@
 #include <ovra/model/ModelMovableLink.h>
 #include <ovra/model/ModelMovableWorldLink.h>
 #include <ovra/model/dotlink/DotLinkLoader.h>
+#include <ovra/model/dotlink/DotLinkRecord.h>
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
 
@@ -53,16 +54,15 @@ void progress(const std::string& text) {
     if (log.accepts(kProgress)) log.log(kProgress, "model", text);
 }
 
-// "<file>:<line>: DotLinkLoader::<function>(): <message>"
-void warnAt(const std::string& file, unsigned int line, const char* function, const std::string& message) {
-    logging::logger& log = logging::logger::instance();
-    if (!log.accepts(kWarning)) return;
-    std::ostringstream text;
-    text << file << ':' << line << ": DotLinkLoader::" << function << "(): " << message;
-    log.log(kWarning, "model", text.str());
+// "<file>:<line>[:<column>]: DotLinkLoader::<function>(): <message>"
+void warnAt(const std::string& file, unsigned int line, unsigned int column, const char* function,
+            const std::string& message) {
+    logging::report(kWarning, "model", std::string("DotLinkLoader::") + function, message, file, line, column);
 }
 
-void warnAt(const INode& node, const std::string& message) { warnAt(node.getFile(), node.getLine(), "parseLink", message); }
+void warnAt(const INode& node, const std::string& message) {
+    warnAt(node.getFile(), node.getLine(), node.getColumn(), "parseLink", message);
+}
 
 // "scene node 'visual/hull'" or "actor 'physics/hull'": what an endpoint that was found names.
 std::string endpointLabel(const INode& endpoint) {
@@ -108,7 +108,7 @@ bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerB
         if (link) parseLink(*link);
     }
     for (const LinkCycleFinder::Link& closing : cycles_.findClosingLinks()) {
-        warnAt(closing.file, closing.line, "load",
+        warnAt(closing.file, closing.line, 0, "load",
                "the link " + closing.label +
                    " closes a cycle of links: every movable on it is moved round the cycle on every update");
     }
@@ -210,15 +210,7 @@ Movable* DotLinkLoader::findMovable(const INode& endpoint) const {
         if (physical) progress("Searching for physical named '" + std::string(submodel) + "'");
     }
     if (!graphical && !physical) return nullptr;
-    ModelComponent* const component = model_->getComponentByTag(std::string(submodel));
-    if (graphical) {
-        const auto* found = dynamic_cast<const Graphical*>(component);
-        return found ? found->getSceneNode(std::string(element)) : nullptr;
-    }
-    const auto* found = dynamic_cast<const Physical*>(component);
-    const bool actorType =
-        equalsLowerCase(elementType, "physics.actor") || equalsLowerCase(elementType, "physics.complex");
-    return found && actorType ? found->getActor(std::string(element)) : nullptr;
+    return resolveDotLinkEndpoint(*model_, type, submodel, elementType, element);
 }
 
 }  // namespace model

@@ -1,11 +1,10 @@
 #pragma once
-// Finds the movables that the links of a model's dotLink files name, by the same rules as the
-// library's dotLink reader, and says why an endpoint names nothing.
+// The links a model's dotLink files name, found with the library's dotLink records and its
+// endpoint rule (model::resolveDotLinkEndpoint), and why an endpoint names nothing.
 #include <ovra/base/Movable.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelComponent.h>
-
-#include "DotLinkIndex.h"
+#include <ovra/model/dotlink/DotLinkRecord.h>
 
 #include <deque>
 #include <set>
@@ -15,7 +14,7 @@
 namespace ovra {
 namespace tool {
 
-class DiagnosticCollector;
+class ProblemCollector;
 
 // One source-target pair of a dotLink file, with the movables found in the model (null when the
 // endpoint names nothing).
@@ -23,8 +22,8 @@ struct ResolvedLink {
     std::string file;
     unsigned int line = 0;
     std::string type;
-    LinkEndpoint sourceEnd;
-    LinkEndpoint targetEnd;
+    model::DotLinkEndpoint sourceEnd;
+    model::DotLinkEndpoint targetEnd;
     Movable* source = nullptr;
     Movable* target = nullptr;
 
@@ -35,10 +34,9 @@ struct ResolvedLink {
 inline constexpr const char* kDotLinkType = "model/dotLink";
 
 // "actor" for a physical endpoint, "node" for a graphical one, the type as read otherwise.
-std::string endpointKind(const LinkEndpoint& endpoint);
-
-// The movable the endpoint names in the model, or null with the reason in `why`.
-Movable* resolveEndpoint(const model::Model& model, const LinkEndpoint& endpoint, std::string& why);
+std::string endpointKind(const model::DotLinkEndpoint& endpoint);
+// An endpoint naming `element` of component `submodel` of type "graphical" or "physical".
+model::DotLinkEndpoint makeEndpoint(const std::string& type, const std::string& submodel, const std::string& element);
 
 // What a build knows about the components a link may name.
 struct ComponentStates {
@@ -52,7 +50,7 @@ struct ComponentStates {
 // so are links without a source.
 std::vector<ResolvedLink> resolveModelLinks(const model::Model& model,
                                             const std::deque<model::ModelComponent::Desc>& components,
-                                            DiagnosticCollector* collector, const ComponentStates& states = {});
+                                            ProblemCollector* collector, const ComponentStates& states = {});
 
 }  // namespace tool
 }  // namespace ovra
