@@ -33,6 +33,8 @@ function(ovra_add_library target)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>
     $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # The headers use C++17: users of the library get it as a usage requirement (or their later one).
+  target_compile_features(${target} PUBLIC cxx_std_17)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS}
                         $<BUILD_INTERFACE:ovra_compile_options>)
   set_property(GLOBAL APPEND PROPERTY OVRA_INSTALLED_TARGETS ${target})
