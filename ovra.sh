@@ -110,16 +110,32 @@ run_sanitized_tests() {
 # program's ratio and peak-memory lines (ours against its baseline, with the target) and its whole
 # output. Extra arguments go to every program (for instance --benchmark_repetitions=3).
 # Random host call sequences (tests/integration/lifetime) under the sanitizers, many more than CTest
-# runs: OVRA_LIFETIME_SEQUENCES (default 100000) with seed OVRA_LIFETIME_SEED (default: a new one).
-# The smallest failing sequence is written to build-asan/lifetime-failure.txt.
+# runs: OVRA_LIFETIME_SEQUENCES (default 100000) with seed OVRA_LIFETIME_SEED (default: a new one),
+# in runs of at most 10000 (seed, seed+1, ...): AddressSanitizer keeps every distinct allocation
+# stack, and the generators' nested stacks would otherwise grow one process by gigabytes; a short
+# allocation context keeps that small too. The smallest failing sequence (or the one running when a
+# sanitizer stopped the process) is written to build-asan/lifetime-failure.txt.
 run_lifetime() {
     configure_and_build asan ovra_test_lifetime
-    local sequences=${OVRA_LIFETIME_SEQUENCES:-100000} seed=${OVRA_LIFETIME_SEED:-$RANDOM$RANDOM}
-    say "running $sequences host call sequences (seed $seed) under AddressSanitizer and UBSan"
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        OVRA_LIFETIME_FAILURE=build-asan/lifetime-failure.txt \
-        RC_PARAMS="seed=$seed max_success=$sequences max_size=100" \
-        ./build-asan/tests/ovra_test_lifetime --gtest_filter='HostCallSequences.KeepEveryInvariant'
+    local left=${OVRA_LIFETIME_SEQUENCES:-100000} seed=${OVRA_LIFETIME_SEED:-$RANDOM$RANDOM} run status
+    say "running $left host call sequences (seed $seed) under AddressSanitizer and UBSan"
+    while [[ $left -gt 0 ]]; do
+        run=$((left < 10000 ? left : 10000))
+        status=0
+        ASAN_OPTIONS=detect_leaks=1:malloc_context_size=4 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            OVRA_LIFETIME_FAILURE=build-asan/lifetime-failure.txt \
+            RC_PARAMS="seed=$seed max_success=$run" \
+            ./build-asan/tests/ovra_test_lifetime --gtest_filter='HostCallSequences.KeepEveryInvariant' \
+            >build-asan/lifetime.log 2>&1 || status=$?
+        grep -E '^(Using configuration|OK, passed)' build-asan/lifetime.log || true
+        if [[ $status -ne 0 ]]; then
+            tail -n 40 build-asan/lifetime.log
+            die "a host call sequence failed (seed $seed); see build-asan/lifetime-failure.txt"
+        fi
+        left=$((left - run))
+        seed=$((seed + 1))
+    done
+    say "no host call sequence failed"
 }
 
 run_benchmarks() {
@@ -211,6 +227,7 @@ main() {
         bench) install_missing_packages; shift; run_benchmarks "$@" ;;
         fuzz) install_missing_packages "${FUZZ_PACKAGES[@]}"; run_fuzzers ;;
         browser) install_missing_packages "${BROWSER_PACKAGES[@]}"; run_browser_tests ;;
+        lifetime) install_missing_packages; run_lifetime ;;
         -h | --help | help) usage ;;
         *) usage >&2; exit 2 ;;
     esac
