@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace ovra {
@@ -19,45 +18,15 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The plain decimals exporters write ("-12.5", "0.923880"): an optional '-', digits with at most
-// one point, at most ten of them after it, and at most 2^24 once the point is dropped. Both
-// operands of the division are then exact floats, so its one rounding gives the correctly rounded
-// value, as from_chars would. False for anything else, which from_chars reads.
-bool parsePlainDecimal(std::string_view text, float& out) {
-    static const float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    auto digit = [](char c) { return static_cast<unsigned int>(c - '0'); };
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    if (negative) ++p;
-    // Unsigned arithmetic may wrap for long inputs; those are refused by their length below.
-    std::uint32_t mantissa = 0;
-    const char* first = p;
-    for (; p != end && digit(*p) < 10; ++p) mantissa = mantissa * 10 + digit(*p);
-    std::ptrdiff_t digits = p - first;
-    std::ptrdiff_t fractionDigits = 0;
-    if (p != end && *p == '.') {
-        const char* point = ++p;
-        for (; p != end && digit(*p) < 10; ++p) mantissa = mantissa * 10 + digit(*p);
-        fractionDigits = p - point;
-        digits += fractionDigits;
-    }
-    if (p != end) return false;
-    if (digits == 0 || digits > 9 || mantissa > (1u << 24) || fractionDigits > 10) return false;
-    const float value = static_cast<float>(mantissa) / kPowersOfTen[fractionDigits];
-    out = negative ? -value : value;
-    return true;
-}
-
 }  // namespace
 
 bool parseFloat(std::string_view text, float& out) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
-    if (parsePlainDecimal(text, out)) return true;
     // Read as a double: a value below the float range becomes zero (or a subnormal) instead of
-    // being refused, one beyond it is refused.
+    // being refused, one beyond it is refused. (A hand-written path for plain decimals was slower
+    // than std::from_chars: bench/ReaderMachineryBench.cpp.)
     double value = 0.0;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
