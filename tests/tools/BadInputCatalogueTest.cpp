@@ -66,6 +66,7 @@ Generator deepScene(int depth, const char* command) {
     return [depth, command](const std::string& dir) -> Arguments {
         const std::string model = sceneModel(dir, nested(depth));
         if (std::string(command) == "show") return {"show", model, "m"};
+        if (std::string(command) == "view") return {"view", model, "m", "--seconds", "0", "--out", dir + "/m.html"};
         return {command, model};
     };
 }
@@ -226,6 +227,7 @@ std::vector<Row> catalogue() {
         {"scene_nested_10000_levels_shown_in_bounded_output", deepScene(10000, "show"), 0, {"[10000] node"}, 10, 200,
          3u << 20},
         {"scene_nested_30000_levels_checked", deepScene(30000, "check"), 0, {"no problems found"}, 20, 400},
+        {"scene_nested_30000_levels_viewed", deepScene(30000, "view"), 0, {"m.html"}, 30, 600},
         {"pile_of_1000_boxes", pileOfBoxes(1000), 0, {"contact budget of 20000 contacts per step is used up"}, 10, 300},
         {"pile_of_2000_boxes", pileOfBoxes(2000), 0, {"contact budget of 20000 contacts per step is used up"}, 20, 400},
         {"simulate_dt_nan", simulateWith("--dt", "nan"), 2, {"--dt", kNotFinite}, 10, 200},

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace ovra {
 namespace tool {
@@ -77,19 +78,25 @@ std::size_t ViewScene::trackOfJoint(const physics::IJoint* joint) {
     return tracks_.size() - 1;
 }
 
-void ViewScene::addNodeTree(std::size_t instance, const std::string& prefix, const ISceneNode& node,
+// Depth first in child order, without recursion: the file decides how deep the tree is.
+void ViewScene::addNodeTree(std::size_t instance, const std::string& prefix, const ISceneNode& root,
                             const std::map<const ISceneNode*, std::string>& recorded) {
-    if (!shownNodes_.insert(&node).second) return;
-    const auto name = recorded.find(&node);
-    const std::string own = name != recorded.end()   ? name->second
-                            : node.getName().empty() ? "(unnamed node)"
-                                                     : node.getName();
-    nodes_.push_back(Node{instance, prefix + own, &node, trackOf(&node)});
-    for (std::size_t i = 0; i < node.numAttachedCameras(); ++i) {
-        const ICamera* camera = node.getAttachedCamera(i);
-        cameras_.push_back(Camera{instance, prefix + camera->getName(), camera, trackOf(camera)});
+    std::vector<const ISceneNode*> pending{&root};
+    while (!pending.empty()) {
+        const ISceneNode& node = *pending.back();
+        pending.pop_back();
+        if (!shownNodes_.insert(&node).second) continue;
+        const auto name = recorded.find(&node);
+        const std::string own = name != recorded.end()   ? name->second
+                                : node.getName().empty() ? "(unnamed node)"
+                                                         : node.getName();
+        nodes_.push_back(Node{instance, prefix + own, &node, trackOf(&node)});
+        for (std::size_t i = 0; i < node.numAttachedCameras(); ++i) {
+            const ICamera* camera = node.getAttachedCamera(i);
+            cameras_.push_back(Camera{instance, prefix + camera->getName(), camera, trackOf(camera)});
+        }
+        for (std::size_t i = node.numChildren(); i-- > 0;) pending.push_back(node.getChild(i));
     }
-    for (std::size_t i = 0; i < node.numChildren(); ++i) addNodeTree(instance, prefix, *node.getChild(i), recorded);
 }
 
 void ViewScene::addInstance(const model::Model& model, const TemplateEntry& entry, const InstanceParts& parts) {
