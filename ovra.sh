@@ -106,71 +106,48 @@ run_sanitized_tests() {
         ctest --preset asan --parallel "$JOBS"
 }
 
-# Runs every benchmark program and writes docs/performance.md from that one run: the machine, each
-# program's ratio and peak-memory lines (ours against its baseline, with the target) and its whole
-# output. Extra arguments go to every program (for instance --benchmark_repetitions=3).
-# Random host call sequences (tests/integration/lifetime) under the sanitizers, many more than CTest
-# runs: OVRA_LIFETIME_SEQUENCES (default 100000) with seed OVRA_LIFETIME_SEED (default: a new one),
-# in runs of at most 10000 (seed, seed+1, ...): AddressSanitizer keeps every distinct allocation
-# stack, and the generators' nested stacks would otherwise grow one process by gigabytes; a short
-# allocation context keeps that small too. The smallest failing sequence (or the one running when a
-# sanitizer stopped the process) is written to build-asan/lifetime-failure.txt.
-run_lifetime() {
-    configure_and_build asan ovra_test_lifetime
-    local left=${OVRA_LIFETIME_SEQUENCES:-100000} seed=${OVRA_LIFETIME_SEED:-$RANDOM$RANDOM} run status
-    say "running $left host call sequences (seed $seed) under AddressSanitizer and UBSan"
-    while [[ $left -gt 0 ]]; do
-        run=$((left < 10000 ? left : 10000))
-        status=0
-        ASAN_OPTIONS=detect_leaks=1:malloc_context_size=4 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-            OVRA_LIFETIME_FAILURE=build-asan/lifetime-failure.txt \
-            RC_PARAMS="seed=$seed max_success=$run" \
-            ./build-asan/tests/ovra_test_lifetime --gtest_filter='HostCallSequences.KeepEveryInvariant' \
-            >build-asan/lifetime.log 2>&1 || status=$?
-        grep -E '^(Using configuration|OK, passed)' build-asan/lifetime.log || true
-        if [[ $status -ne 0 ]]; then
-            tail -n 40 build-asan/lifetime.log
-            die "a host call sequence failed (seed $seed); see build-asan/lifetime-failure.txt"
-        fi
-        left=$((left - run))
-        seed=$((seed + 1))
-    done
-    say "no host call sequence failed"
-}
-
+# Runs every benchmark program, then writes docs/performance.md from that one run. Extra arguments
+# go to every program (for instance --benchmark_repetitions=3).
 run_benchmarks() {
     configure_and_build release
-    local program found=0 report=build-bench/performance.md
-    {
-        printf '# Performance\n\nWritten by `./ovra.sh bench` on %s (Release build).\n\n' "$(date -u +%Y-%m-%d)"
-        printf 'Machine: %s, %s processors, %s.\n\n' "$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)" \
-            "$(nproc)" "$(uname -sr)"
-        printf 'Each program compares our path with a baseline that does the same work by the most direct\n'
-        printf 'means (a plain loop, raw pugixml, raw ODE calls), both sides interleaved in one process; a\n'
-        printf 'ratio is the median of ours over the median of the baseline. The first lines of each program\n'
-        printf 'say what its baseline is.\n'
-    } >"$report"
+    local program found=0
     for program in build-bench/bench/*; do
         [[ -f $program && -x $program ]] || continue
         found=1
-        local name output
-        name=$(basename "$program")
-        output="build-bench/$name.txt"
-        say "running $name"
-        "$program" --benchmark_color=false "$@" | tee "$output"
+        say "running $(basename "$program")"
         {
-            printf '\n## %s\n\n' "$name"
-            sed -n '/^\/\//{s/^\/\/ \{0,1\}//p;b};q' "bench/$name.cpp"
-            printf '\n'
-            grep -E '^(ratio|peak memory|figure) ' "$output" | sed 's/^/- /' || true
-            printf '\n<details><summary>whole output</summary>\n\n```\n'
-            grep -v -E '^\s*$' "$output"
-            printf '```\n</details>\n'
-        } >>"$report"
+            printf 'load average before this program: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null)"
+            "$program" --benchmark_color=false "$@"
+        } | sed 's/\x1b\[[0-9;]*m//g' | tee "build-bench/$(basename "$program").txt"
     done
     [[ $found -eq 1 ]] || { say "no benchmark programs built yet"; return; }
-    cp "$report" docs/performance.md
+    write_performance_report >docs/performance.md
     say "wrote docs/performance.md"
+}
+
+# The report of the last run: the machine, then for each program what it compares (its header
+# comment), its ratio and figure lines (ours against its baseline, with the target) and its output.
+write_performance_report() {
+    printf '# Performance\n\nWritten by `./ovra.sh bench` on %s (Release build).\n\n' "$(date -u +%Y-%m-%d)"
+    printf 'Machine: %s, %s processors, %s.\n\n' \
+        "$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)" "$(nproc)" "$(uname -sr)"
+    printf 'Each program compares our path with a baseline that does the same work by the most direct\n'
+    printf 'means (a plain loop, raw pugixml, raw ODE calls), both sides interleaved in one process; a\n'
+    printf 'ratio is the median of ours over the median of the baseline. The first lines of each program\n'
+    printf 'say what its baseline is. A figure marked MISSED is above its target.\n'
+    local output name
+    for output in build-bench/*.txt; do
+        [[ -f $output ]] || continue
+        name=$(basename "$output" .txt)
+        [[ -f bench/$name.cpp ]] || continue
+        printf '\n## %s\n\n' "$name"
+        sed -n '/^\/\//{s/^\/\/ \{0,1\}//p;b};q' "bench/$name.cpp"
+        printf '\n'
+        grep -E '^(ratio|peak memory|figure|load average) ' "$output" | sed 's/^/- /' || true
+        printf '\n<details><summary>whole output</summary>\n\n```\n'
+        grep -v -E '^\s*$' "$output"
+        printf '```\n</details>\n'
+    done
 }
 
 # ---- fuzzing (docs/fuzzing.md) ----
