@@ -99,8 +99,10 @@ TEST(ToolShow, CountsAndListsWhatIsInTheWorldAndMarksWhatNoNameReaches) {
     };
     EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
     // Where the file repeats a name, the warning says so at the scene file's line.
-    EXPECT_NE(run.err.find("kept_content.scene:52"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("<entity> name 'Jack' is used again (first at line 50)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kept_content.scene:52:24: warning: entity name 'Jack' is used again; "
+                           "Graphical::getEntity finds the first"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(ToolShow, AnUnknownTemplateNamesTheKnownOnes) {

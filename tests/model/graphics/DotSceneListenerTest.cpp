@@ -296,8 +296,31 @@ TEST_F(ListenerTest, LaterNodeOfTheSameNameTakesTheChildren) {
     listener.processSceneNode(second);
     listener.processSceneNode(nodeRecord("child", "a"));
     EXPECT_EQ(world.node("model:car/body/a2"), world.node("model:car/body/child")->getParent());
-    // The parser warns where the file repeats the name; the listener has no place to name.
-    EXPECT_TRUE(log.atLevel(4).empty());
+    EXPECT_TRUE(log.contains(4, "model",
+                             "DotSceneListener::processSceneNode(): node name 'a' is used again; "
+                             "Graphical::getSceneNode finds the first, and what names it as parent from now on "
+                             "hangs from this one"));
+}
+
+TEST_F(ListenerTest, ANameUsedAgainForAnEntityLightOrCameraIsWarnedAbout) {
+    LogCapture log;
+    listener.processSceneNode(nodeRecord("a", kRoot));
+    for (int i = 0; i < 2; ++i) {
+        listener.processEntity(entityRecord("Jack", "a"));
+        listener.processLight(lightRecord("lamp", "a", 0));
+        listener.processCamera(cameraRecord("cam", "a"));
+    }
+    listener.processEntity(entityRecord("Jill", "a"));  // a name of its own
+    listener.processLight(lightRecord("Jack", "a", 0));  // a light may share an entity's name
+    const std::vector<std::string> expected{
+        "DotSceneListener::processEntity(): entity name 'Jack' is used again; Graphical::getEntity finds the first",
+        "DotSceneListener::processLight(): light name 'lamp' is used again; Graphical::getLight finds the first",
+        "DotSceneListener::processCamera(): camera name 'cam' is used again; the graphics world's findCamera finds "
+        "the first",
+    };
+    std::vector<std::string> warnings;
+    for (const auto& line : log.atLevel(4)) warnings.push_back(std::get<2>(line));
+    EXPECT_EQ(warnings, expected);
 }
 
 TEST_F(ListenerTest, ResetEmptiesTheTablesAndTakesTheNewWorld) {

@@ -334,9 +334,12 @@ TEST_F(SceneGraphTest, WhatTheFileSaysBeyondTheObjectsIsKeptOrApplied) {
     // Of the three entities called Jack, the name finds the first; the file's lines say which.
     EXPECT_EQ(graphical.getEntity("Jack")->getParentSceneNode(), graphical.getSceneNode("Jack"));
     const std::string file = fixture("kept_content.scene");
-    EXPECT_TRUE(log.contains(4, "loader.dotscene",
-                             file + ":52:24: DotSceneParserV1::readEntity(): <entity> name 'Jack' is used again (first "
-                                    "at line 50); Graphical::getEntity finds the first"));
+    EXPECT_TRUE(log.contains(4, "model",
+                             file + ":52:24: DotSceneListener::processEntity(): entity name 'Jack' is used again; "
+                                    "Graphical::getEntity finds the first"));
+    EXPECT_TRUE(log.contains(4, "model",
+                             file + ":53:44: DotSceneListener::processCamera(): camera name 'lookout_cam' is used "
+                                    "again; the graphics world's findCamera finds the first"));
     EXPECT_TRUE(log.contains(4, "model",
                              file + ":45:7: GraphicalFromDotSceneCreator::create(): node 'stray' looks at node "
                                     "'nowhere', which the file does not have; the node is not turned"));

@@ -65,6 +65,13 @@ Vector3 lookPoint(const graphics::ISceneNode& node, const DotSceneParser::LookTa
     return parent->getDerivedPosition() + parent->getDerivedOrientation() * (parent->getDerivedScale() * target.position);
 }
 
+// A name the file gives a second object of one kind; the creator places it at the record's element.
+void warnRepeatedName(const char* function, const char* kind, const std::string& name, const char* rest) {
+    if (!logging::logger::instance().accepts(logging::kWarning)) return;
+    logging::report(logging::kWarning, kDomain, std::string("DotSceneListener::") + function,
+                    std::string(kind) + " name '" + name + "' is used again; " + rest);
+}
+
 void warnLookTarget(const std::string& node, const std::string& why) {
     if (!logging::logger::instance().accepts(logging::kWarning)) return;
     logging::report(logging::kWarning, kDomain, "DotSceneListener::processSceneNode",
@@ -174,7 +181,13 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     detail::checkWorldTransform("DotSceneListener::processSceneNode", d.name, *node);
     // A name used again (the parser warns where the file repeats it): what names it as parent from
     // now on hangs from the later node.
-    lastNode_ = sceneNodes_.assign(d.name, node).first;
+    const auto recorded = sceneNodes_.assign(d.name, node);
+    lastNode_ = recorded.first;
+    if (!recorded.second) {
+        warnRepeatedName("processSceneNode", "node", d.name,
+                         "Graphical::getSceneNode finds the first, and what names it as parent from now on hangs "
+                         "from this one");
+    }
     graphical_->addSceneNode(node, d.graphicalName, parent == nullptr);
     recordUserData(graphical_->sceneNodeUserData, graphical_->sceneNodes, d.graphicalName, node, d.userData);
     if (d.lookTarget.given) applyLookTarget(node, d);
@@ -257,7 +270,9 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     for (const Parser::SubEntityDesc& sub : d.subEntities) entity->setSubEntityMaterialName(sub.index, sub.materialName);
     graphical_->addEntity(entity, d.graphicalName, parent == nullptr);
     recordUserData(graphical_->entityUserData, graphical_->entities, d.graphicalName, entity, d.userData);
-    entities_.assign(d.name, std::make_pair(entity, d.parentNodeName));
+    if (!entities_.assign(d.name, std::make_pair(entity, d.parentNodeName)).second) {
+        warnRepeatedName("processEntity", "entity", d.name, "Graphical::getEntity finds the first");
+    }
 }
 
 void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
@@ -283,7 +298,9 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
         if (progressWanted()) progress("Saving tracking record for camera " + d.name + " ... ");
         trackingRecords_.emplace(d.name, d.trackTarget);
     }
-    cameras_.assign(d.name, std::make_pair(camera, d.parentNodeName));
+    if (!cameras_.assign(d.name, std::make_pair(camera, d.parentNodeName)).second) {
+        warnRepeatedName("processCamera", "camera", d.name, "the graphics world's findCamera finds the first");
+    }
     // Cameras are not recorded in the Graphical: the first camera of a name keeps its user data.
     if (!d.userData.empty()) graphical_->cameraUserData.insert(d.graphicalName, d.userData);
 }
@@ -313,7 +330,9 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
     }
     if (d.type != graphics::ILight::LT_POINT) light->setDirection(d.direction);
     if (!d.visible) light->setVisible(false);
-    lights_.assign(d.name, std::make_pair(light, d.parentNodeName));
+    if (!lights_.assign(d.name, std::make_pair(light, d.parentNodeName)).second) {
+        warnRepeatedName("processLight", "light", d.name, "Graphical::getLight finds the first");
+    }
 }
 
 void DotSceneListener::processScene(const Parser::SceneDesc& d) {

@@ -509,37 +509,6 @@ TEST(DotSceneParser, ReadsTheFogOfEveryWriter) {
     }
 }
 
-TEST(DotSceneParser, NamesUsedTwiceForOneKindAreWarnedAboutWhereTheyRepeat) {
-    logging::DiagnosticCollector collector;
-    DotSceneParserV1 parser;
-    RecordCollector records(parser);
-    ASSERT_TRUE(loadFixture(parser, "kept_content.scene"));
-    const std::string file = std::string(OVRA_TEST_DATA_DIR) + "/dotscene/kept_content.scene";
-    const std::string reporter = "DotSceneParserV1::readNodes";
-    const std::vector<logging::Diagnostic> expected{
-        diagnostic(4, "loader.dotscene", file, 51, 24, "DotSceneParserV1::readEntity",
-                   "<entity> name 'Jack' is used again (first at line 50); Graphical::getEntity finds the first"),
-        diagnostic(4, "loader.dotscene", file, 52, 24, "DotSceneParserV1::readEntity",
-                   "<entity> name 'Jack' is used again (first at line 50); Graphical::getEntity finds the first"),
-        diagnostic(4, "loader.dotscene", file, 53, 24, "DotSceneParserV1::readLight",
-                   "<light> name 'lamp' is used again (first at line 42); Graphical::getLight finds the first"),
-        diagnostic(4, "loader.dotscene", file, 53, 44, "DotSceneParserV1::readCamera",
-                   "<camera> name 'lookout_cam' is used again (first at line 35); the graphics world's findCamera "
-                   "finds the first"),
-    };
-    EXPECT_EQ(collector.diagnostics(), expected);
-    EXPECT_EQ(records.entities.size(), 4u);  // all still made
-
-    // Nodes too; a node and an entity may share a name.
-    logging::DiagnosticCollector nodes;
-    ASSERT_TRUE(loadText(parser, "<scene formatVersion='1.1'><nodes>\n<node name='a'><entity name='a' meshFile='m'/></node>\n"
-                                 "<node name='a'/></nodes></scene>"));
-    ASSERT_EQ(nodes.diagnostics().size(), 1u);
-    EXPECT_EQ(nodes.diagnostics()[0].format(),
-              "test.scene:3:1: DotSceneParserV1::readNodes(): <node> name 'a' is used again (first at line 2); "
-              "Graphical::getSceneNode finds the first");
-}
-
 TEST(DotSceneParser, GeneratedNamesAvoidEveryNameInTheFile) {
     DotSceneParserV1 parser;
     RecordCollector records(parser);

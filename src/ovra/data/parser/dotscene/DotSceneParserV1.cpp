@@ -86,9 +86,6 @@ struct DotSceneParserV1::LoadState {
     bool takenNamesCollected = false;
     std::unordered_map<std::string, unsigned int> generatedCounts;  // last number used per base
     SceneDesc scene;    // fired before the other records
-    // The first element of each written name, per kind of element; the names point into the
-    // document, which outlives the walk.
-    std::unordered_map<std::string_view, const dom::INode*> namesByKind[4];
 };
 
 DotSceneParserV1::DotSceneParserV1() : state_(new LoadState) {}
@@ -309,20 +306,6 @@ void DotSceneParserV1::readUserData(const dom::INode& element, UserData& userDat
     }
 }
 
-void DotSceneParserV1::checkUnique(const dom::INode& element, const char* written) {
-    if (written == nullptr || *written == '\0') return;  // generated names are unique
-    const std::string_view tag = element.getNameView();
-    const int kind = tag == "entity" ? 1 : tag == "light" ? 2 : tag == "camera" ? 3 : 0;
-    const auto inserted = state_->namesByKind[kind].emplace(std::string_view(written), &element);
-    if (inserted.second) return;
-    static const char* const finders[] = {"Graphical::getSceneNode", "Graphical::getEntity", "Graphical::getLight",
-                                          "the graphics world's findCamera"};
-    std::ostringstream message;
-    message << "<" << tag << "> name '" << written << "' is used again (first at line "
-            << inserted.first->second->getLine() << "); " << finders[kind] << " finds the first";
-    state_->reader.warning(element, message.str());
-}
-
 bool DotSceneParserV1::readLookTarget(const dom::INode& lookTarget, LookTarget& target) {
     ElementReader& reader = state_->reader;
     const AttributeSet attributes(lookTarget);
@@ -440,9 +423,7 @@ bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
     desc.column = node->getColumn();
     bool ok = true;
     const AttributeSet attributes(*node);
-    const char* written = attributes.find("name");
-    readName(written, "node", desc.name);
-    checkUnique(*node, written);
+    readName(attributes.find("name"), "node", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     // One pass over the children: the first of each kind counts, as in OGRE's loader.
@@ -533,9 +514,7 @@ bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
     desc.column = entity->getColumn();
     const FunctionScope reporting(state_->reader, "readEntity");
     const AttributeSet attributes(*entity);
-    const char* written = attributes.find("name");
-    readName(written, "entity", desc.name);
-    checkUnique(*entity, written);
+    readName(attributes.find("name"), "entity", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     const char* mesh = attributes.find("meshFile");
@@ -620,9 +599,7 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
     const dom::INode& element = *light;
     const AttributeSet attributes(element);
     bool ok = true;
-    const char* writtenName = attributes.find("name");
-    readName(writtenName, "light", desc.name);
-    checkUnique(element, writtenName);
+    readName(attributes.find("name"), "light", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     const char* written = attributes.find("type");
@@ -704,9 +681,7 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
     const dom::INode& element = *camera;
     const AttributeSet attributes(element);
     bool ok = true;
-    const char* written = attributes.find("name");
-    readName(written, "camera", desc.name);
-    checkUnique(element, written);
+    readName(attributes.find("name"), "camera", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     float fov = desc.fov * Math::fDeg2Rad;

@@ -5,7 +5,7 @@
 // data of every generation, and the scene's environment (ambient and background colour, fog) and
 // externals, which the scene record carries. Elements that make no record (sky, shadows,
 // terrain, animations, particles, ...) are skipped. Unnamed objects get names unique within the
-// file; a name written twice for objects of one kind is warned about at the second.
+// file (a name written twice for objects of one kind is the listener's to warn about).
 // A 1.0 light or camera with its own position or rotation hangs from an extra node that carries
 // that offset. The walk is iterative: nesting depth is bounded by memory only.
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
@@ -58,8 +58,6 @@ private:
     // Sets `name` to the element's name attribute, or to a generated name unique within the file.
     // `written` is the element's name attribute, null when it has none.
     void readName(const char* written, const std::string& base, std::string& name);
-    // Warns when `element` repeats the written name of an earlier object of its kind.
-    void checkUnique(const dom::INode& element, const char* written);
     // The user data of `element`: its <userData>, <userDataReference> and <user_data> children.
     void readUserData(const dom::INode& element, UserData& userData);
     // The environment's colours and fog into the scene record, and its scene-level lights and cameras.
