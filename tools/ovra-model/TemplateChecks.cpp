@@ -59,7 +59,10 @@ void checkFile(const std::string& file, const TemplateEntry& entry, std::size_t 
     }
     const unsigned int line = entry.parameterLine(index, "file");
     const std::string& fileName = parameter->second;
-    const std::string path = data::dom::ResourceLocator::resolve(fileName);
+    // The library's rule: beside the model file, then the resource directories, then here.
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const std::string path = data::dom::ResourceLocator::resolve(fileName, folder);
     std::error_code error;
     if (fileName.empty() || path.empty() || !std::filesystem::exists(path, error)) {
         collector.addError(file, line,
@@ -68,7 +71,7 @@ void checkFile(const std::string& file, const TemplateEntry& entry, std::size_t 
         return;
     }
     if (!std::filesystem::is_regular_file(path, error)) {
-        collector.addError(file, line, "component " + name + ": " + quoted(path) + " is not a file");
+        collector.addError(file, line, "component " + name + ": " + quoted(fileName) + " is not a file");
         return;
     }
     std::ifstream stream(path, std::ios::binary);

@@ -26,6 +26,11 @@ public:
     data::parser::dotscene::DotSceneParser* getDotSceneParser() const { return modelContext_.dotSceneParser; }
     data::parser::xode::XODEParser* getXODEParser() const { return modelContext_.xodeParser; }
     ModelCreationContext& getModelContext() const { return modelContext_; }
+    // Where the model being created is placed in world space: creators apply it to what they make
+    // at the top level of the model (the identity when the model is made unplaced).
+    const Pose& getPose() const { return modelContext_.pose; }
+    // The folder of the file that named the component's file; empty when none.
+    const std::string& getSourceFolder() const { return modelContext_.sourceFolder; }
 
     // Copies the named parameter into `value`; false (value untouched) when there is none.
     bool getParamValue(const std::string& name, boost::any& value) const;

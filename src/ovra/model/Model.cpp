@@ -1,5 +1,6 @@
 #include <ovra/base/Logger.h>
 #include <ovra/base/UniqueName.h>
+#include <ovra/model/ModelComponent.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelComponent.h>
 #include <ovra/model/ModelMovableDirectLink.h>
@@ -127,6 +128,15 @@ ModelMovableLink* Model::adoptLink(const SharedPtr<ModelMovableLink>& link, Mova
     link->addTarget(target);
     if (interpolateOver) link->setInterpolation(*interpolateOver);
     return link.get();
+}
+
+void Model::destroyContents() {
+    // No link may move an object while the objects go.
+    links_.destroyAllModelLinks();
+    for (unsigned int i = components_.numComponents(); i > 0; --i) {
+        if (ModelComponent* component = components_.getComponentByIndex(i - 1)) component->destroyWorldObjects();
+    }
+    components_.clear();
 }
 
 bool Model::subscribeLinkToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller) {

@@ -93,6 +93,11 @@ public:
     // nor shares the link.
     bool subscribeLinkToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller);
 
+    // Ends and releases every link, has every component (last added first) take the objects made
+    // for it out of their worlds (ModelComponent::destroyWorldObjects()), then destroys the
+    // components. The model is left empty, with its name and id, to be used or dropped as any other.
+    void destroyContents();
+
 private:
     // Listens for the component losing its objects, unless it is null or held already.
     void watchComponent(ModelComponent* component);

@@ -20,5 +20,7 @@ bool ModelComponent::announceObjectsLost() {
     return true;
 }
 
+void ModelComponent::destroyWorldObjects() {}
+
 }  // namespace model
 }  // namespace ovra

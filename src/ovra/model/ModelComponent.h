@@ -34,6 +34,9 @@ struct OVRA_MODEL_EXPORT ModelComponent {
 
     // The movable objects the component records, each once; none unless the type says so.
     virtual std::vector<const Movable*> getMovables() const;
+    // Takes out of their worlds the objects made for this component (Model::destroyContents()
+    // calls it just before it destroys the component). The default has nothing to take out.
+    virtual void destroyWorldObjects();
     // Connects a slot called just before the component forgets objects whose world is going away.
     Connection subscribeToObjectsLostSignal(const ObjectsLostSignal::slot_type& slot);
 

@@ -10,7 +10,9 @@ namespace model {
 
 ModelComponentContainer::ModelComponentContainer() = default;
 
-ModelComponentContainer::~ModelComponentContainer() {
+ModelComponentContainer::~ModelComponentContainer() { clear(); }
+
+void ModelComponentContainer::clear() {
     tags_.clear();
     while (!components_.empty()) {
         // Taken out first, so a component's destructor never sees a half-changed container.

@@ -33,6 +33,8 @@ public:
     ModelComponent* getComponentByIndex(unsigned int index) const;
     unsigned int numComponents() const;
     bool empty() const;
+    // Destroys every component, last added first, and forgets every tag.
+    void clear();
     // Removes and destroys the component and its tags; returns the argument (null for null).
     ModelComponent* removeComponent(ModelComponent* component);
     // True when the component is held here (null never is).

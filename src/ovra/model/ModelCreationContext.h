@@ -2,6 +2,7 @@
 // Everything a model manager hands its component creators: worlds, controller, parsers,
 // named parameters and the two component-initialisation signals. Owns none of the pointers.
 #include <ovra/base/AssocVector.h>
+#include <ovra/base/Pose.h>
 #include <ovra/base/Signals.h>
 #include <ovra/model/ovra_model_export.h>
 
@@ -43,6 +44,11 @@ struct OVRA_MODEL_EXPORT ModelCreationContext {
     ModelCreationContext& operator=(const ModelCreationContext&) = delete;
 
     Model* model = nullptr;  // the model being created; null otherwise
+    // Where the model being created is placed in world space; the identity otherwise.
+    Pose pose;
+    // The folder of the file that names the components' files (the template's dotModel file),
+    // where relative file names are looked up first; empty when none.
+    std::string sourceFolder;
     graphics::IWorld* graphicalWorld = nullptr;
     physics::IWorld* physicalWorld = nullptr;
     CentralControllerBase* centralController = nullptr;

@@ -4,7 +4,9 @@
 #include <ovra/model/ModelManager.h>
 #include <ovra/model/ModelTemplate.h>
 
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace ovra {
@@ -63,17 +65,51 @@ ModelComponent::Desc parseComponentEntry(const std::string& entry) {
     return desc;
 }
 
-// Points the context at the model being made and, however createModel is left (an exception of a
-// creator or slot included), back at what it pointed to before: null, or the outer model when a slot
-// creates a model while another is being made.
+// Points the context at the model being made, its pose and its file folder and, however
+// createModel is left (an exception of a creator or slot included), back at what they were before:
+// nothing, or the outer model when a slot creates a model while another is being made.
 struct ModelInCreation {
     ModelCreationContext& context;
     Model* const previous;
-    ModelInCreation(ModelCreationContext& c, Model* model) : context(c), previous(c.model) {
+    const Pose previousPose;
+    std::string previousFolder;
+    ModelInCreation(ModelCreationContext& c, Model* model, const Pose& pose, const std::string& folder)
+        : context(c), previous(c.model), previousPose(c.pose), previousFolder(c.sourceFolder) {
         context.model = model;
+        context.pose = pose;
+        context.sourceFolder = folder;
     }
-    ~ModelInCreation() { context.model = previous; }
+    ~ModelInCreation() {
+        context.model = previous;
+        context.pose = previousPose;
+        context.sourceFolder.swap(previousFolder);
+    }
 };
+
+// The template's descriptions with the overrides put over the parameters of the components named.
+std::deque<ModelComponent::Desc> withOverrides(const std::deque<ModelComponent::Desc>& components,
+                                               const ModelManager::ParamOverrides& overrides,
+                                               const std::string& templateName) {
+    std::deque<ModelComponent::Desc> result = components;
+    for (const auto& entry : overrides) {
+        bool found = false;
+        for (ModelComponent::Desc& desc : result) {
+            const auto name = desc.params.find("name");
+            if (name == desc.params.end() || name->second != entry.first) continue;
+            found = true;
+            for (const auto& param : entry.second) desc.params[param.first] = param.second;
+            const auto renamed = desc.params.find("name");
+            desc.name = renamed->second;
+        }
+        logging::logger& log = logging::logger::instance();
+        if (!found && log.accepts(4)) {
+            log.log(4, "model",
+                    "ModelManager::createModelFromTemplate(): template '" + templateName + "' has no component '" +
+                        entry.first + "'; its overrides are ignored");
+        }
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -118,11 +154,18 @@ Connection ModelManager::subscribeToPostInitializeComponentSignal(const Initiali
 
 SharedPtr<Model> ModelManager::createModel(const std::string& name,
                                            const std::deque<ModelComponent::Desc>& components) {
-    return createModelAt(name, components, nullptr);
+    return createPlacedModel(name, components, Pose(), std::string(), nullptr);
 }
 
-SharedPtr<Model> ModelManager::createModelAt(const std::string& name, const std::deque<ModelComponent::Desc>& components,
-                                             const std::deque<ModelTemplate::Location>* locations) {
+SharedPtr<Model> ModelManager::createModel(const std::string& name, const std::deque<ModelComponent::Desc>& components,
+                                           const Pose& pose) {
+    return createPlacedModel(name, components, pose, std::string(), nullptr);
+}
+
+SharedPtr<Model> ModelManager::createPlacedModel(const std::string& name,
+                                                 const std::deque<ModelComponent::Desc>& components, const Pose& pose,
+                                                 const std::string& sourceFolder,
+                                                 const std::deque<ModelTemplate::Location>* locations) {
     static const ModelTemplate::Location kNowhere;
     logProgress("Creating model with name: ", name);
     if (models_.find(name) != models_.end()) return SharedPtr<Model>();
@@ -131,7 +174,7 @@ SharedPtr<Model> ModelManager::createModelAt(const std::string& name, const std:
     model->setName(name);
     models_.emplace(name, model);
     {
-        ModelInCreation inCreation(creationContext_, model.get());
+        ModelInCreation inCreation(creationContext_, model.get(), pose, sourceFolder);
         modelCreatedSignal_(*model, creationContext_);
         for (std::size_t index = 0; index < components.size(); ++index) {
             const ModelComponent::Desc& desc = components[index];
@@ -161,8 +204,27 @@ std::deque<ModelComponent::Desc> ModelManager::parseComponentList(const std::str
 }
 
 SharedPtr<Model> ModelManager::createModel(const std::string& name, const std::string& components) {
+    return createModel(name, components, Pose());
+}
+
+SharedPtr<Model> ModelManager::createModel(const std::string& name, const std::string& components, const Pose& pose) {
     if (models_.find(name) != models_.end()) return SharedPtr<Model>();
-    return createModel(name, parseComponentList(components));
+    return createModel(name, parseComponentList(components), pose);
+}
+
+bool ModelManager::destroyModel(const std::string& name) {
+    const auto found = models_.find(name);
+    if (found == models_.end()) return false;
+    // Out of the table first: a slot run while the contents go may make a model of that name again.
+    const SharedPtr<Model> model = std::move(found->second);
+    models_.erase(found);
+    model->destroyContents();
+    return true;
+}
+
+SharedPtr<Model> ModelManager::getModel(const std::string& name) const {
+    const auto found = models_.find(name);
+    return found == models_.end() ? SharedPtr<Model>() : found->second;
 }
 
 void ModelManager::clear() { models_.clear(); }
@@ -198,31 +260,56 @@ bool ModelManager::loadTemplatesFromDotModel(const std::string& fileName) {
 
     if (!parser.load(serializer.getDocumentNode())) return false;
 
-    for (auto& entry : listener.collected) templates_[entry.first] = SharedPtr<ModelTemplate>(std::move(entry.second));
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(serializer.getResolvedPath(), error);
+    const std::string folder = error ? std::string() : file.parent_path().string();
+    for (auto& entry : listener.collected) {
+        entry.second->sourceFolder = folder;
+        templates_[entry.first] = SharedPtr<ModelTemplate>(std::move(entry.second));
+    }
     listener.collected.clear();
     return true;
 }
 
 SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const std::string& templateName) {
+    return createModelFromTemplate(modelName, templateName, Pose());
+}
+
+SharedPtr<ModelTemplate> ModelManager::findTemplateFor(const std::string& modelName,
+                                                      const std::string& templateName) const {
     const auto found = templates_.find(templateName);
-    if (found == templates_.end()) {
-        // No log line: the caller learns it from the empty result; a collector is told why.
-        if (logging::logger::instance().collects(logging::kError)) {
-            logging::Diagnostic diagnostic;
-            diagnostic.domain = "model";
-            diagnostic.reporter = "ModelManager::createModelFromTemplate";
-            diagnostic.message = "no template is called '" + templateName + "'; model '" + modelName + "' is not made";
-            logging::logger::instance().note(std::move(diagnostic));
-        }
-        return SharedPtr<Model>();
+    if (found != templates_.end()) return found->second;
+    // No log line: the caller learns it from the empty result; a collector is told why.
+    if (logging::logger::instance().collects(logging::kError)) {
+        logging::Diagnostic diagnostic;
+        diagnostic.domain = "model";
+        diagnostic.reporter = "ModelManager::createModelFromTemplate";
+        diagnostic.message = "no template is called '" + templateName + "'; model '" + modelName + "' is not made";
+        logging::logger::instance().note(std::move(diagnostic));
     }
+    return SharedPtr<ModelTemplate>();
+}
+
+SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const std::string& templateName,
+                                                       const Pose& pose) {
     // Held while the model is made: a slot may load templates again and replace this one.
-    const SharedPtr<ModelTemplate> modelTemplate = found->second;
-    return createModelAt(modelName, modelTemplate->components, &modelTemplate->locations);
+    const SharedPtr<ModelTemplate> modelTemplate = findTemplateFor(modelName, templateName);
+    if (!modelTemplate) return SharedPtr<Model>();
+    return createPlacedModel(modelName, modelTemplate->components, pose, modelTemplate->sourceFolder,
+                             &modelTemplate->locations);
+}
+
+SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const std::string& templateName,
+                                                       const Pose& pose, const ParamOverrides& overrides) {
+    const SharedPtr<ModelTemplate> modelTemplate = findTemplateFor(modelName, templateName);
+    if (!modelTemplate) return SharedPtr<Model>();
+    return createPlacedModel(modelName, withOverrides(modelTemplate->components, overrides, templateName), pose,
+                             modelTemplate->sourceFolder, &modelTemplate->locations);
 }
 
 SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const ModelTemplate& modelTemplate) {
-    return createModelAt(modelName, modelTemplate.components, &modelTemplate.locations);
+    return createPlacedModel(modelName, modelTemplate.components, Pose(), modelTemplate.sourceFolder,
+                             &modelTemplate.locations);
 }
 
 const ModelTemplate* ModelManager::getTemplate(const std::string& templateName) const {

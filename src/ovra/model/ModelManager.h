@@ -2,6 +2,7 @@
 // The entry point for making models: holds the creation context, the models made (by name)
 // and the loaded templates. Shares ownership of every model with the callers until clear().
 #include <ovra/base/AssocVector.h>
+#include <ovra/base/Pose.h>
 #include <ovra/base/SharedPtr.h>
 #include <ovra/base/Signals.h>
 #include <ovra/model/ComponentCreatorManager.h>
@@ -25,6 +26,8 @@ public:
     using ModelSignal = Signal<void(Model&, const ModelCreationContext&)>;
     using ComponentSignal = Signal<void(Model&, const ComponentCreationContext&, const std::string& type)>;
     using InitializeComponentSignal = ModelCreationContext::InitializeComponentSignal;
+    // Component name -> parameters that replace or add to that component's own, for one instance.
+    using ParamOverrides = AssocVector<std::string, AssocVector<std::string, std::string>>;
 
     ModelManager();
     ~ModelManager();
@@ -48,8 +51,15 @@ public:
 
     // Makes a model of the described components; empty when `name` is taken.
     SharedPtr<Model> createModel(const std::string& name, const std::deque<ModelComponent::Desc>& components);
+    // The same, placed at `pose` in world space while it is made: the creators apply the pose to
+    // what hangs from the top of the model (scene nodes, actors, static geoms, joint anchors and
+    // axes) before joints are made.
+    SharedPtr<Model> createModel(const std::string& name, const std::deque<ModelComponent::Desc>& components,
+                                 const Pose& pose);
     // The same with "type:key=value;key=value|type:..." packed in one string.
     SharedPtr<Model> createModel(const std::string& name, const std::string& components);
+    // The same, placed at `pose`.
+    SharedPtr<Model> createModel(const std::string& name, const std::string& components, const Pose& pose);
     // Unpacks the packed component-list string into descriptions.
     static std::deque<ModelComponent::Desc> parseComponentList(const std::string& components);
 
@@ -61,20 +71,44 @@ public:
     // overload does: what creating a component reports without a place of its own is placed at the
     // description's location. Refused like createModel.
     SharedPtr<Model> createModelFromTemplate(const std::string& modelName, const ModelTemplate& modelTemplate);
+    // The same, placed at `pose` in world space while it is made (see createModel).
+    SharedPtr<Model> createModelFromTemplate(const std::string& modelName, const std::string& templateName,
+                                             const Pose& pose);
+    // The same, with `overrides` put over the template's parameters of the components they name,
+    // for this instance only. An override naming no component of the template is ignored with a
+    // level-4 line.
+    SharedPtr<Model> createModelFromTemplate(const std::string& modelName, const std::string& templateName,
+                                             const Pose& pose, const ParamOverrides& overrides);
     // The loaded template of that name, or null.
     const ModelTemplate* getTemplate(const std::string& templateName) const;
     // The names of the loaded templates, ascending.
     std::deque<std::string> getTemplateNames() const;
 
-    // Drops the manager's share of every model; their names become free again.
+    // Takes the model out of the manager and out of the worlds: its links end, and every object its
+    // components' files made (scene nodes, entities, cameras, lights, actors, static actors,
+    // joints, materials) is destroyed through its world. Handles still held see an empty model;
+    // the name is free again. False when no model has that name.
+    bool destroyModel(const std::string& name);
+    // The model made under `name`, or an empty pointer.
+    SharedPtr<Model> getModel(const std::string& name) const;
+    // The number of models the manager holds.
+    std::size_t numModels() const { return models_.size(); }
+
+    // Drops the manager's share of every model; their names become free again. A model nobody else
+    // holds goes as a dropped model does: its actors go, the rest of what it made stays in the
+    // worlds (destroyModel() takes all of it out).
     void clear();
 
     const ModelCreationContext& getCreationContext() const { return creationContext_; }
 
 private:
-    // createModel with the place of each description (or null), for templates.
-    SharedPtr<Model> createModelAt(const std::string& name, const std::deque<ModelComponent::Desc>& components,
-                                   const std::deque<ModelTemplate::Location>* locations);
+    // Makes the model of the descriptions at `pose`, their relative file names looked up first in
+    // `sourceFolder`, with the place of each description (or null), for templates.
+    SharedPtr<Model> createPlacedModel(const std::string& name, const std::deque<ModelComponent::Desc>& components,
+                                       const Pose& pose, const std::string& sourceFolder,
+                                       const std::deque<ModelTemplate::Location>* locations);
+    // The template called `templateName`, or null (a collector is told why).
+    SharedPtr<ModelTemplate> findTemplateFor(const std::string& modelName, const std::string& templateName) const;
 
     ComponentCreatorManager componentCreatorManager_;
     ModelCreationContext creationContext_;

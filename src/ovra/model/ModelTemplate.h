@@ -20,6 +20,9 @@ struct ModelTemplate {
     // The place of each description, in the same order; what creating a component reports without
     // a place of its own is placed there. May be shorter than `components` (no place known).
     std::deque<Location> locations;
+    // The absolute folder of the dotModel file, where the components' relative file names are
+    // looked up first; empty for a template of no file.
+    std::string sourceFolder;
 };
 
 }  // namespace model

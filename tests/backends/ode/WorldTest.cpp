@@ -897,6 +897,26 @@ TEST(OdeWorld, MaterialsAreKeptByNameAndChecked) {
                              "using 1"));
 }
 
+TEST(OdeWorld, DestroyedMaterialLeavesItsShapesOnTheDefault) {
+    ode::World world;
+    IActor* plane = makeStaticPlane(world);
+    IMaterial* ice = world.createMaterial(IMaterial::Desc(), "ice");
+    IMaterial* kept = world.createMaterial(IMaterial::Desc(), "kept");
+    IShape* floor = plane->getShapes().front();
+    floor->setMaterial(ice);
+    world.destroyMaterial(ice);
+    EXPECT_EQ(floor->getMaterial(), nullptr);
+    EXPECT_EQ(world.getMaterials(), std::vector<IMaterial*>{kept});
+    EXPECT_EQ(world.findMaterial("ice"), nullptr);
+    world.destroyMaterial(ice);  // gone already: ignored
+    world.destroyMaterial(nullptr);
+    ode::World other;
+    world.destroyMaterial(other.createMaterial(IMaterial::Desc(), "foreign"));
+    EXPECT_EQ(world.getMaterials().size(), 1u);
+    EXPECT_EQ(other.getMaterials().size(), 1u);
+    stepFor(world, 0.1f);
+}
+
 TEST(OdeWorld, MaterialsChangedLaterAreCheckedToo) {
     // As createMaterial() does: a negative friction would give contacts a friction that is not a
     // number (the root of the product of both shapes' frictions).

@@ -47,6 +47,87 @@ TEST(World, FindsObjectsByNameFirstMadeFirst) {
     EXPECT_EQ(light, world.findLight("cam"));
 }
 
+TEST(World, DestroyedNodeLeavesItsChildrenAndObjectsBehindUnattached) {
+    World world;
+    ISceneNode* parent = world.createSceneNode("parent");
+    ISceneNode* node = world.createSceneNode("node");
+    ISceneNode* child = world.createSceneNode("child");
+    IEntity* entity = world.createEntity("a.mesh");
+    ICamera* camera = world.createCamera();
+    ILight* light = world.createLight();
+    parent->addChildNode(node);
+    node->addChildNode(child);
+    node->attachEntity(entity);
+    node->attachCamera(camera);
+    node->attachLight(light);
+    node->setPosition(Vector3(5, 0, 0));
+    child->setPosition(Vector3(0, 1, 0));
+    EXPECT_EQ(child->getDerivedPosition(), Vector3(5, 1, 0));
+    EXPECT_EQ(world.findSceneNode("node"), node);
+
+    world.destroySceneNode(node);
+    EXPECT_EQ(parent->numChildren(), 0u);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(child->getDerivedPosition(), Vector3(0, 1, 0));
+    EXPECT_EQ(entity->getParentSceneNode(), nullptr);
+    EXPECT_EQ(camera->getParentSceneNode(), nullptr);
+    EXPECT_EQ(light->getParentSceneNode(), nullptr);
+    EXPECT_EQ(world.findSceneNode("node"), nullptr);
+    EXPECT_EQ(world.numSceneNodes(), 2u);
+    EXPECT_EQ(world.sceneNodeAt(1), child);
+    EXPECT_EQ(world.toString(), "node \"parent\" position (0, 0, 0) world (0, 0, 0)\n"
+                                "node \"child\" position (0, 1, 0) world (0, 1, 0)\n"
+                                "entity \"a.mesh\"\n"
+                                "camera \"\" perspective fov 45 deg near 0.1 far 10000 direction (0, 0, -1)\n"
+                                "light \"\" point diffuse (1, 1, 1)\n");
+}
+
+TEST(World, DestroyedObjectsLeaveTheirNodeAndTheirRoomIsUsedAgain) {
+    World world;
+    ISceneNode* node = world.createSceneNode("node");
+    IEntity* entity = world.createEntity("a.mesh");
+    ICamera* camera = world.createCamera();
+    ILight* light = world.createLight();
+    node->attachEntity(entity);
+    node->attachCamera(camera);
+    node->attachLight(light);
+    camera->setName("cam");
+    light->setName("lamp");
+    EXPECT_EQ(world.findCamera("cam"), camera);
+
+    world.destroyEntity(entity);
+    world.destroyCamera(camera);
+    world.destroyLight(light);
+    EXPECT_EQ(node->numAttachedEntities(), 0u);
+    EXPECT_EQ(node->numAttachedCameras(), 0u);
+    EXPECT_EQ(node->numAttachedLights(), 0u);
+    EXPECT_EQ(world.numEntities() + world.numCameras() + world.numLights(), 0u);
+    EXPECT_EQ(world.findCamera("cam"), nullptr);
+    EXPECT_EQ(world.findLight("lamp"), nullptr);
+
+    // The next camera takes the freed room, is alive and found like any other.
+    ICamera* next = world.createCamera();
+    next->setName("cam");
+    EXPECT_EQ(world.findCamera("cam"), next);
+    EXPECT_EQ(world.numCameras(), 1u);
+    EXPECT_EQ(world.cameraAt(0), next);
+}
+
+TEST(World, DestroyIgnoresNullAndObjectsOfAnotherWorld) {
+    World world;
+    World other;
+    ISceneNode* foreign = other.createSceneNode("foreign");
+    world.createSceneNode("mine");
+    world.destroySceneNode(nullptr);
+    world.destroySceneNode(foreign);
+    world.destroyEntity(other.createEntity("a.mesh"));
+    world.destroyCamera(other.createCamera());
+    world.destroyLight(other.createLight());
+    EXPECT_EQ(world.numSceneNodes(), 1u);
+    EXPECT_EQ(other.numSceneNodes(), 1u);
+    EXPECT_EQ(other.numEntities() + other.numCameras() + other.numLights(), 3u);
+}
+
 TEST(World, TopLevelNodesInOrderOfMaking) {
     World world;
     ISceneNode* a = world.createSceneNode("a");

@@ -49,26 +49,37 @@ protected:
     std::vector<std::string> previousDirectories_;
 };
 
-TEST_F(ResourceLocatorTest, RelativeNameIsTriedAsGivenThenInEachDirectoryInOrder) {
+TEST_F(ResourceLocatorTest, RelativeNameIsTriedInTheNamingFolderThenEachDirectoryThenTheWorkingDirectory) {
+    fs::create_directories(root_ / "models");
     for (const char* file : {"work/everywhere.xml", "first/everywhere.xml", "second/everywhere.xml", "first/both.xml",
-                             "second/both.xml", "second/last.xml", "first/sub/nested.xml"})
+                             "second/both.xml", "second/last.xml", "first/sub/nested.xml", "work/here.xml",
+                             "models/everywhere.xml", "models/beside.xml"})
         write(file);
     const struct {
         const char* name;
         std::string fileName;
+        std::string namingFolder;
         std::string expected;
     } cases[] = {
-        {"as given first", "everywhere.xml", "everywhere.xml"},
-        {"first directory before second", "both.xml", at("first/both.xml")},
-        {"only in the second", "last.xml", at("second/last.xml")},
-        {"with a folder", "sub/nested.xml", at("first/sub/nested.xml")},
-        {"nowhere", "nowhere.xml", ""},
-        {"absolute is taken as it is", at("second/absent.xml"), at("second/absent.xml")},
-        {"empty name", "", ""},
+        {"resource directories before the working directory", "everywhere.xml", "", at("first/everywhere.xml")},
+        {"first directory before second", "both.xml", "", at("first/both.xml")},
+        {"only in the second", "last.xml", "", at("second/last.xml")},
+        {"with a folder", "sub/nested.xml", "", at("first/sub/nested.xml")},
+        {"only in the working directory", "here.xml", "", "here.xml"},
+        {"nowhere", "nowhere.xml", "", ""},
+        {"absolute is taken as it is", at("second/absent.xml"), "", at("second/absent.xml")},
+        {"empty name", "", "", ""},
+        {"naming folder before everything", "everywhere.xml", at("models"), at("models/everywhere.xml")},
+        {"only beside the naming file", "beside.xml", at("models"), at("models/beside.xml")},
+        {"naming folder without it", "both.xml", at("models"), at("first/both.xml")},
+        {"naming folder, then the working directory", "here.xml", at("models"), "here.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ResourceLocator::resolve(c.fileName), c.expected);
+        EXPECT_EQ(ResourceLocator::resolve(c.fileName, c.namingFolder), c.expected);
+        if (c.namingFolder.empty()) {
+            EXPECT_EQ(ResourceLocator::resolve(c.fileName), c.expected);
+        }
     }
 }
 

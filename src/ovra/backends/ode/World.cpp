@@ -205,6 +205,16 @@ void World::destroyActor(IActor* actor) {
     impl_->actors.erase(actor);
 }
 
+void World::destroyMaterial(IMaterial* material) {
+    if (impl_->materials.find(material) == nullptr) return;
+    for (const auto& actor : impl_->actors) {
+        for (IShape* shape : actor->getShapes()) {
+            if (shape->getMaterial() == material) shape->setMaterial(nullptr);
+        }
+    }
+    impl_->materials.erase(material);
+}
+
 Connection World::subscribeToStepSignal(const StepSignal::slot_type& slot) { return stepSignal_.connect(slot); }
 
 Connection World::subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) {

@@ -52,6 +52,9 @@ public:
     // Destroys an actor of this world with its body and shapes; the joints on it forget it (and
     // constrain nothing more when it had a body). Null or a foreign actor is ignored.
     void destroyActor(IActor* actor) override;
+    // Destroys a material of this world; its shapes fall back to the default material. Null, a
+    // foreign or an already destroyed material is ignored.
+    void destroyMaterial(IMaterial* material) override;
     // Connects a slot called with `dt` at the start of every step; the world ends it when it goes.
     Connection subscribeToStepSignal(const StepSignal::slot_type& slot) override;
     // Connects a slot called once at the start of the destructor, while every object still exists.

@@ -146,6 +146,22 @@ void SceneNode::addChildNode(ISceneNode* child) {
 
 void SceneNode::removeChild(SceneNode* child) { eraseFrom(children_, child); }
 
+void SceneNode::detachAll() {
+    if (parent_ != nullptr) parent_->removeChild(this);
+    parent_ = nullptr;
+    for (SceneNode* child : children_) {
+        child->parent_ = nullptr;
+        child->invalidate();
+    }
+    children_.clear();
+    for (Entity* entity : entities_) entity->setParentNode(nullptr);
+    for (Camera* camera : cameras_) camera->setParentNode(nullptr);
+    for (Light* light : lights_) light->setParentNode(nullptr);
+    entities_.clear();
+    cameras_.clear();
+    lights_.clear();
+}
+
 void SceneNode::attachEntity(IEntity* entity) {
     auto* object = asOurs<Entity>(entity);
     if (object == nullptr || &object->getWorld() != &world_) {

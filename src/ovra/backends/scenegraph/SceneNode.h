@@ -62,6 +62,10 @@ public:
     // Maps a point given in this node's frame into world space.
     Vector3 convertLocalToWorldPosition(const Vector3& local) const;
 
+    // Cuts every tie before the world destroys the node: leaves its parent, leaves its children
+    // without a parent (they keep their pose relative to it as their own) and detaches its objects.
+    void detachAll();
+
     // Bookkeeping of the attached objects; called by the objects when they move between nodes.
     void detachEntity(Entity* entity);
     void detachCamera(Camera* camera);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace ovra {
 namespace graphics {
@@ -70,13 +71,55 @@ void printLightLine(std::ostream& out, const ILight& light) {
     out << '\n';
 }
 
-template <class Objects>
-auto* objectAt(const Objects& objects, std::size_t index) {
-    using T = typename Objects::value_type;
-    return index < objects.size() ? const_cast<T*>(&objects[index]) : static_cast<T*>(nullptr);
+template <class T>
+T* objectAt(const std::vector<T*>& objects, std::size_t index) {
+    return index < objects.size() ? objects[index] : nullptr;
+}
+
+// The alive object of the list that `object` is, or null; compared by address only, so an object of
+// another world or implementation is never touched. Newest first: what goes is mostly what came last.
+template <class Concrete, class Interface>
+Concrete* aliveIn(const std::vector<Concrete*>& alive, Interface* object) {
+    if (object == nullptr) return nullptr;
+    for (auto it = alive.rbegin(); it != alive.rend(); ++it) {
+        if (static_cast<Interface*>(*it) == object) return *it;
+    }
+    return nullptr;
 }
 
 }  // namespace
+
+template <class T>
+template <class... Args>
+T* World::Pool<T>::make(Args&&... args) {
+    Slot<T>* slot = nullptr;
+    if (free.empty()) {
+        slots.emplace_back();
+        slot = &slots.back();
+    } else {
+        slot = free.back();
+        free.pop_back();
+    }
+    T* object = new (&slot->object) T(std::forward<Args>(args)...);
+    alive.push_back(object);
+    return object;
+}
+
+template <class T>
+bool World::Pool<T>::destroy(const T* object) {
+    const auto at = std::find(alive.rbegin(), alive.rend(), object);
+    if (at == alive.rend()) return false;
+    T* found = *at;
+    alive.erase(std::next(at).base());
+    found->~T();
+    free.push_back(reinterpret_cast<Slot<T>*>(found));
+    return true;
+}
+
+template <class T>
+World::Pool<T>::~Pool() {
+    for (T* object : alive) object->~T();
+}
 
 World::World() = default;
 
@@ -91,26 +134,47 @@ Connection World::subscribeToDestroyedSignal(const DestroyedSignal::slot_type& s
     return destroyedSignal_.connect(slot);
 }
 
-ILight* World::createLight() {
-    lights_.emplace_back(*this, nextSerial_++);
-    return &lights_.back();
-}
+ILight* World::createLight() { return lights_.make(*this, nextSerial_++); }
 
-ICamera* World::createCamera() {
-    cameras_.emplace_back(*this, nextSerial_++);
-    return &cameras_.back();
-}
+ICamera* World::createCamera() { return cameras_.make(*this, nextSerial_++); }
 
 ISceneNode* World::createSceneNode(const std::string& name) {
-    nodes_.emplace_back(*this, nextSerial_++);
-    SceneNode* node = &nodes_.back();
+    SceneNode* node = nodes_.make(*this, nextSerial_++);
     node->setName(name);
     return node;
 }
 
-IEntity* World::createEntity(const std::string& meshName) {
-    entities_.emplace_back(*this, meshName, nextSerial_++);
-    return &entities_.back();
+IEntity* World::createEntity(const std::string& meshName) { return entities_.make(*this, meshName, nextSerial_++); }
+
+void World::destroySceneNode(ISceneNode* node) {
+    SceneNode* ours = aliveIn(nodes_.alive, node);
+    if (ours == nullptr) return;
+    ours->detachAll();
+    unindexName(nodesByName_, ours, ours->getName());
+    nodes_.destroy(ours);
+}
+
+void World::destroyEntity(IEntity* entity) {
+    Entity* ours = aliveIn(entities_.alive, entity);
+    if (ours == nullptr) return;
+    if (ours->getParentNode() != nullptr) ours->getParentNode()->detachEntity(ours);
+    entities_.destroy(ours);
+}
+
+void World::destroyCamera(ICamera* camera) {
+    Camera* ours = aliveIn(cameras_.alive, camera);
+    if (ours == nullptr) return;
+    if (ours->getParentNode() != nullptr) ours->getParentNode()->detachCamera(ours);
+    unindexName(camerasByName_, ours, ours->getName());
+    cameras_.destroy(ours);
+}
+
+void World::destroyLight(ILight* light) {
+    Light* ours = aliveIn(lights_.alive, light);
+    if (ours == nullptr) return;
+    if (ours->getParentNode() != nullptr) ours->getParentNode()->detachLight(ours);
+    unindexName(lightsByName_, ours, ours->getName());
+    lights_.destroy(ours);
 }
 
 template <class T>
@@ -134,12 +198,12 @@ void World::unindexName(LazyIndex<T>& index, T* object, const std::string& name)
 }
 
 template <class T>
-T* World::lookUp(LazyIndex<T>& index, const Store<T>& objects, const std::string& name) {
+T* World::lookUp(LazyIndex<T>& index, const Pool<T>& objects, const std::string& name) {
     if (!index.built) {
         index.built = true;
         // In the order of making, so each name's list starts with its first-made object.
-        for (const T& object : objects) {
-            if (!object.getName().empty()) index.byName[object.getName()].push_back(const_cast<T*>(&object));
+        for (T* object : objects.alive) {
+            if (!object->getName().empty()) index.byName[object->getName()].push_back(object);
         }
     }
     const auto found = index.byName.find(name);
@@ -165,15 +229,15 @@ ISceneNode* World::findSceneNode(const std::string& name) const { return lookUp(
 ICamera* World::findCamera(const std::string& name) const { return lookUp(camerasByName_, cameras_, name); }
 ILight* World::findLight(const std::string& name) const { return lookUp(lightsByName_, lights_, name); }
 
-SceneNode* World::sceneNodeAt(std::size_t index) const { return objectAt(nodes_, index); }
-Entity* World::entityAt(std::size_t index) const { return objectAt(entities_, index); }
-Camera* World::cameraAt(std::size_t index) const { return objectAt(cameras_, index); }
-Light* World::lightAt(std::size_t index) const { return objectAt(lights_, index); }
+SceneNode* World::sceneNodeAt(std::size_t index) const { return objectAt(nodes_.alive, index); }
+Entity* World::entityAt(std::size_t index) const { return objectAt(entities_.alive, index); }
+Camera* World::cameraAt(std::size_t index) const { return objectAt(cameras_.alive, index); }
+Light* World::lightAt(std::size_t index) const { return objectAt(lights_.alive, index); }
 
 std::vector<SceneNode*> World::getTopLevelSceneNodes() const {
     std::vector<SceneNode*> result;
-    for (const SceneNode& node : nodes_) {
-        if (node.getParentNode() == nullptr) result.push_back(const_cast<SceneNode*>(&node));
+    for (SceneNode* node : nodes_.alive) {
+        if (node->getParentNode() == nullptr) result.push_back(node);
     }
     return result;
 }
@@ -209,14 +273,14 @@ void World::print(std::ostream& out) const {
             pending.push_back({static_cast<const SceneNode*>(node.getChild(i - 1)), item.depth + 1});
         }
     }
-    for (const Entity& entity : entities_) {
-        if (entity.getParentNode() == nullptr) printEntityLine(out, entity);
+    for (const Entity* entity : entities_.alive) {
+        if (entity->getParentNode() == nullptr) printEntityLine(out, *entity);
     }
-    for (const Camera& camera : cameras_) {
-        if (camera.getParentNode() == nullptr) printCameraLine(out, camera);
+    for (const Camera* camera : cameras_.alive) {
+        if (camera->getParentNode() == nullptr) printCameraLine(out, *camera);
     }
-    for (const Light& light : lights_) {
-        if (light.getParentNode() == nullptr) printLightLine(out, light);
+    for (const Light* light : lights_.alive) {
+        if (light->getParentNode() == nullptr) printLightLine(out, *light);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory graphics world: scene nodes with parent/child transforms, entities, cameras and
-// lights. It owns everything it makes and frees it all when destroyed; the pointers it hands out
-// stay valid until then. Objects are found by name (names may repeat: the first made wins) and the
+// lights. It owns everything it makes until the object is destroyed through it, and frees what is
+// left when the world goes; the pointers it hands out stay valid until then. Objects are found by name (names may repeat: the first made wins) and the
 // whole scene prints as an indented tree.
 #include <ovra/backends/scenegraph/Camera.h>
 #include <ovra/backends/scenegraph/Entity.h>
@@ -36,6 +36,12 @@ public:
     ISceneNode* createSceneNode(const std::string& name) override;
     IEntity* createEntity(const std::string& meshName) override;
 
+    // The memory of a destroyed object is used again by the next object of its kind.
+    void destroySceneNode(ISceneNode* node) override;
+    void destroyEntity(IEntity* entity) override;
+    void destroyCamera(ICamera* camera) override;
+    void destroyLight(ILight* light) override;
+
     ISceneNode* findSceneNode(const std::string& name) const override;
     ICamera* findCamera(const std::string& name) const override;
     ILight* findLight(const std::string& name) const override;
@@ -51,14 +57,14 @@ public:
     // Connects a slot called once at the start of the destructor, while every object still exists.
     Connection subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) override;
 
-    // Everything made so far, in the order it was made; null past the end.
-    std::size_t numSceneNodes() const { return nodes_.size(); }
+    // Everything alive, in the order it was made; null past the end.
+    std::size_t numSceneNodes() const { return nodes_.alive.size(); }
     SceneNode* sceneNodeAt(std::size_t index) const;
-    std::size_t numEntities() const { return entities_.size(); }
+    std::size_t numEntities() const { return entities_.alive.size(); }
     Entity* entityAt(std::size_t index) const;
-    std::size_t numCameras() const { return cameras_.size(); }
+    std::size_t numCameras() const { return cameras_.alive.size(); }
     Camera* cameraAt(std::size_t index) const;
-    std::size_t numLights() const { return lights_.size(); }
+    std::size_t numLights() const { return lights_.alive.size(); }
     Light* lightAt(std::size_t index) const;
     // The nodes without a parent, in the order they were made.
     std::vector<SceneNode*> getTopLevelSceneNodes() const;
@@ -80,10 +86,31 @@ public:
     void renamed(Light* light, const std::string& previous);
 
 private:
-    // Objects never move once made, and come in blocks of 64 rather than one allocation each
-    // (std::deque would give a scene node a block of its own: it is larger than 256 bytes).
+    // Room for one object; the object is the union's member, so slot and object share an address.
     template <class T>
-    using Store = boost::container::deque<T, void, boost::container::deque_options<boost::container::block_size<64>>::type>;
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        T object;
+    };
+
+    // The objects of one kind. They never move once made, and come in blocks of 64 slots rather
+    // than one allocation each (std::deque would give a scene node a block of its own: it is larger
+    // than 256 bytes). A destroyed object's slot goes to `free` for the next one.
+    template <class T>
+    struct Pool {
+        boost::container::deque<Slot<T>, void,
+                                boost::container::deque_options<boost::container::block_size<64>>::type>
+            slots;
+        std::vector<Slot<T>*> free;
+        std::vector<T*> alive;  // in the order of making (ascending serial)
+
+        template <class... Args>
+        T* make(Args&&... args);
+        // True when `object` is alive here; then it is destroyed and its slot freed.
+        bool destroy(const T* object);
+        ~Pool();
+    };
 
     template <class T>
     using NameIndex = std::unordered_map<std::string, std::vector<T*>>;
@@ -101,13 +128,13 @@ private:
     template <class T>
     static void unindexName(LazyIndex<T>& index, T* object, const std::string& name);
     template <class T>
-    static T* lookUp(LazyIndex<T>& index, const Store<T>& objects, const std::string& name);
+    static T* lookUp(LazyIndex<T>& index, const Pool<T>& objects, const std::string& name);
 
     std::size_t nextSerial_ = 0;
-    Store<SceneNode> nodes_;
-    Store<Entity> entities_;
-    Store<Camera> cameras_;
-    Store<Light> lights_;
+    Pool<SceneNode> nodes_;
+    Pool<Entity> entities_;
+    Pool<Camera> cameras_;
+    Pool<Light> lights_;
     mutable LazyIndex<SceneNode> nodesByName_;
     mutable LazyIndex<Camera> camerasByName_;
     mutable LazyIndex<Light> lightsByName_;

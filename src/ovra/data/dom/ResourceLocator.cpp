@@ -45,16 +45,22 @@ std::vector<std::string> ResourceLocator::getDirectories() {
     return dirs.list;
 }
 
-std::string ResourceLocator::resolve(const std::string& fileName) {
+std::string ResourceLocator::resolve(const std::string& fileName, const std::string& namingFolder) {
     if (fileName.empty()) return std::string();
     const std::filesystem::path path(fileName);
-    if (path.is_absolute() || isPresent(path)) return fileName;
+    if (path.is_absolute()) return fileName;
+    if (!namingFolder.empty()) {
+        const std::filesystem::path candidate = std::filesystem::path(namingFolder) / path;
+        if (isPresent(candidate)) return candidate.string();
+    }
     for (const std::string& directory : getDirectories()) {
         const std::filesystem::path candidate = std::filesystem::path(directory) / path;
         if (isPresent(candidate)) return candidate.string();
     }
-    return std::string();
+    return isPresent(path) ? fileName : std::string();
 }
+
+std::string ResourceLocator::resolve(const std::string& fileName) { return resolve(fileName, std::string()); }
 
 }  // namespace dom
 }  // namespace data

@@ -1,6 +1,7 @@
 #pragma once
-// Process-wide list of resource directories in which relative file names are looked up after
-// being tried as given. The host sets it; the tool adds the folder of the file it loads.
+// Process-wide list of resource directories, and the one rule by which a relative file name is
+// found: first in the folder of the file that names it, then in each resource directory, then in
+// the working directory. The host sets the list.
 #include <ovra/data/ovra_data_export.h>
 
 #include <string>
@@ -18,8 +19,11 @@ public:
     static void addDirectory(const std::string& directory);
     // The list, in lookup order.
     static std::vector<std::string> getDirectories();
-    // The path to open for `fileName`: as given when it exists or is absolute, else the first
-    // resource directory holding it; empty when none does.
+    // The path to open for `fileName`: an absolute name as given; a relative one in `namingFolder`
+    // (the folder of the file that names it; skipped when empty), else in the first resource
+    // directory holding it, else in the working directory. Empty when none holds it.
+    static std::string resolve(const std::string& fileName, const std::string& namingFolder);
+    // The same for a name that no file names (a host's or a caller's own).
     static std::string resolve(const std::string& fileName);
 };
 

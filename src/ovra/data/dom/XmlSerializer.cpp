@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <system_error>
 
@@ -114,10 +115,13 @@ bool readFile(const std::string& path, std::unique_ptr<char[]>& buffer, std::siz
     }
 }
 
-std::string notFoundText() {
+std::string notFoundText(const std::string& fileName, const std::string& namingFolder) {
     std::ostringstream text;
     text << "cannot open file: " << describeErrno(ENOENT);
-    const std::vector<std::string> directories = ResourceLocator::getDirectories();
+    std::vector<std::string> directories = ResourceLocator::getDirectories();
+    if (!namingFolder.empty() && !std::filesystem::path(fileName).is_absolute()) {
+        directories.insert(directories.begin(), namingFolder);
+    }
     if (!directories.empty()) {
         text << " (also looked in";
         for (std::size_t i = 0; i < directories.size(); ++i) text << (i == 0 ? " " : ", ") << directories[i];
@@ -137,12 +141,22 @@ XmlSerializer::XmlSerializer() = default;
 XmlSerializer::~XmlSerializer() = default;
 
 bool XmlSerializer::parse(const std::string& fileName, bool /*flag*/) {
+    return parseRelativeTo(fileName, std::string());
+}
+
+bool XmlSerializer::parseRelativeTo(const std::string& fileName, const std::string& namingFolder) {
     root_.reset();
-    resolvedPath_ = ResourceLocator::resolve(fileName);
+    resolvedPath_ = ResourceLocator::resolve(fileName, namingFolder);
     if (resolvedPath_.empty()) {
-        if (wantsErrors()) logError(fileName, "parse", notFoundText());
+        if (wantsErrors()) logError(fileName, "parse", notFoundText(fileName, namingFolder));
         return false;
     }
+    return parseResolved(resolvedPath_);
+}
+
+bool XmlSerializer::parseResolved(const std::string& path) {
+    root_.reset();
+    resolvedPath_ = path;
     std::unique_ptr<char[]> source;
     std::size_t size = 0;
     std::string reason;

@@ -30,12 +30,18 @@ public:
     XmlSerializer(const XmlSerializer&) = delete;
     XmlSerializer& operator=(const XmlSerializer&) = delete;
 
-    // Reads the file (tried as given, then in each resource directory: docs/resources.md),
-    // replacing the document read before. Only a regular file of at most getFileSizeLimit()
-    // bytes is read; a FIFO, a device, a socket or a directory is refused without waiting on it.
-    // On failure returns false, holds no document and logs one level-3 line in domain "data"
-    // naming the file and why (file:line:column for XML errors). The flag is reserved and ignored.
+    // Reads the file (looked up in the resource directories, then the working directory:
+    // docs/resources.md), replacing the document read before. Only a regular file of at most
+    // getFileSizeLimit() bytes is read; a FIFO, a device, a socket or a directory is refused
+    // without waiting on it. On failure returns false, holds no document and logs one level-3
+    // line in domain "data" naming the file and why (file:line:column for XML errors). The flag
+    // is reserved and ignored.
     bool parse(const std::string& fileName, bool flag = false);
+    // The same for a file named by another file: a relative name is looked up in `namingFolder`
+    // (that file's folder) first.
+    bool parseRelativeTo(const std::string& fileName, const std::string& namingFolder);
+    // Reads an already resolved path (ResourceLocator::resolve()), as parse() does after its lookup.
+    bool parseResolved(const std::string& path);
     // The same for a document held in memory; `sourceName` stands for the file in messages.
     bool parseString(const std::string& text, const std::string& sourceName);
     // The file's root element, or an empty pointer when nothing was read.

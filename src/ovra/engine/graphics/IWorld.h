@@ -1,6 +1,6 @@
 #pragma once
-// The graphics world: makes scene nodes, entities, cameras and lights and owns them until it is
-// destroyed. Objects come back unattached.
+// The graphics world: makes scene nodes, entities, cameras and lights and owns them until they are
+// destroyed through it or the world goes. Objects come back unattached.
 #include <ovra/base/Color.h>
 #include <ovra/base/Signals.h>
 #include <ovra/engine/EngineApi.h>
@@ -30,6 +30,15 @@ public:
     virtual ISceneNode* createSceneNode(const std::string& name) = 0;
     // A new entity showing the mesh `meshName`; never null.
     virtual IEntity* createEntity(const std::string& meshName) = 0;
+
+    // Each destroys one object of this world: a node's children are left without a parent and what
+    // is attached to it is detached; an attached object is first detached from its node. Null and
+    // an object of another world are ignored. The defaults do nothing: the object then stays until
+    // the world goes.
+    virtual void destroySceneNode(ISceneNode* node) { (void)node; }
+    virtual void destroyEntity(IEntity* entity) { (void)entity; }
+    virtual void destroyCamera(ICamera* camera) { (void)camera; }
+    virtual void destroyLight(ILight* light) { (void)light; }
 
     // The first-made object of that name still carrying it, or null.
     virtual ISceneNode* findSceneNode(const std::string& name) const = 0;

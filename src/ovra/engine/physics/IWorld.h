@@ -38,6 +38,10 @@ public:
     // Destroys an actor of this world with its body and shapes, and detaches the joints on it;
     // null or an actor already destroyed is ignored.
     virtual void destroyActor(IActor* actor) = 0;
+    // Destroys a material of this world; the shapes using it fall back to the world's default.
+    // Null, a foreign or an already destroyed material is ignored. The default does nothing: the
+    // material then stays until the world goes.
+    virtual void destroyMaterial(IMaterial* material) { (void)material; }
     // Connects a slot called at the start of every step with the step's time value.
     virtual Connection subscribeToStepSignal(const StepSignal::slot_type& slot) = 0;
 

@@ -56,7 +56,7 @@ void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, con
         return;
     }
     data::dom::xml::XmlSerializer serializer;
-    serializer.parse(file->second, false);
+    serializer.parseRelativeTo(file->second, context.getSourceFolder());
     const SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
     if (!document) return;
 

@@ -49,19 +49,20 @@ bool turnToward(graphics::ISceneNode& node, const Vector3& point, const Vector3&
     return true;
 }
 
-// The world-space point a look target without a node names.
-Vector3 lookPoint(const graphics::ISceneNode& node, const DotSceneParser::LookTarget& target) {
+// The world-space point a look target without a node names; the file's world is the frame the
+// instance's pose places.
+Vector3 lookPoint(const graphics::ISceneNode& node, const DotSceneParser::LookTarget& target, const Pose& pose) {
     using Space = DotSceneParser::LookTarget::Space;
     switch (target.relativeTo) {
         case Space::World:
-            return target.position;
+            return pose.transformPoint(target.position);
         case Space::Local:
             return node.getDerivedPosition() + node.getDerivedOrientation() * (node.getDerivedScale() * target.position);
         case Space::Parent:
             break;
     }
     const graphics::ISceneNode* parent = node.getParent();
-    if (parent == nullptr) return target.position;
+    if (parent == nullptr) return pose.transformPoint(target.position);
     return parent->getDerivedPosition() + parent->getDerivedOrientation() * (parent->getDerivedScale() * target.position);
 }
 
@@ -102,6 +103,7 @@ DotSceneListener::DotSceneListener(const DotSceneListener& other)
       cameras_(other.cameras_),
       lights_(other.lights_),
       world_(other.world_),
+      pose_(other.pose_),
       graphical_(other.graphical_),
       name_(other.name_) {}
 
@@ -114,6 +116,7 @@ DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
     cameras_ = other.cameras_;
     lights_ = other.lights_;
     world_ = other.world_;
+    pose_ = other.pose_;
     graphical_ = other.graphical_;
     name_ = other.name_;
     lastNode_ = nullptr;
@@ -170,12 +173,14 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
                  " (" + name_ + d.parentNodeName + ")");
     }
     graphics::ISceneNode* node = world_->createSceneNode(graphicsName);
+    graphical_->keepMade(*world_, node);
     graphics::ISceneNode* parent = findParent(d, "processSceneNode", "node");
     if (parent != nullptr) parent->addChildNode(node);
     node->setName(graphicsName);
     Movable& movable = *node;
-    movable.setPosition(d.position);
-    movable.setOrientation(d.orientation);
+    // A child follows its parent; only what hangs from the root is placed by the pose.
+    movable.setPosition(parent != nullptr ? d.position : pose_.transformPoint(d.position));
+    movable.setOrientation(parent != nullptr ? d.orientation : pose_.transformOrientation(d.orientation));
     node->setScale(d.scale);
     detail::checkName("DotSceneListener::processSceneNode", "scene node", d.name);
     detail::checkWorldTransform("DotSceneListener::processSceneNode", d.name, *node);
@@ -219,7 +224,7 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
 void DotSceneListener::applyLookTarget(graphics::ISceneNode* node, const Parser::NodeDesc& d) {
     const Parser::LookTarget& target = d.lookTarget;
     if (target.nodeName.empty()) {
-        if (!turnToward(*node, lookPoint(*node, target), target.localDirection)) {
+        if (!turnToward(*node, lookPoint(*node, target, pose_), target.localDirection)) {
             warnLookTarget(d.name, "the point is where the node is");
         }
         return;
@@ -262,6 +267,7 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
                  " (" + name_ + d.parentNodeName + ")");
     }
     graphics::IEntity* entity = world_->createEntity(d.meshName);
+    graphical_->keepMade(*world_, entity);
     graphics::ISceneNode* parent = findParent(d, "processEntity", "entity");
     if (parent != nullptr) parent->attachEntity(entity);
     entity->setCastShadows(d.castShadows);
@@ -281,6 +287,7 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
     detail::checkName("DotSceneListener::processCamera", "camera", d.name);
     detail::checkCamera("DotSceneListener::processCamera", d);
     graphics::ICamera* camera = world_->createCamera();
+    graphical_->keepMade(*world_, camera);
     graphics::ISceneNode* parent = findParent(d, "processCamera", "camera");
     if (parent != nullptr) parent->attachCamera(camera);
     camera->setName(d.name);
@@ -290,8 +297,8 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
     camera->setNearClipDistance(d.nearClipDistance);
     camera->setFarClipDistance(d.farClipDistance);
     Movable& movable = *camera;
-    movable.setPosition(Vector3(0.0f, 0.0f, 0.0f));
-    movable.setOrientation(Quaternion::kIdentity);
+    movable.setPosition(parent != nullptr ? Vector3(0.0f, 0.0f, 0.0f) : pose_.position);
+    movable.setOrientation(parent != nullptr ? Quaternion::kIdentity : pose_.orientation);
     if (!d.trackTarget.empty()) {
         // Resolved only by a node processed from now on: a target that came earlier leaves the
         // camera as it is (the creator reports such records after the load).
@@ -314,6 +321,7 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
     detail::checkName("DotSceneListener::processLight", "light", d.name);
     detail::checkLight("DotSceneListener::processLight", d);
     graphics::ILight* light = world_->createLight();
+    graphical_->keepMade(*world_, light);
     graphics::ISceneNode* parent = findParent(d, "processLight", "light");
     if (parent != nullptr) parent->attachLight(light);
     graphical_->addLight(light, d.graphicalName, parent == nullptr);
@@ -328,7 +336,9 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
     if (d.type == graphics::ILight::LT_SPOTLIGHT) {
         light->setSpotlightRange(d.spotInnerAngle, d.spotOuterAngle, d.spotFalloff);
     }
-    if (d.type != graphics::ILight::LT_POINT) light->setDirection(d.direction);
+    if (d.type != graphics::ILight::LT_POINT) {
+        light->setDirection(parent != nullptr ? d.direction : pose_.transformDirection(d.direction));
+    }
     if (!d.visible) light->setVisible(false);
     if (!lights_.assign(d.name, std::make_pair(light, d.parentNodeName)).second) {
         warnRepeatedName("processLight", "light", d.name, "Graphical::getLight finds the first");

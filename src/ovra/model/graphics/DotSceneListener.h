@@ -7,6 +7,7 @@
 // and gives the Graphical the scene's externals and user data; the objects' user data goes to the
 // Graphical too. The listener owns its tables only: the objects belong to the world, the Graphical
 // to its model.
+#include <ovra/base/Pose.h>
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 #include <ovra/engine/graphics/IWorld.h>
 #include <ovra/model/graphics/NameTable.h>
@@ -38,8 +39,12 @@ public:
     virtual ~DotSceneListener();
 
     // Forgets the objects of an earlier load (they stay in their world) and takes the world to
-    // create in. Tracking records are kept.
+    // create in. Tracking records and the pose are kept.
     void reset(graphics::IWorld* world);
+    // Places what hangs from the scene root (nodes, cameras, light directions) by `pose` in world
+    // space from the next record on; the identity (the default) leaves the file's values.
+    void setPose(const Pose& pose) { pose_ = pose; }
+    const Pose& getPose() const { return pose_; }
 
     // Creates the node "<name><graphicalName>" under its parent, places it, records it (with its
     // user data), aims the first waiting camera (smallest name) that tracks it, turns it toward its
@@ -96,6 +101,7 @@ private:
     AttachedTable<graphics::ICamera> cameras_;
     AttachedTable<graphics::ILight> lights_;
     graphics::IWorld* world_ = nullptr;
+    Pose pose_;
     Graphical* graphical_;
     std::string name_;
     std::string graphicsName_;  // scratch for the name of the node being made

@@ -20,6 +20,22 @@ T* lookUp(const Graphical::Table<T>& table, const std::string& name) {
     return entry == nullptr ? nullptr : entry->first;
 }
 
+template <class T>
+void keep(std::vector<T>& made, graphics::IWorld& world, decltype(T::object) object) {
+    if (object != nullptr) made.push_back({&world, object});
+}
+
+template <class T, class Belongs>
+void forgetIf(std::vector<T>& made, Belongs belongs) {
+    made.erase(std::remove_if(made.begin(), made.end(), belongs), made.end());
+}
+
+template <class T, class Destroy>
+void destroyAll(std::vector<T>& made, Destroy destroy) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) (it->world->*destroy)(it->object);
+    made.clear();
+}
+
 }  // namespace
 
 Graphical::Graphical() = default;
@@ -51,6 +67,11 @@ void Graphical::worldDestroyed() {
     sceneNodes.clear();
     entities.clear();
     lights.clear();
+    const auto ofThisWorld = [this](const auto& made) { return made.world == world_; };
+    forgetIf(madeNodes_, ofThisWorld);
+    forgetIf(madeEntities_, ofThisWorld);
+    forgetIf(madeCameras_, ofThisWorld);
+    forgetIf(madeLights_, ofThisWorld);
     world_ = nullptr;
     worldConnection_.disconnect();
 }
@@ -112,6 +133,46 @@ void Graphical::translate(const Vector3& offset) {
         // A null pointer may be recorded like any other; there is nothing to move.
         if (node != nullptr && node->getParent() == nullptr) node->translate(offset, graphics::TransformSpace::Parent);
     }
+}
+
+}  // namespace model
+}  // namespace ovra
+
+namespace ovra {
+namespace model {
+
+// The objects are forgotten when their world announces its end: a first object tells the component
+// which world to watch, when nobody has.
+void Graphical::keepMade(graphics::IWorld& world, graphics::ISceneNode* node) {
+    if (world_ == nullptr) setWorld(&world);
+    keep(madeNodes_, world, node);
+}
+void Graphical::keepMade(graphics::IWorld& world, graphics::IEntity* entity) {
+    if (world_ == nullptr) setWorld(&world);
+    keep(madeEntities_, world, entity);
+}
+void Graphical::keepMade(graphics::IWorld& world, graphics::ICamera* camera) {
+    if (world_ == nullptr) setWorld(&world);
+    keep(madeCameras_, world, camera);
+}
+void Graphical::keepMade(graphics::IWorld& world, graphics::ILight* light) {
+    if (world_ == nullptr) setWorld(&world);
+    keep(madeLights_, world, light);
+}
+
+void Graphical::destroyWorldObjects() {
+    sceneNodes.clear();
+    entities.clear();
+    lights.clear();
+    // What hangs from a node goes before the node, so no object is left attached to a freed one.
+    destroyAll(madeLights_, &graphics::IWorld::destroyLight);
+    destroyAll(madeCameras_, &graphics::IWorld::destroyCamera);
+    destroyAll(madeEntities_, &graphics::IWorld::destroyEntity);
+    destroyAll(madeNodes_, &graphics::IWorld::destroySceneNode);
+}
+
+std::size_t Graphical::numMade() const {
+    return madeNodes_.size() + madeEntities_.size() + madeCameras_.size() + madeLights_.size();
 }
 
 }  // namespace model

@@ -4,10 +4,13 @@
 // included) and of the scene, and the scene's external files.
 // Records plain pointers and owns none of the objects: they belong to their graphics world and
 // stay in it when the component is destroyed. Told which world they belong to (setWorld), it
-// forgets them when that world announces its end, after announcing the loss to its model.
+// forgets them when that world announces its end, after announcing the loss to its model. It also
+// keeps everything its file made (cameras and objects whose names repeat included), so that
+// destroyWorldObjects() can take all of it out.
 #include <ovra/base/Signals.h>
 #include <ovra/base/Vector3.h>
 #include <ovra/data/parser/dotscene/UserData.h>
+#include <ovra/engine/graphics/ICamera.h>
 #include <ovra/engine/graphics/IEntity.h>
 #include <ovra/engine/graphics/ILight.h>
 #include <ovra/engine/graphics/ISceneNode.h>
@@ -81,6 +84,17 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
     // The recorded scene nodes (the movable objects), each once.
     std::vector<const Movable*> getMovables() const override;
 
+    // Keeps an object made for this component in `world`, for destroyWorldObjects(). Null is ignored.
+    void keepMade(graphics::IWorld& world, graphics::ISceneNode* node);
+    void keepMade(graphics::IWorld& world, graphics::IEntity* entity);
+    void keepMade(graphics::IWorld& world, graphics::ICamera* camera);
+    void keepMade(graphics::IWorld& world, graphics::ILight* light);
+    // Destroys every kept object through its world (lights, cameras, entities, then nodes, each
+    // newest first) and empties the tables.
+    void destroyWorldObjects() override;
+    // The number of objects kept for destroyWorldObjects().
+    std::size_t numMade() const;
+
     Table<graphics::ISceneNode> sceneNodes;
     Table<graphics::IEntity> entities;
     Table<graphics::ILight> lights;
@@ -97,6 +111,16 @@ private:
 
     graphics::IWorld* world_ = nullptr;
     ScopedConnection worldConnection_;
+
+    template <class T>
+    struct Made {
+        graphics::IWorld* world;
+        T* object;
+    };
+    std::vector<Made<graphics::ISceneNode>> madeNodes_;
+    std::vector<Made<graphics::IEntity>> madeEntities_;
+    std::vector<Made<graphics::ICamera>> madeCameras_;
+    std::vector<Made<graphics::ILight>> madeLights_;
 };
 
 }  // namespace model

@@ -100,7 +100,7 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
 
     // A file that cannot be read leaves no document; the parser's load then fails.
     data::dom::xml::XmlSerializer serializer;
-    serializer.parse(path, false);
+    serializer.parseRelativeTo(path, context.getSourceFolder());
     DotSceneParser& sceneParser = context.getDotSceneParser() != nullptr ? *context.getDotSceneParser() : *parser;
 
     auto graphical = std::make_unique<Graphical>();
@@ -111,6 +111,7 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
     if (!name.empty()) listenerName += name + "/";
     DotSceneListener listener(*graphical, listenerName);
     listener.reset(world);
+    listener.setPose(context.getPose());
 
     bool loaded = false;
     {

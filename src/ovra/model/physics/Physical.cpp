@@ -161,6 +161,11 @@ void Physical::worldDestroyed(physics::IWorld* world) {
     for (auto entry = worldOf_.begin(); entry != worldOf_.end();) {
         entry = entry->second == world ? worldOf_.erase(entry) : std::next(entry);
     }
+    const auto ofThisWorld = [world](const auto& made) { return made.first == world; };
+    madeActors_.erase(std::remove_if(madeActors_.begin(), madeActors_.end(), ofThisWorld), madeActors_.end());
+    madeJoints_.erase(std::remove_if(madeJoints_.begin(), madeJoints_.end(), ofThisWorld), madeJoints_.end());
+    madeMaterials_.erase(std::remove_if(madeMaterials_.begin(), madeMaterials_.end(), ofThisWorld),
+                         madeMaterials_.end());
     for (auto& target : affectorTargets_) {
         std::vector<physics::IBody*> gone;
         for (physics::IBody* body : target.second) {
@@ -174,6 +179,54 @@ void Physical::worldDestroyed(physics::IWorld* world) {
         worlds_.erase(watched);
         break;
     }
+}
+
+void Physical::keepMade(physics::IWorld& world, physics::IActor* staticActor) {
+    if (staticActor == nullptr) return;
+    madeActors_.emplace_back(&world, staticActor);
+    watch(staticActor, &world);
+}
+
+void Physical::keepMade(physics::IWorld& world, physics::IJoint* joint) {
+    if (joint == nullptr) return;
+    madeJoints_.emplace_back(&world, joint);
+    watch(joint, &world);
+}
+
+void Physical::keepMade(physics::IWorld& world, physics::IMaterial* material) {
+    if (material == nullptr) return;
+    madeMaterials_.emplace_back(&world, material);
+    watch(material, &world);
+}
+
+void Physical::destroyWorldObjects() {
+    stepConnection_.disconnect();
+    affectorTargets_.clear();
+    affectors_.clear();
+    // Joints before the actors they join, so no joint is left on a freed actor. Every object goes
+    // through the world noted when it was kept or recorded, each once.
+    for (auto it = madeJoints_.rbegin(); it != madeJoints_.rend(); ++it) it->first->destroyJoint(it->second);
+    for (const auto& entry : joints_) {
+        const auto world = worldOf_.find(entry.second);
+        if (world == worldOf_.end()) continue;
+        world->second->destroyJoint(entry.second);
+        worldOf_.erase(world);
+    }
+    for (const auto& entry : actors_) {
+        const auto world = worldOf_.find(entry.second);
+        if (world == worldOf_.end()) continue;
+        world->second->destroyActor(entry.second);
+        worldOf_.erase(world);
+    }
+    for (auto it = madeActors_.rbegin(); it != madeActors_.rend(); ++it) it->first->destroyActor(it->second);
+    for (auto it = madeMaterials_.rbegin(); it != madeMaterials_.rend(); ++it) it->first->destroyMaterial(it->second);
+    madeJoints_.clear();
+    joints_.clear();
+    bodies_.clear();
+    actors_.clear();
+    madeActors_.clear();
+    madeMaterials_.clear();
+    worldOf_.clear();
 }
 
 void Physical::keepStepConnection(const Connection& connection) {

@@ -3,10 +3,13 @@
 // with the group of bodies each affector acts on.
 // Owns: the affectors added by name (deleted with the component), and the recorded actors and
 // joints, which it destroys through their world when it is destroyed, each once however many names
-// it has (a world ignores an object it has destroyed already, e.g. through a joint group). Bodies go with their actors. Also ends its step subscription when destroyed, so a world
-// stepped afterwards calls nothing here. It watches the worlds of its actors and joints: when one
+// it has (a world ignores an object it has destroyed already, e.g. through a joint group). Bodies
+// go with their actors. Also ends its step subscription when destroyed, so a world stepped
+// afterwards calls nothing here. It watches the worlds of its actors and joints: when one
 // announces its end, the component announces the loss (objects-lost signal), then forgets that
 // world's actors, joints and bodies, and destroys none of them later.
+// The other objects its file made (static actors, joints, materials) are kept apart: they stay in
+// their world when the component is destroyed, and destroyWorldObjects() takes them out.
 #include <ovra/base/AssocVector.h>
 #include <ovra/base/SharedPtr.h>
 #include <ovra/base/Signals.h>
@@ -15,6 +18,7 @@
 #include <ovra/engine/physics/IBody.h>
 #include <ovra/engine/physics/IBodyAffector.h>
 #include <ovra/engine/physics/IJoint.h>
+#include <ovra/engine/physics/IMaterial.h>
 #include <ovra/model/ModelComponent.h>
 #include <ovra/model/ovra_model_export.h>
 
@@ -78,6 +82,17 @@ struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
     // Applies every affector that has targets to its group, in ascending affector address order.
     void updateAffectors(float value);
 
+    // Keeps a static actor, joint or material made for this component in `world`, for
+    // destroyWorldObjects(); null is ignored.
+    void keepMade(physics::IWorld& world, physics::IActor* staticActor);
+    void keepMade(physics::IWorld& world, physics::IJoint* joint);
+    void keepMade(physics::IWorld& world, physics::IMaterial* material);
+    // Ends the step subscription, destroys the kept joints, the recorded joints and actors, the
+    // kept static actors, then the kept materials through their worlds, and empties every table.
+    void destroyWorldObjects() override;
+    // The number of static actors, joints and materials kept for destroyWorldObjects().
+    std::size_t numMade() const { return madeActors_.size() + madeJoints_.size() + madeMaterials_.size(); }
+
     // Keeps the connection that puts updateAffectors on a step signal and ends it on destruction
     // (a connection kept before is ended first).
     void keepStepConnection(const Connection& connection);
@@ -115,6 +130,11 @@ private:
     // The world of each recorded actor and joint, asked when it is recorded: destroying through it
     // later needs nothing of the object, which its world may have destroyed already.
     std::unordered_map<const void*, physics::IWorld*> worldOf_;
+    template <class T>
+    using MadeList = std::vector<std::pair<physics::IWorld*, T*>>;
+    MadeList<physics::IActor> madeActors_;
+    MadeList<physics::IJoint> madeJoints_;
+    MadeList<physics::IMaterial> madeMaterials_;
 };
 
 }  // namespace model

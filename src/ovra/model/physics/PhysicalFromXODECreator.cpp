@@ -41,7 +41,7 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
 
     // A file that cannot be read leaves no document; the parser's load then fails.
     data::dom::xml::XmlSerializer serializer;
-    serializer.parse(path, false);
+    serializer.parseRelativeTo(path, context.getSourceFolder());
     XODEParser& parser = context.getXODEParser() != nullptr ? *context.getXODEParser() : *parser_;
 
     auto physical = std::make_unique<Physical>();
@@ -50,6 +50,7 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
     std::string listenerName = "model:" + context.getModel().getName() + "/";
     if (!name.empty()) listenerName += name + "/";
     XODEListener listener(*physical, world, listenerName);
+    listener.setPose(context.getPose());
 
     bool loaded = false;
     {

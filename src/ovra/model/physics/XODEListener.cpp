@@ -5,6 +5,7 @@
 #include <ovra/base/Logger.h>
 #include <ovra/model/physics/Physical.h>
 
+#include <memory>
 #include <sstream>
 
 namespace ovra {
@@ -21,6 +22,53 @@ void progress(const std::string& text) {
 template <class T>
 void setEntry(XODEListener::Table<T>& table, const std::string& name, T* object, const std::string& parent) {
     table[name] = std::make_pair(object, parent);
+}
+
+// The static shape placed by `pose`: a placeable shape moves and turns, a plane's normal turns and
+// its distance follows the moved origin.
+std::unique_ptr<physics::IShape::Desc> placed(const physics::IShape::Desc& desc, const Pose& pose) {
+    std::unique_ptr<physics::IShape::Desc> copy = desc.clone();
+    copy->position = pose.transformPoint(desc.position);
+    copy->orientation = pose.transformOrientation(desc.orientation);
+    if (copy->getKind() == physics::IShape::Kind::Plane) {
+        auto& plane = static_cast<physics::IShape::PlaneDesc&>(*copy);
+        plane.normal = pose.transformDirection(plane.normal);
+        plane.distance += plane.normal.dot(pose.position);
+    }
+    return copy;
+}
+
+void placeAxis(physics::IJoint::Axis& axis, const Pose& pose) { axis.direction = pose.transformDirection(axis.direction); }
+
+// The joint description placed by `pose`: anchors move, axes turn.
+void place(physics::IJoint::DescBase& desc, const Pose& pose) {
+    using physics::IJoint;
+    switch (desc.getKind()) {
+        case IJoint::Kind::Ball: {
+            auto& ball = static_cast<IJoint::BallDesc&>(desc);
+            ball.anchor = pose.transformPoint(ball.anchor);
+            break;
+        }
+        case IJoint::Kind::Hinge: {
+            auto& hinge = static_cast<IJoint::HingeDesc&>(desc);
+            hinge.anchor = pose.transformPoint(hinge.anchor);
+            placeAxis(hinge.axis, pose);
+            break;
+        }
+        case IJoint::Kind::Hinge2:
+        case IJoint::Kind::Universal: {
+            auto& twoAxis = static_cast<IJoint::TwoAxisDesc&>(desc);
+            twoAxis.anchor = pose.transformPoint(twoAxis.anchor);
+            placeAxis(twoAxis.axis1, pose);
+            placeAxis(twoAxis.axis2, pose);
+            break;
+        }
+        case IJoint::Kind::Slider:
+            placeAxis(static_cast<IJoint::SliderDesc&>(desc).axis, pose);
+            break;
+        case IJoint::Kind::Fixed:
+            break;
+    }
 }
 
 template <class T>
@@ -45,16 +93,17 @@ void XODEListener::processBody(const Parser::BodyDesc& desc) {
     physics::IActor* actor = world_->createActor(physics::ActorType::Dynamic);
     physics::IBody* body = actor->getBodyPointer();
     body->setMass(1.0f);
-    actor->setPosition(desc.transform.position);
-    actor->setOrientation(desc.transform.orientation);
-    // What the file says beyond the pose; a plain body makes none of these calls.
-    if (desc.linearVelocity != Vector3::kZero) body->setLinearVelocity(desc.linearVelocity);
-    if (desc.angularVelocity != Vector3::kZero) body->setAngularVelocity(desc.angularVelocity);
-    if (desc.force != Vector3::kZero) body->addForce(desc.force);
-    if (desc.torque != Vector3::kZero) body->addTorque(desc.torque);
+    actor->setPosition(pose_.transformPoint(desc.transform.position));
+    actor->setOrientation(pose_.transformOrientation(desc.transform.orientation));
+    // What the file says beyond the pose; a plain body makes none of these calls. All are given in
+    // the world frame, so they turn with the pose.
+    if (desc.linearVelocity != Vector3::kZero) body->setLinearVelocity(pose_.transformDirection(desc.linearVelocity));
+    if (desc.angularVelocity != Vector3::kZero) body->setAngularVelocity(pose_.transformDirection(desc.angularVelocity));
+    if (desc.force != Vector3::kZero) body->addForce(pose_.transformDirection(desc.force));
+    if (desc.torque != Vector3::kZero) body->addTorque(pose_.transformDirection(desc.torque));
     if (!desc.gravityMode) body->setGravityMode(false);
     if (!desc.enabled) body->setEnabled(false);
-    if (desc.finiteRotation) body->setFiniteRotation(true, desc.finiteRotationAxis);
+    if (desc.finiteRotation) body->setFiniteRotation(true, pose_.transformDirection(desc.finiteRotationAxis));
     setEntry(bodies_, desc.name, actor, desc.parentName);
     physical_.addActor(actor, desc.name);
     progress("XODE listener: Success.");
@@ -63,12 +112,16 @@ void XODEListener::processBody(const Parser::BodyDesc& desc) {
 void XODEListener::processGeom(const Parser::GeomDesc& desc) {
     progress("XODE listener: processing geom description...");
     physics::IActor* actor = lookUp(bodies_, desc.parentName);
+    // A geom on a body moves with it; a static geom is given in world coordinates.
+    bool onStaticActor = actor != nullptr && actor->getType() == physics::ActorType::Static;
     if (actor == nullptr) {
         progress("XODE listener: geom parent not found... creating static actor. ");
-        actor = world_->createActor(physics::ActorType::Static);
-        setEntry(bodies_, desc.parentName, actor, std::string());
+        actor = makeStaticActor(desc.parentName);
+        onStaticActor = true;
     }
-    physics::IShape* shape = actor->createShape(*desc.shapeDesc, 0.0f, 0);
+    physics::IShape* shape = onStaticActor && !pose_.isIdentity()
+                                 ? actor->createShape(*placed(*desc.shapeDesc, pose_), 0.0f, 0)
+                                 : actor->createShape(*desc.shapeDesc, 0.0f, 0);
     setEntry(geoms_, desc.name, shape, desc.parentName);
     progress("XODE listener: Success.");
 }
@@ -99,6 +152,7 @@ void XODEListener::processJoint(const Parser::JointDesc& desc) {
 void XODEListener::processMaterial(const Parser::MaterialDesc& desc) {
     progress("XODE listener: processing material description...");
     physics::IMaterial* material = world_->createMaterial(desc.materialProperties, desc.name);
+    physical_.keepMade(*world_, material);
     physics::IShape* shape = lookUp(geoms_, desc.parentName);
     if (shape != nullptr) {
         progress("XODE listener: shape found! Applying material...");
@@ -119,12 +173,16 @@ void XODEListener::postprocess() {
             progress("XODE listener: Failed to find actors... :( ");
             continue;
         }
-        joint.jointDesc->actor0 = actor0;
-        joint.jointDesc->actor1 = actor1;
+        // A copy: the record's description may be shared (by a kept record, by another slot).
+        std::unique_ptr<physics::IJoint::DescBase> made = joint.jointDesc->clone();
+        made->actor0 = actor0;
+        made->actor1 = actor1;
         // The file's group name, made the listener's own so that instances keep their groups apart.
-        joint.jointDesc->group = joint.groupName.empty() ? std::string() : name_ + joint.groupName;
+        made->group = joint.groupName.empty() ? std::string() : name_ + joint.groupName;
+        if (!pose_.isIdentity()) place(*made, pose_);
         const logging::ScopedLocation at(sourceFile_, joint.line, joint.column);
-        physics::IJoint* created = world_->createJoint(*joint.jointDesc);
+        physics::IJoint* created = world_->createJoint(*made);
+        physical_.keepMade(*world_, created);
         setEntry(joints_, joint.name, created, joint.parentName);
     }
     progress("XODE listener: finished postprocessing.");
@@ -134,9 +192,15 @@ physics::IActor* XODEListener::findJointSide(const std::string& name) {
     physics::IActor* actor = lookUp(bodies_, name);
     if (actor == nullptr && name == Parser::ENVIRONMENT_NAME) {
         // A joint linked to the world: its other side is a static actor, as for static geoms.
-        actor = world_->createActor(physics::ActorType::Static);
-        setEntry(bodies_, name, actor, std::string());
+        actor = makeStaticActor(name);
     }
+    return actor;
+}
+
+physics::IActor* XODEListener::makeStaticActor(const std::string& name) {
+    physics::IActor* actor = world_->createActor(physics::ActorType::Static);
+    physical_.keepMade(*world_, actor);
+    setEntry(bodies_, name, actor, std::string());
     return actor;
 }
 

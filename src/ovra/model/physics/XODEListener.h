@@ -3,8 +3,11 @@
 // (recorded in the Physical), shapes on the actor of their body or on a static actor shared by
 // parent name, masses given to their body, materials applied to their geom's shape, and joints,
 // which wait for postprocess() because a joint may name bodies declared after it.
-// Owns nothing of the world: static actors, shapes, materials and joints stay with the world.
+// Owns nothing of the world: static actors, shapes, materials and joints stay with the world; the
+// Physical keeps them for Physical::destroyWorldObjects(). A pose given with setPose() places the
+// whole file in world space: bodies, static geoms, and joint anchors and axes.
 // Lives for one parse; the six record operations are virtual so a subclass may replace any.
+#include <ovra/base/Pose.h>
 #include <ovra/data/parser/xode/XODEParser.h>
 #include <ovra/engine/physics/IWorld.h>
 #include <ovra/model/ovra_model_export.h>
@@ -35,6 +38,11 @@ public:
     XODEListener& operator=(const XODEListener&) = delete;
     // Releases the collections only.
     virtual ~XODEListener();
+
+    // Places what the next records describe by `pose` in world space; the identity (the default)
+    // leaves the file's values.
+    void setPose(const Pose& pose) { pose_ = pose; }
+    const Pose& getPose() const { return pose_; }
 
     // Makes a dynamic actor with mass 1.0 at the record's pose, with the record's velocities,
     // forces, flags and finite rotation, and records it under its name.
@@ -85,8 +93,12 @@ private:
     Table<physics::IJoint> joints_;
     Table<physics::IMaterial> materials_;
     std::unordered_set<const physics::IBody*> massGiven_;  // bodies that received a mass record
+    // A static actor for `name`, kept in the Physical.
+    physics::IActor* makeStaticActor(const std::string& name);
+
     physics::IWorld* world_;
     std::string sourceFile_;
+    Pose pose_;
     Physical& physical_;
     std::string name_;
 };
