@@ -8,6 +8,8 @@
 #include "ToolSession.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <deque>
 #include <exception>
 
@@ -40,6 +42,10 @@ SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
             // templates it holds, not once per template built. With the place of each component,
             // so that the library places what it reports about one at its element.
             model::ModelTemplate modelTemplate;
+            // Relative file names are looked up beside the dotModel file first, as the library does.
+            std::error_code error;
+            const std::filesystem::path file = std::filesystem::absolute(index_.file, error);
+            if (!error) modelTemplate.sourceFolder = file.parent_path().string();
             for (const ComponentEntry& component : entry_.components) {
                 modelTemplate.components.push_back(component.desc);
                 model::ModelTemplate::Location location;
