@@ -19,6 +19,10 @@ Model::~Model() {
     // Nothing may update a link while the components whose objects it moves are destroyed, and a
     // link that outlives the model (the host's, or shared) must not keep objects that go with them.
     links_.unsubscribeAll();
+    endLinksOfAllComponents();
+}
+
+void Model::endLinksOfAllComponents() {
     // Gathering every object costs as much as the model is large: only worth it when links remain.
     if (links_.numModelLinks() == 0) return;
     std::vector<const Movable*> objects;
@@ -131,7 +135,9 @@ ModelMovableLink* Model::adoptLink(const SharedPtr<ModelMovableLink>& link, Mova
 }
 
 void Model::destroyContents() {
-    // No link may move an object while the objects go.
+    // No link may move an object while the objects go, and a link the host keeps forgets them first.
+    links_.unsubscribeAll();
+    endLinksOfAllComponents();
     links_.destroyAllModelLinks();
     for (unsigned int i = components_.numComponents(); i > 0; --i) {
         if (ModelComponent* component = components_.getComponentByIndex(i - 1)) component->destroyWorldObjects();

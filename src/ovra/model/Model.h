@@ -99,6 +99,8 @@ public:
     void destroyContents();
 
 private:
+    // Ends the links that use objects of any component (they forget them and leave the model).
+    void endLinksOfAllComponents();
     // Listens for the component losing its objects, unless it is null or held already.
     void watchComponent(ModelComponent* component);
     // Ends the links that use objects of `component`; the number ended.

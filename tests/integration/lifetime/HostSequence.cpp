@@ -1,5 +1,6 @@
 #include "integration/lifetime/HostSequence.h"
 
+#include <ovra/base/Pose.h>
 #include <ovra/data/dom/ResourceLocator.h>
 #include <ovra/model/ModelMovableLink.h>
 #include <ovra/model/graphics/Graphical.h>
@@ -201,6 +202,7 @@ struct Step : HostCommand {
 struct CreateModel : Step {
     std::string templateName;
     std::string name;
+    int x = 0;  // the model is placed at (x, 0, 0) when not 0
 
     explicit CreateModel(const HostState& state) {
         templateName = *rc::gen::inRange(0, 2) == 0 ? "ship" : "buoy";
@@ -211,14 +213,16 @@ struct CreateModel : Step {
         } else {
             name = "m" + std::to_string(state.nextId);
         }
+        x = *rc::gen::inRange(-2, 3) * 6;
     }
-    explicit CreateModel(const Words& words) : templateName(words.at(1)), name(words.at(2)) {}
+    explicit CreateModel(const Words& words)
+        : templateName(words.at(1)), name(words.at(2)), x(words.size() > 3 ? std::stoi(words.at(3)) : 0) {}
 
     void apply(HostState& state) const override {
         const int id = state.nextId++;
         state.namesUsed.insert(name);
         if (state.managerNames.count(name)) return;
-        HostState::ModelEntry entry{id, name, true, true, {}};
+        HostState::ModelEntry entry{id, name, true, true, {}, false};
         if (state.graphicsWorld) entry.components["visual"] = {'g', true};
         if (state.physicsWorld) entry.components["physics"] = {'p', true};
         state.models.push_back(entry);
@@ -228,18 +232,29 @@ struct CreateModel : Step {
         const std::size_t actorsBefore = sut.physicsWorld ? sut.physicsWorld->getActors().size() : 0;
         const std::size_t recordedBefore = sut.recordedActors();
         const std::size_t nodesBefore = sut.graphicsWorld ? sut.graphicsWorld->numSceneNodes() : 0;
-        SharedPtr<model::Model> model = sut.manager->createModelFromTemplate(name, templateName);
+        const Pose pose(Vector3(static_cast<float>(x), 0.0f, 0.0f), Quaternion::kIdentity);
+        SharedPtr<model::Model> model = x == 0 ? sut.manager->createModelFromTemplate(name, templateName)
+                                               : sut.manager->createModelFromTemplate(name, templateName, pose);
         RC_ASSERT(static_cast<bool>(model) == (s0.managerNames.count(name) == 0));
         if (!model) return;
         sut.made[s0.nextId] = model;
         sut.held[s0.nextId] = model;
         if (sut.physicsWorld) {
             const std::size_t actorsMade = sut.physicsWorld->getActors().size() - actorsBefore;
-            sut.actorsLeftToWorld += actorsMade - (sut.recordedActors() - recordedBefore);
+            const std::size_t left = actorsMade - (sut.recordedActors() - recordedBefore);
+            sut.actorsLeftToWorld += left;
+            sut.actorsLeftBy[s0.nextId] = left;
         }
-        if (sut.graphicsWorld) sut.nodesMade += sut.graphicsWorld->numSceneNodes() - nodesBefore;
+        if (sut.graphicsWorld) {
+            const std::size_t nodes = sut.graphicsWorld->numSceneNodes() - nodesBefore;
+            sut.nodesMade += nodes;
+            sut.nodesMadeBy[s0.nextId] = nodes;
+        }
     }
-    void show(std::ostream& out) const override { out << "CreateModel " << templateName << ' ' << name; }
+    void show(std::ostream& out) const override {
+        out << "CreateModel " << templateName << ' ' << name;
+        if (x != 0) out << ' ' << x;
+    }
 };
 
 // The host lets go of its handle on a model.
@@ -257,6 +272,33 @@ struct DropHandle : Step {
     }
     void act(const HostState&, HostSystem& sut) const override { sut.held.erase(id); }
     void show(std::ostream& out) const override { out << "DropHandle " << id; }
+};
+
+// The manager takes a model out of itself and out of the worlds; handles still held see it empty.
+struct DestroyModel : Step {
+    int id;
+    explicit DestroyModel(const HostState& state) : id(pickModel(state)) {}
+    explicit DestroyModel(const Words& words) : id(std::stoi(words.at(1))) {}
+
+    void checkPreconditions(const HostState& state) const override {
+        RC_PRE(static_cast<bool>(state.find(id) != nullptr && state.find(id)->managerHolds));
+    }
+    void apply(HostState& state) const override {
+        HostState::ModelEntry& entry = *state.find(id);
+        entry.managerHolds = false;
+        entry.destroyed = true;
+        entry.components.clear();
+        state.managerNames.erase(entry.name);
+        state.forgetUnheld();
+    }
+    void act(const HostState& s0, HostSystem& sut) const override {
+        RC_ASSERT(sut.manager->destroyModel(s0.find(id)->name));
+        sut.nodesMade -= sut.nodesMadeBy[id];
+        sut.actorsLeftToWorld -= sut.actorsLeftBy[id];
+        sut.nodesMadeBy.erase(id);
+        sut.actorsLeftBy.erase(id);
+    }
+    void show(std::ostream& out) const override { out << "DestroyModel " << id; }
 };
 
 // The manager lets go of every model.
@@ -287,6 +329,9 @@ struct RemoveComponent : Step {
     void act(const HostState&, HostSystem& sut) const override {
         model::Model& model = *sut.held.at(id);
         model.removeComponent(model.getComponentByTag(tag));
+        // What the component's file left to the world stays there: destroyModel no longer reaches it.
+        if (tag == "physics") sut.actorsLeftBy.erase(id);
+        if (tag == "visual") sut.nodesMadeBy.erase(id);
     }
     void show(std::ostream& out) const override { out << "RemoveComponent " << id << ' ' << tag; }
 };
@@ -301,7 +346,7 @@ struct AddComponent : Step {
 
     void checkPreconditions(const HostState& state) const override {
         const HostState::ModelEntry* entry = state.find(id);
-        RC_PRE(static_cast<bool>(entry != nullptr && entry->hostHolds));
+        RC_PRE(static_cast<bool>(entry != nullptr && entry->hostHolds && !entry->destroyed));
         const bool worldExists = world == 'g' ? state.graphicsWorld : state.physicsWorld;
         RC_PRE(static_cast<bool>(worldExists));
     }
@@ -455,6 +500,7 @@ struct ToggleWorld : Step {
                 sut.graphicsWorld = std::make_unique<graphics::scenegraph::World>();
             }
             sut.nodesMade = 0;
+            sut.nodesMadeBy.clear();
             sut.manager->setCreationContext_GraphicalWorld(sut.graphicsWorld.get());
         } else {
             if (sut.physicsWorld) {
@@ -463,6 +509,7 @@ struct ToggleWorld : Step {
                 sut.physicsWorld = std::make_unique<physics::ode::World>();
             }
             sut.actorsLeftToWorld = 0;
+            sut.actorsLeftBy.clear();
             sut.manager->setCreationContext_PhysicalWorld(sut.physicsWorld.get());
         }
     }
@@ -517,7 +564,7 @@ rc::Gen<HostCommandPtr> nextCommand(const HostState& state) {
     if (state.models.empty()) {
         return execOneOfWithArgs<CreateModel, CreateModel, Clear, Frame, ToggleController, ToggleWorld>()(state);
     }
-    return execOneOfWithArgs<CreateModel, DropHandle, Clear, RemoveComponent, AddComponent, CreateLink, CreateLink,
+    return execOneOfWithArgs<CreateModel, DropHandle, DestroyModel, Clear, RemoveComponent, AddComponent, CreateLink, CreateLink,
                              DropHostLink, Frame, Frame, ToggleController, ToggleWorld, RecordTwice>()(state);
 }
 
@@ -527,6 +574,7 @@ HostCommandPtr parseCommand(const std::string& line) {
     if (words.empty() || words.front().front() == '#') return nullptr;
     static const std::map<std::string, std::function<HostCommandPtr(const Words&)>> readers{
         {"CreateModel", read<CreateModel>},   {"DropHandle", read<DropHandle>},
+        {"DestroyModel", read<DestroyModel>},
         {"Clear", read<Clear>},               {"RemoveComponent", read<RemoveComponent>},
         {"AddComponent", read<AddComponent>}, {"CreateLink", read<CreateLink>},
         {"DropHostLink", read<DropHostLink>}, {"Frame", read<Frame>},

@@ -41,6 +41,7 @@ struct HostState {
         bool hostHolds;
         bool managerHolds;
         std::map<std::string, Component> components;  // by tag
+        bool destroyed = false;  // taken out by the manager: the host's handle sees it empty
     };
 
     std::vector<ModelEntry> models;  // the live ones, in creation order
@@ -84,6 +85,8 @@ public:
     std::vector<SharedPtr<model::ModelLink>> hostLinks;
     std::size_t actorsLeftToWorld = 0;  // actors the models made but do not record (ground planes)
     std::size_t nodesMade = 0;          // scene nodes made in the current graphics world
+    std::map<int, std::size_t> nodesMadeBy;   // by model: the nodes its files made in that world
+    std::map<int, std::size_t> actorsLeftBy;  // by model: the actors it left to the physics world
 
 private:
     void checkModels(const HostState& expected) const;
