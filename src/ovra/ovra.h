@@ -66,6 +66,7 @@
 #include <ovra/model/ModelTemplate.h>
 #include <ovra/model/Updatable2.h>
 #include <ovra/model/dotlink/DotLinkLoader.h>
+#include <ovra/model/dotlink/DotLinkRecord.h>
 #include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
 #include <ovra/model/graphics/DotSceneListener.h>
 #include <ovra/model/graphics/Graphical.h>
