@@ -52,18 +52,6 @@ struct LinkWatch {
     }
 };
 
-// Moves everything an instance is made of by `offset`: its scene nodes through Graphical::translate
-// and every actor its files put into the physics world.
-void place(const model::Model& model, const std::vector<physics::IActor*>& actors, const Vector3& offset) {
-    const model::ModelComponentContainer& components = model.getComponents();
-    for (unsigned int i = 0; i < components.numComponents(); ++i) {
-        if (auto* graphical = dynamic_cast<model::Graphical*>(components.getComponentByIndex(i))) {
-            graphical->translate(offset);
-        }
-    }
-    for (physics::IActor* actor : actors) actor->setPosition(actor->getPosition() + offset);
-}
-
 void addTrajectory(std::vector<Trajectory>& trajectories, const std::string& modelName, const model::DotLinkEndpoint& end,
                    const Movable* movable) {
     const bool known = std::any_of(trajectories.begin(), trajectories.end(),
@@ -204,10 +192,12 @@ int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std
     TemplateBuilder& builder = setUp.builder();
     std::vector<Instance> instances;
     for (unsigned int i = 0; i < options.count; ++i) {
-        SharedPtr<model::Model> model = builder.build(entry.name + "_" + std::to_string(i + 1));
-        if (!model) break;
+        // Each instance is made at its place, so joints pinned to the world or between bodies are
+        // anchored where the bodies are.
         const double slot = double(i) - (options.count - 1) / 2.0;
-        place(*model, builder.newActors(), Vector3(float(slot * options.spacing), 0.0f, 0.0f));
+        const Pose pose(Vector3(float(slot * options.spacing), 0.0f, 0.0f), Quaternion::kIdentity);
+        SharedPtr<model::Model> model = builder.build(entry.name + "_" + std::to_string(i + 1), pose);
+        if (!model) break;
         instances.push_back({model, builder.links()});
     }
     const std::size_t printed = printDiagnostics(err, collector);

@@ -20,7 +20,7 @@ TemplateBuilder::TemplateBuilder(ModelWorkspace& workspace, ToolSession& session
                                  const TemplateEntry& entry, ProblemCollector& collector)
     : workspace_(workspace), session_(session), index_(index), entry_(entry), collector_(collector) {}
 
-SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
+SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName, const Pose& pose) {
     links_.clear();
     states_ = ComponentStates();
     componentIndex_ = 0;
@@ -53,7 +53,7 @@ SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName) {
                 location.line = component.line;
                 modelTemplate.locations.push_back(location);
             }
-            model = manager.createModelFromTemplate(modelName, modelTemplate);
+            model = manager.createModelFromTemplate(modelName, modelTemplate, pose);
         } catch (const data::dom::MissingAttributeError& e) {
             collector_.addMissingAttribute(e);
         } catch (const std::exception& e) {

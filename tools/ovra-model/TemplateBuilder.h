@@ -6,6 +6,7 @@
 // is reported at its line, an exception is reported instead of ending the tool, and the links of
 // every dotLink component are resolved at the moment the library reads them (so a dotLink
 // component listed before the components it links shows up as unresolved, as it is).
+#include <ovra/base/Pose.h>
 #include <ovra/base/SharedPtr.h>
 #include <ovra/engine/physics/IActor.h>
 #include <ovra/model/Model.h>
@@ -29,8 +30,8 @@ public:
     TemplateBuilder(ModelWorkspace& workspace, ToolSession& session, const DotModelIndex& index,
                     const TemplateEntry& entry, ProblemCollector& collector);
 
-    // Builds one model called `modelName`; null when the library made none (reported).
-    SharedPtr<model::Model> build(const std::string& modelName);
+    // Builds one model called `modelName`, made at `pose`; null when the library made none (reported).
+    SharedPtr<model::Model> build(const std::string& modelName, const Pose& pose = Pose());
 
     // Of the last build: the links its dotLink components name, and the actors that appeared in
     // the physics world while it ran (the model's own and the static ones its files made).

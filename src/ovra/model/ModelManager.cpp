@@ -308,7 +308,12 @@ SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelN
 }
 
 SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const ModelTemplate& modelTemplate) {
-    return createPlacedModel(modelName, modelTemplate.components, Pose(), modelTemplate.sourceFolder,
+    return createModelFromTemplate(modelName, modelTemplate, Pose());
+}
+
+SharedPtr<Model> ModelManager::createModelFromTemplate(const std::string& modelName, const ModelTemplate& modelTemplate,
+                                                       const Pose& pose) {
+    return createPlacedModel(modelName, modelTemplate.components, pose, modelTemplate.sourceFolder,
                              &modelTemplate.locations);
 }
 

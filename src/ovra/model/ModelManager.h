@@ -72,6 +72,9 @@ public:
     // description's location. Refused like createModel.
     SharedPtr<Model> createModelFromTemplate(const std::string& modelName, const ModelTemplate& modelTemplate);
     // The same, placed at `pose` in world space while it is made (see createModel).
+    SharedPtr<Model> createModelFromTemplate(const std::string& modelName, const ModelTemplate& modelTemplate,
+                                             const Pose& pose);
+    // The same, placed at `pose` in world space while it is made (see createModel).
     SharedPtr<Model> createModelFromTemplate(const std::string& modelName, const std::string& templateName,
                                              const Pose& pose);
     // The same, with `overrides` put over the template's parameters of the components they name,
