@@ -9,6 +9,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "ExitCode.h"
+#include "FrameSchedule.h"
 #include "Format.h"
 #include "ProgressBar.h"
 #include "SvgPlot.h"
@@ -207,36 +208,19 @@ int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std
     std::vector<LinkWatch> watches;
     collectWatches(instances, entry, trajectories, watches);
 
-    const std::size_t steps = static_cast<std::size_t>(std::llround(options.seconds / options.dt));
-    const bool ownFrames = options.fps > 0.0;
-    const std::size_t frames =
-        ownFrames ? static_cast<std::size_t>(std::llround(options.seconds * options.fps)) : steps;
+    FrameSchedule schedule(options.seconds, options.dt, options.fps);
+    const std::size_t steps = schedule.steps();
+    const bool ownFrames = schedule.ownFrames();
+    const std::size_t frames = schedule.frames();
     const std::size_t stride = std::max<std::size_t>(1, (frames + kMaxSamples - 1) / kMaxSamples);
-    const float dt = static_cast<float>(options.dt);
     // Frame 0 shows the instances where they were placed, before any step.
     workspace.controller().triggerGraphicsUpdateSignal(0, 0.0f);
     for (Trajectory& t : trajectories) t.record(0.0);
     for (LinkWatch& w : watches) w.measure();
-    std::size_t stepsTaken = 0;
     {
         ProgressBar bar(frames, "simulating " + entry.name, options.progress && frames >= 600);
         for (std::size_t frame = 1; frame <= frames; ++frame) {
-            double time = double(frame) * options.dt;
-            if (ownFrames) {
-                // Physics steps as a host with a fixed step takes them: every step whose end the
-                // frame has reached, then the frame shows how far it is into the next one.
-                time = double(frame) / options.fps;
-                while (stepsTaken < steps && double(stepsTaken + 1) * options.dt <= time + options.dt * 1e-6) {
-                    workspace.step(dt);
-                    ++stepsTaken;
-                }
-                const double fraction = (time - double(stepsTaken) * options.dt) / options.dt;
-                workspace.draw(static_cast<unsigned int>(frame), static_cast<float>(1.0 / options.fps),
-                               static_cast<float>(std::max(0.0, fraction)));
-            } else {
-                workspace.advance(static_cast<unsigned int>(frame), dt);
-                ++stepsTaken;
-            }
+            const double time = schedule.runFrame(workspace, frame);
             for (LinkWatch& w : watches) w.measure();
             if (frame % stride == 0 || frame == frames) {
                 for (Trajectory& t : trajectories) t.record(time);
@@ -247,7 +231,7 @@ int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std
     printDiagnostics(err, collector, printed);  // what the run itself reported
 
     out << "simulated " << counted(instances.size(), "instance") << " of '" << entry.name << "' for "
-        << formatFixed(double(steps) * options.dt, 3) << " s: " << stepsTaken << " steps of "
+        << formatFixed(double(steps) * options.dt, 3) << " s: " << schedule.stepsTaken() << " steps of "
         << formatFixed(options.dt, 6) << " s";
     if (ownFrames) out << ", " << frames << " frames at " << formatFixed(options.fps, 1) << " per second";
     out << "\n";

@@ -5,6 +5,7 @@
 #include <ovra/model/graphics/Graphical.h>
 
 #include "CommandSupport.h"
+#include "FrameSchedule.h"
 #include "Commands.h"
 #include "ExitCode.h"
 #include "Format.h"
@@ -53,32 +54,14 @@ std::vector<physics::IJoint*> jointsAddedSince(const std::vector<physics::IJoint
 std::size_t runAndRecord(ModelWorkspace& workspace, ViewScene& scene, const ViewOptions& options) {
     workspace.controller().triggerGraphicsUpdateSignal(0, 0.0f);
     scene.record(0.0);
-    const std::size_t steps = static_cast<std::size_t>(std::llround(options.seconds / options.dt));
-    const bool ownFrames = options.fps > 0.0;
-    const std::size_t frames =
-        ownFrames ? static_cast<std::size_t>(std::llround(options.seconds * options.fps)) : steps;
+    FrameSchedule schedule(options.seconds, options.dt, options.fps);
+    const std::size_t frames = schedule.frames();
     const std::size_t stride = std::max<std::size_t>(1, (frames + kMaxFrames - 1) / kMaxFrames);
-    const float dt = static_cast<float>(options.dt);
-    std::size_t stepsTaken = 0;
     for (std::size_t frame = 1; frame <= frames; ++frame) {
-        double time = double(frame) * options.dt;
-        if (ownFrames) {
-            // Every step whose end the frame has reached, then the frame at its fraction of the next.
-            time = double(frame) / options.fps;
-            while (stepsTaken < steps && double(stepsTaken + 1) * options.dt <= time + options.dt * 1e-6) {
-                workspace.step(dt);
-                ++stepsTaken;
-            }
-            const double fraction = (time - double(stepsTaken) * options.dt) / options.dt;
-            workspace.draw(static_cast<unsigned int>(frame), static_cast<float>(1.0 / options.fps),
-                           static_cast<float>(std::max(0.0, fraction)));
-        } else {
-            workspace.advance(static_cast<unsigned int>(frame), dt);
-            ++stepsTaken;
-        }
+        const double time = schedule.runFrame(workspace, frame);
         if (frame % stride == 0 || frame == frames) scene.record(time);
     }
-    return stepsTaken;
+    return schedule.stepsTaken();
 }
 
 }  // namespace
