@@ -12,16 +12,21 @@
 namespace bench {
 
 // Keeps the median of each benchmark's repetitions (or the single run without repetitions),
-// keyed by the benchmark's full name ("Name/arg").
+// keyed by the benchmark's full name ("Name/arg"): real time, or CPU time when asked for.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    enum class Clock { Real, Cpu };
+    explicit MedianReporter(Clock clock = Clock::Real) : clock_(clock) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (single || median) times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (single || median) {
+                times[run.run_name.str()] = clock_ == Clock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+            }
         }
     }
     // Median real time of a benchmark in its reported unit, or a negative value when it did not run.
@@ -30,6 +35,9 @@ public:
         return found == times.end() ? -1.0 : found->second;
     }
     std::map<std::string, double> times;
+
+private:
+    Clock clock_;
 };
 
 // Prints "ratio <ours> / <baseline> = <r> (target <= <t>)" when both ran; returns the ratio or -1.

@@ -342,22 +342,10 @@ void registerBenchmarks() {
     }
 }
 
-// Keeps the median CPU time of each benchmark: on a shared machine a long run is preempted more
+// The reporter keeps the median CPU time of each benchmark: on a shared machine a long run is preempted more
 // often than a short one, so wall-clock time would grow with the input for that reason alone. The
 // work measured is single-threaded, so its CPU time is its cost.
-class CpuMedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (single || median) times[run.run_name.str()] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
+using CpuMedianReporter = bench::MedianReporter;
 
 // The median CPU time of one pass of `name` over `size` elements, or a negative value.
 double timeOf(const CpuMedianReporter& reporter, const std::string& name, int size) {
@@ -420,7 +408,7 @@ int main(int argc, char** argv) {
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     registerBenchmarks();
-    CpuMedianReporter reporter;
+    CpuMedianReporter reporter(bench::MedianReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool met = true;
     for (const auto& axis : kAxes) met = printGrowth(reporter, axis.first, axis.second) && met;
