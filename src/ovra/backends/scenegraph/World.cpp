@@ -117,7 +117,7 @@ bool World::Pool<T>::destroy(const T* object) {
 }
 
 template <class T>
-World::Pool<T>::~Pool() {
+World::Pool<T>::Pool::~Pool() {
     for (T* object : alive) object->~T();
 }
 
