@@ -4,13 +4,13 @@
 // (a part that is absent leaves its file absent). The tool's check command then reads the dotModel
 // file, builds every template in scratch worlds through the library and steps them once. Besides
 // crashes, leaks, undefined behaviour and hangs, it checks what the command promises: it ends with
-// status 0 or 1 and a summary line, and every problem it prints names one of the files (by its
-// path in the folder, or as the dotModel file names it when it does not exist).
+// status 0 or 1 and a summary line, and every problem it prints starts with the path of one of the
+// files in the folder (a component file that does not exist is one problem, placed in the dotModel
+// file).
 #include "Commands.h"
 
 #include "FuzzSupport.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -54,33 +54,14 @@ void writeParts(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-// True when the problem starts with one of the files: a path in the folder, or a file name as the
-// dotModel file writes it (a file that does not exist is reported under the name it was given).
-bool namesAFile(const std::string& problem, const std::string& model) {
-    const std::string prefix = folder().string() + "/";
-    if (problem.compare(0, prefix.size(), prefix) == 0) return true;
-    std::size_t end = problem.find(": ");
-    if (end == std::string::npos || end == 0) return false;
-    // Without ":line" and ":column".
-    std::string location = problem.substr(0, end);
-    for (int part = 0; part < 2; ++part) {
-        const std::size_t colon = location.rfind(':');
-        if (colon == std::string::npos || colon + 1 == location.size() ||
-            location.find_first_not_of("0123456789", colon + 1) != std::string::npos) {
-            break;
-        }
-        location.resize(colon);
-    }
-    return !location.empty() && model.find(location) != std::string::npos;
-}
-
-void checkOutput(const std::string& out, int status, const std::string& model) {
+void checkOutput(const std::string& out, int status) {
     if (status != 0 && status != 1) fail("check ended with status " + std::to_string(status), out);
     std::istringstream lines(out);
     std::string line;
     std::string last;
+    const std::string prefix = folder().string() + "/";
     while (std::getline(lines, line)) {
-        if (!last.empty() && !namesAFile(last, model)) fail("a problem that names no file", last);
+        if (!last.empty() && last.compare(0, prefix.size(), prefix) != 0) fail("a problem that names no file", last);
         last = line;
     }
     if (last.rfind("checked ", 0) != 0) fail("check printed no summary", out);
@@ -97,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     std::ostringstream err;
     const int status = ovra::tool::runCheck(global, options, out, err);
-    const char* bytes = reinterpret_cast<const char*>(data);
-    checkOutput(out.str(), status, std::string(bytes, std::find(bytes, bytes + size, '\0')));
+    checkOutput(out.str(), status);
     return 0;
 }

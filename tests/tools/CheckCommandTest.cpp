@@ -60,6 +60,39 @@ TEST(ToolCheck, EveryPlantedFaultIsReportedAtItsLine) {
     }
 }
 
+// A component file that cannot be read is one problem, at the line of its "file" parameter: the
+// reader's "cannot open file" under the name as written, and the component that was not made,
+// follow from it and are not repeated.
+TEST(ToolCheck, AnUnreadableComponentFileIsOneProblemAtItsParameter) {
+    const std::string dir = makeScratchDirectory("unreadable_component_file");
+    const struct {
+        const char* name;
+        const char* type;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"dotScene missing", "graphics/dotScene", "missing.scene", "file 'missing.scene' not found"},
+        {"XODE missing", "physics/dotXODE", "missing.xode", "file 'missing.xode' not found"},
+        {"dotLink missing", "model/dotLink", "missing.link", "file 'missing.link' not found"},
+        {"name with a control byte", "model/dotLink", "m\x01ss.link", "file 'm\x01ss.link' not found"},
+        {"a folder", "graphics/dotScene", ".", "'.' is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string model = dir + "/one.model";
+        // The parameter on a line of its own, so that its line is not the component's.
+        writeFile(model, std::string("<models>\n<model name=\"m\">\n<component name=\"c\" type=\"") + c.type +
+                             "\">\n<parameter name=\"file\" value=\"" + c.file + "\"/>\n</component>\n</model>\n</models>\n");
+        const ToolRun run = runTool({"check", model});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, model + ":4: error: component 'c': " + c.message +
+                               (std::string(c.message).find("not found") != std::string::npos
+                                    ? " (looked beside the model file and in the resource directories)"
+                                    : "") +
+                               "\nchecked 1 template in 1 file: 1 error, 0 warnings\n");
+    }
+}
+
 TEST(ToolCheck, ChecksSeveralFilesAndCountsEveryProblem) {
     const ToolRun run = runTool(
         {"check", fixturePath("good.model"), fixturePath("missing_file.model"), fixturePath("unresolved_link.model")});

@@ -45,6 +45,15 @@ void checkType(const std::string& file, const ComponentEntry& component, Problem
     }
 }
 
+// Reports a component file that cannot be read at its "file" parameter, and claims the component's
+// element too: what the library says while it builds that component (the reader's "cannot open
+// file" under the name as written, the component that was not made) follows from this one problem.
+void reportUnreadableFile(const std::string& file, const ComponentEntry& component, unsigned int line,
+                          const std::string& message, ProblemCollector& collector) {
+    collector.addError(file, line, "component " + quoted(component.desc.name) + ": " + message);
+    collector.claim(file, component.line);
+}
+
 void checkFile(const std::string& file, const TemplateEntry& entry, std::size_t index, ProblemCollector& collector) {
     const ComponentEntry& component = entry.components[index];
     const std::string name = quoted(component.desc.name);
@@ -65,17 +74,18 @@ void checkFile(const std::string& file, const TemplateEntry& entry, std::size_t 
     const std::string path = data::dom::ResourceLocator::resolve(fileName, folder);
     std::error_code error;
     if (fileName.empty() || path.empty() || !std::filesystem::exists(path, error)) {
-        collector.addError(file, line,
-                           "component " + name + ": file " + quoted(fileName) +
-                               " not found (looked beside the model file and in the resource directories)");
+        reportUnreadableFile(file, component, line,
+                             "file " + quoted(fileName) +
+                                 " not found (looked beside the model file and in the resource directories)",
+                             collector);
         return;
     }
     if (!std::filesystem::is_regular_file(path, error)) {
-        collector.addError(file, line, "component " + name + ": " + quoted(fileName) + " is not a file");
+        reportUnreadableFile(file, component, line, quoted(fileName) + " is not a file", collector);
         return;
     }
     std::ifstream stream(path, std::ios::binary);
-    if (!stream) collector.addError(file, line, "component " + name + ": file " + quoted(path) + " cannot be read");
+    if (!stream) reportUnreadableFile(file, component, line, "file " + quoted(path) + " cannot be read", collector);
 }
 
 }  // namespace
