@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace ovra {
@@ -218,19 +220,35 @@ TEST(XmlSerializer, LinesAndColumnsInEveryEncoding) {
     }
 }
 
-// A FIFO in a fresh folder of the working directory: opening it for reading would wait for a writer.
-std::string makeFifo() {
-    const std::filesystem::path folder = std::filesystem::current_path() / "scratch-xml";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "pipe.xml").string();
-    std::filesystem::remove(path);
-    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    return path;
-}
+// A FIFO in a fresh private folder under the system's temporary directory, removed with the object:
+// opening it for reading would wait for a writer.
+class ScratchFifo {
+public:
+    ScratchFifo() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ovra-xml-fifo-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+        EXPECT_FALSE(folder_.empty()) << pattern;
+        path_ = (folder_ / "pipe.xml").string();
+        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0) << path_;
+    }
+    ~ScratchFifo() {
+        std::error_code error;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
+    }
+    ScratchFifo(const ScratchFifo&) = delete;
+    ScratchFifo& operator=(const ScratchFifo&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
 
 // Every failure: false, no document node, one level-3 line in "data" saying where and why.
 TEST(XmlSerializer, FailuresAreLoggedOnceWithTheirLocation) {
-    const std::string fifo = makeFifo();
+    const ScratchFifo scratchFifo;
+    const std::string& fifo = scratchFifo.path();
     const struct {
         const char* name;
         std::string file;
