@@ -173,6 +173,30 @@ TEST(ToolView, DrawsEveryKindOfMarkAndKeepsHostileNamesInsideTheData) {
     EXPECT_NEAR(distance(30), distance(0), 0.02);
 }
 
+TEST(ToolView, EachInstanceIsMadeAtItsPlaceSoAJointPinnedToTheWorldHoldsItsOwnBody) {
+    const std::string dir = makeScratchDirectory("view-pinned");
+    const ToolRun run = runTool({"view", fixturePath("view_marks.model"), "marks", "--count", "2", "--seconds", "0.5",
+                                 "--out", dir + "/marks.html"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ptree data = pageData(readFile(dir + "/marks.html"));
+    ASSERT_EQ(data.get_child("joints").size(), 2u);
+    const std::vector<double> pivot1 = track(data, data.get_child("joints").front().second);
+    const std::vector<double> pivot2 = track(data, data.get_child("joints").back().second);
+    const std::vector<double> rod2 = track(data, named(data, "actors", "marks_2/physics/pendulum"));
+    ASSERT_EQ(pivot2.size(), 31u * 7);
+    ASSERT_EQ(rod2.size(), 31u * 7);
+    const auto reach = [&](std::size_t frame) {
+        const double dx = rod2[frame * 7] - pivot2[frame * 7];
+        const double dy = rod2[frame * 7 + 1] - pivot2[frame * 7 + 1];
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    for (const std::size_t frame : {std::size_t(0), std::size_t(30)}) {
+        EXPECT_NEAR(pivot2[frame * 7] - pivot1[frame * 7], 6.0, 1e-3) << frame;  // the pivot moved with its instance
+        EXPECT_NEAR(pivot2[frame * 7 + 1], pivot1[frame * 7 + 1], 1e-4) << frame;
+    }
+    EXPECT_NEAR(reach(30), reach(0), 0.02);  // the rod swings about its own pivot, not the first one's
+}
+
 TEST(ToolView, AnyFileOfTheToolCanBeLookedAtWrappedInAOneComponentTemplate) {
     const std::string dir = makeScratchDirectory("view-vehicle");
     const ToolRun run = runTool({"view", fixturePath("vehicle_only.model"), "vehicle", "--out", dir + "/v.html"});

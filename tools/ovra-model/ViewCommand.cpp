@@ -2,7 +2,7 @@
 // runs them the way `simulate` does while recording every pose, and writes one self-contained
 // HTML page that draws the scene nodes, entities, lights, cameras, collision shapes, joints and
 // links in 3D and replays the recording.
-#include <ovra/model/graphics/Graphical.h>
+#include <ovra/base/Pose.h>
 
 #include "CommandSupport.h"
 #include "FrameSchedule.h"
@@ -26,18 +26,6 @@ namespace {
 
 // At most this many frames are recorded; longer runs keep every k-th step.
 constexpr std::size_t kMaxFrames = 1800;
-
-// Moves everything an instance is made of by `offset`: its scene nodes through Graphical::translate
-// and every actor its files put into the physics world.
-void place(const model::Model& model, const std::vector<physics::IActor*>& actors, const Vector3& offset) {
-    const model::ModelComponentContainer& components = model.getComponents();
-    for (unsigned int i = 0; i < components.numComponents(); ++i) {
-        if (auto* graphical = dynamic_cast<model::Graphical*>(components.getComponentByIndex(i))) {
-            graphical->translate(offset);
-        }
-    }
-    for (physics::IActor* actor : actors) actor->setPosition(actor->getPosition() + offset);
-}
 
 std::vector<physics::IJoint*> jointsAddedSince(const std::vector<physics::IJoint*>& before,
                                                const std::vector<physics::IJoint*>& now) {
@@ -80,10 +68,12 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
     std::vector<SharedPtr<model::Model>> instances;
     for (unsigned int i = 0; i < options.count; ++i) {
         const std::vector<physics::IJoint*> jointsBefore = workspace.physicsWorld().getJoints();
-        SharedPtr<model::Model> model = builder.build(entry.name + "_" + std::to_string(i + 1));
-        if (!model) break;
+        // Each instance is made at its place, so that joints anchored to the world or between its
+        // bodies are set up where the bodies are.
         const double slot = double(i) - (options.count - 1) / 2.0;
-        place(*model, builder.newActors(), Vector3(float(slot * options.spacing), 0.0f, 0.0f));
+        const Pose pose(Vector3(float(slot * options.spacing), 0.0f, 0.0f), Quaternion::kIdentity);
+        SharedPtr<model::Model> model = builder.build(entry.name + "_" + std::to_string(i + 1), pose);
+        if (!model) break;
         ViewScene::InstanceParts parts{
             builder.newActors(), jointsAddedSince(jointsBefore, workspace.physicsWorld().getJoints()), builder.links()};
         scene.addInstance(*model, entry, parts);
