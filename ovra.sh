@@ -79,10 +79,10 @@ run_main() {
     say "checking the example assets"
     ./build/tools/ovra-model check examples/assets/ship.model
     say "simulating three ships for five seconds"
-    ./build/tools/ovra-model simulate examples/assets/ship.model ship \
+    ./build/tools/ovra-model simulate examples/assets/ship.model ship --scenery harbour \
         --count 3 --seconds 5 --csv build/ship.csv --svg build/ship.svg
     say "writing a 3D view of the same run"
-    ./build/tools/ovra-model view examples/assets/ship.model ship --count 3 --seconds 5 --out build/ship.html
+    ./build/tools/ovra-model view examples/assets/ship.model ship --scenery harbour --count 3 --seconds 5 --out build/ship.html
     say "open build/ship.svg (the plot) or build/ship.html (the 3D replay) in a web browser"
 }
 

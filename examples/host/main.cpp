@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     manager.setCreationContext_CentralController(&controller);
 
     if (!manager.loadTemplatesFromDotModel(assets + "/ship.model")) return 1;
+    // The harbour's ground is shared scenery, a template of its own: spawned once, before the ships.
+    if (!manager.createModelFromTemplate("harbour", "harbour")) return 1;
     // Template names are lower case; the model name is the host's choice and must be unique.
     const ovra::SharedPtr<ovra::model::Model> ship = manager.createModelFromTemplate("ship_1", "ship");
     if (!ship) return 1;

@@ -11,7 +11,7 @@ namespace {
 TEST(ToolCheck, TheExampleAssetsHaveNoProblems) {
     const ToolRun run = runTool({"check", examplePath("ship.model")});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, "checked 2 templates in 1 file: no problems found\n");
+    EXPECT_EQ(run.out, "checked 3 templates in 1 file: no problems found\n");
     EXPECT_EQ(run.err, "");
 }
 

@@ -112,7 +112,7 @@ TEST(ToolJson, ListFollowsTheSchema) {
     expectEnvelope(document, "list", true);
     expectString(document, "file");
     expectArray(document, "templates");
-    ASSERT_EQ(document["templates"].size(), 2u);
+    ASSERT_EQ(document["templates"].size(), 3u);
     for (const json& entry : document["templates"]) expectTemplate(entry);
     const json& ship = document["templates"][0];
     EXPECT_EQ(ship["name"], "ship");
@@ -137,7 +137,7 @@ TEST(ToolJson, CheckFollowsTheSchemaAndLocatesEveryProblem) {
     expectArray(document, "files");
     EXPECT_EQ(document["files"].size(), 3u);
     expectCount(document, "templates");
-    EXPECT_EQ(document["templates"], 4u);
+    EXPECT_EQ(document["templates"], 5u);
     expectCount(document, "errors");
     expectCount(document, "warnings");
     std::size_t errors = 0;

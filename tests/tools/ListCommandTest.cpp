@@ -11,7 +11,7 @@ TEST(ToolList, ShowsEveryTemplateWithItsComponentsInFileOrder) {
     const ToolRun run = runTool({"list", examplePath("ship.model")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("ship.model: 2 templates"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ship.model: 3 templates"), std::string::npos) << run.out;
     const std::size_t ship = run.out.find("\nship  (line ");
     const std::size_t buoy = run.out.find("\nbuoy  (line ");
     ASSERT_NE(ship, std::string::npos) << run.out;

@@ -26,9 +26,19 @@ TEST(ToolShow, PrintsTheShipAsTheLibraryBuildsIt) {
         "-0.885)",
         "  actor physics/hull  dynamic, mass ",
         "    shape box 4.000 x 1.000 x 1.600",
-        "    shape plane normal (0.000, 1.000, 0.000) distance 0.000",
         "links: 1 made",
         "  ovra.movable  physics/hull (actor)  visual/hull (node)  ",
+    };
+    EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
+    EXPECT_EQ(run.out.find("shape plane"), std::string::npos) << run.out;  // the ground is the harbour's
+}
+
+TEST(ToolShow, TheHarbourTemplateBringsTheGroundTheShipsShare) {
+    const ToolRun run = runTool({"show", examplePath("ship.model"), "harbour"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> expected = {
+        "  actor (unnamed)  static, at (0.000, 0.000, 0.000)",
+        "    shape plane normal (0.000, 1.000, 0.000) distance 0.000, material wet_sand",
     };
     EXPECT_EQ(missingLineStarts(run.out, expected), "") << "in:\n" << run.out;
 }
@@ -109,7 +119,7 @@ TEST(ToolShow, AnUnknownTemplateNamesTheKnownOnes) {
     const ToolRun run = runTool({"show", examplePath("ship.model"), "galleon"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("has no template 'galleon'; its templates are: ship buoy"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("has no template 'galleon'; its templates are: ship buoy harbour"), std::string::npos) << run.err;
 }
 
 TEST(ToolShow, ABrokenModelPrintsWhatWasBuiltAndFails) {

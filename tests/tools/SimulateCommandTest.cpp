@@ -41,8 +41,8 @@ std::size_t countLines(const std::string& text) {
 
 TEST(ToolSimulate, TwoShipsFallSideBySideAndComeToRestOnTheGround) {
     const std::string dir = makeScratchDirectory("simulate-ship");
-    const ToolRun run = runTool({"simulate", examplePath("ship.model"), "ship", "--count", "2", "--seconds", "3",
-                                 "--csv", dir + "/ship.csv", "--svg", dir + "/ship.svg"});
+    const ToolRun run = runTool({"simulate", examplePath("ship.model"), "ship", "--scenery", "harbour", "--count", "2",
+                                 "--seconds", "3", "--csv", dir + "/ship.csv", "--svg", dir + "/ship.svg"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");  // no progress bar: standard error is no terminal here
     EXPECT_TRUE(hasLineStartingWith(run.out, "simulated 2 instances of 'ship' for 3.000 s: 180 steps of 0.016667 s"))

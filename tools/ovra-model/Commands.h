@@ -38,6 +38,7 @@ struct SimulateOptions {
     double dt = 1.0 / 60.0;
     double fps = 0.0;  // frames per second, apart from the physics step; 0: one frame per step
     double spacing = 6.0;
+    std::vector<std::string> scenery;  // templates of the same file built once before the instances
     std::string csvFile;
     std::string svgFile;
     bool progress = true;  // a progress bar, drawn only when standard error is a terminal
@@ -51,6 +52,7 @@ struct ViewOptions {
     double dt = 1.0 / 60.0;
     double fps = 0.0;  // frames per second, apart from the physics step; 0: one frame per step
     double spacing = 6.0;
+    std::vector<std::string> scenery;  // templates of the same file built once before the instances
     std::string outFile;  // empty: "<template>.html"
 };
 

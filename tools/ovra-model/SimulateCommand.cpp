@@ -191,6 +191,12 @@ int runSimulate(const GlobalOptions& global, const SimulateOptions& options, std
     ProblemCollector& collector = setUp.collector();
     ModelWorkspace& workspace = setUp.workspace();
     TemplateBuilder& builder = setUp.builder();
+    for (const std::string& name : options.scenery) {
+        if (!setUp.buildScenery(name, err).model) {
+            printDiagnostics(err, collector);
+            return kExitFailure;
+        }
+    }
     std::vector<Instance> instances;
     for (unsigned int i = 0; i < options.count; ++i) {
         // Each instance is made at its place, so joints pinned to the world or between bodies are

@@ -1,7 +1,8 @@
 #pragma once
-// What `show` and `simulate` start from: a tool session on the dotModel file's folder, the file's
-// templates, the template asked for with its components checked, and a builder of it in a fresh
-// workspace. Owns all of them; models built must be released before the set-up is destroyed.
+// What `show`, `simulate` and `view` start from: a tool session on the dotModel file's folder, the
+// file's templates, the template asked for with its components checked, and a builder of it in a
+// fresh workspace. Owns all of them and the scenery it builds; models built must be released
+// before the set-up is destroyed.
 #include "Commands.h"
 #include "ProblemCollector.h"
 #include "DotModelIndex.h"
@@ -12,6 +13,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ovra {
 namespace tool {
@@ -35,6 +37,18 @@ public:
     ModelWorkspace& workspace() { return *workspace_; }
     TemplateBuilder& builder() { return *builder_; }
 
+    // One model of scenery the instances share (such as the harbour's ground) and what it brought.
+    struct Scenery {
+        SharedPtr<model::Model> model;
+        const TemplateEntry* entry = nullptr;
+        std::vector<physics::IActor*> actors;
+        std::vector<ResolvedLink> links;
+    };
+    // Builds another template of the same file once, at the origin, into the same workspace, as a
+    // model named after the template; the set-up keeps it. Null model when the file has no such
+    // template (why written to `err`) or the library made none (reported to the collector).
+    const Scenery& buildScenery(const std::string& templateName, std::ostream& err);
+
 private:
     // Declared in the order of set-up; destroyed the other way round, the builder first.
     ToolSession session_;
@@ -43,6 +57,7 @@ private:
     const TemplateEntry* entry_ = nullptr;
     std::optional<ModelWorkspace> workspace_;
     std::optional<TemplateBuilder> builder_;
+    std::vector<Scenery> scenery_;  // released before the workspace
 };
 
 }  // namespace tool

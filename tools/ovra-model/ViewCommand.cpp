@@ -65,6 +65,18 @@ int runView(const GlobalOptions& global, const ViewOptions& options, std::ostrea
     TemplateBuilder& builder = setUp.builder();
 
     ViewScene scene;
+    for (const std::string& name : options.scenery) {
+        const std::vector<physics::IJoint*> jointsBefore = workspace.physicsWorld().getJoints();
+        const TemplateSetUp::Scenery& scenery = setUp.buildScenery(name, err);
+        if (!scenery.model) {
+            printDiagnostics(err, collector);
+            return kExitFailure;
+        }
+        ViewScene::InstanceParts parts{scenery.actors,
+                                       jointsAddedSince(jointsBefore, workspace.physicsWorld().getJoints()),
+                                       scenery.links};
+        scene.addInstance(*scenery.model, *scenery.entry, parts);
+    }
     std::vector<SharedPtr<model::Model>> instances;
     for (unsigned int i = 0; i < options.count; ++i) {
         const std::vector<physics::IJoint*> jointsBefore = workspace.physicsWorld().getJoints();

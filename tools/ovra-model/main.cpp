@@ -99,6 +99,10 @@ void addSimulateCommand(CLI::App& app, SimulateOptions& options) {
         ->capture_default_str()
         ->check(kFiniteNumber)
         ->check(CLI::Range(0.0, 1000.0));
+    simulate->add_option("--scenery", options.scenery,
+                     "also build this template of the same file once, at the origin, before the instances "
+                     "(scenery they share, such as the ground); may be given more than once")
+        ->type_name("TEMPLATE");
     simulate->add_option("--csv", options.csvFile, "write the trajectories to this CSV file")->type_name("FILE");
     simulate->add_option("--svg", options.svgFile, "write a plot of the trajectories to this SVG file")
         ->type_name("FILE");
@@ -131,6 +135,10 @@ void addViewCommand(CLI::App& app, ViewOptions& options) {
         ->capture_default_str()
         ->check(kFiniteNumber)
         ->check(CLI::Range(0.0, 1000.0));
+    view->add_option("--scenery", options.scenery,
+                     "also build this template of the same file once, at the origin, before the instances "
+                     "(scenery they share, such as the ground); may be given more than once")
+        ->type_name("TEMPLATE");
     view->add_option("--out,-o", options.outFile, "the page to write (default: TEMPLATE.html)")->type_name("FILE");
 }
 
