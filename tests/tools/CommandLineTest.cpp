@@ -103,10 +103,12 @@ TEST(ToolCommandLine, EverySubcommandFollowsOneExitCodeRule) {
         {"simulate: unwritable csv", {"simulate", ship, "ship", "--csv", "/no/such/folder/a.csv"}, 1},
         {"simulate: unwritable svg", {"simulate", ship, "ship", "--svg", scratch}, 1},
         {"simulate: count out of range", {"simulate", ship, "ship", "--count", "0"}, 2},
+        {"simulate: unknown scenery template", {"simulate", ship, "ship", "--scenery", "pier"}, 1},
         {"view: sound", {"view", ship, "ship", "--out", scratch + "/ship.html"}, 0},
         {"view: missing file", {"view", missing, "ship"}, 1},
         {"view: unwritable page", {"view", ship, "ship", "--out", "/no/such/folder/ship.html"}, 1},
         {"view: no template", {"view", ship}, 2},
+        {"view: unknown scenery template", {"view", ship, "ship", "--scenery", "pier", "--out", scratch + "/pier.html"}, 1},
         {"no subcommand", {}, 2},
         {"unknown subcommand", {"frobnicate", ship}, 2},
     };
