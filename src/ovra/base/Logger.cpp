@@ -1,4 +1,5 @@
 #include <ovra/base/Logger.h>
+#include <ovra/base/detail/LogRecorder.h>
 
 #include <algorithm>
 #include <iostream>
@@ -44,6 +45,13 @@ void logger::place(Diagnostic& diagnostic) const {
 }
 
 void logger::log(int level, const std::string& domain, const std::string& text) {
+    if (recorder_ != nullptr) {
+        detail::LoggedEvent event;
+        event.diagnostic.severity = level;
+        event.diagnostic.domain = domain;
+        event.diagnostic.message = text;
+        recorder_->keep(event);
+    }
     writeText(level, domain, text);
     if (level <= diagnosticLevel_) {
         Diagnostic diagnostic;
@@ -55,6 +63,7 @@ void logger::log(int level, const std::string& domain, const std::string& text) 
 }
 
 void logger::report(Diagnostic diagnostic) {
+    if (recorder_ != nullptr) recorder_->keep({detail::LoggedEvent::Kind::Report, diagnostic, std::string()});
     place(diagnostic);
     if (!sinks_.empty() || (stderrLevel_ >= 0 && diagnostic.severity <= stderrLevel_)) {
         writeText(diagnostic.severity, diagnostic.domain, diagnostic.format());
@@ -63,12 +72,14 @@ void logger::report(Diagnostic diagnostic) {
 }
 
 void logger::report(Diagnostic diagnostic, const std::string& text) {
+    if (recorder_ != nullptr) recorder_->keep({detail::LoggedEvent::Kind::ReportWithText, diagnostic, text});
     place(diagnostic);
     writeText(diagnostic.severity, diagnostic.domain, text);
     passOn(diagnostic);
 }
 
 void logger::note(Diagnostic diagnostic) {
+    if (recorder_ != nullptr) recorder_->keep({detail::LoggedEvent::Kind::Note, diagnostic, std::string()});
     place(diagnostic);
     passOn(diagnostic);
 }

@@ -14,6 +14,9 @@ namespace ovra {
 namespace logging {
 
 class ScopedLocation;
+namespace detail {
+class LogRecorder;
+}
 
 class OVRA_BASE_EXPORT logger {
 public:
@@ -46,10 +49,11 @@ public:
     // True when a line of `level` would reach anyone (a sink, or standard error); callers may skip
     // building the text of a line nobody receives.
     bool accepts(int level) const {
-        return !sinks_.empty() || level <= diagnosticLevel_ || (stderrLevel_ >= 0 && level <= stderrLevel_);
+        return !sinks_.empty() || level <= diagnosticLevel_ || (stderrLevel_ >= 0 && level <= stderrLevel_) ||
+               recorder_ != nullptr;
     }
     // True when a diagnostic of `level` would reach a diagnostic sink (what note() needs).
-    bool collects(int level) const { return level <= diagnosticLevel_; }
+    bool collects(int level) const { return level <= diagnosticLevel_ || recorder_ != nullptr; }
 
     // Lines with level <= threshold go to standard error as "[level] domain: text"; -1 silences it.
     void setStderrLevel(int threshold);
@@ -57,6 +61,7 @@ public:
 
 private:
     friend class ScopedLocation;
+    friend class detail::LogRecorder;
     struct DiagnosticEntry {
         DiagnosticSink sink;
         int maxLevel;
@@ -74,6 +79,7 @@ private:
     int stderrLevel_ = 4;
     int diagnosticLevel_ = -1;  // the highest maxLevel of the diagnostic sinks; -1 when none
     const ScopedLocation* location_ = nullptr;
+    const detail::LogRecorder* recorder_ = nullptr;  // keeps what is handed over while a file is read
 };
 
 // Reports `message` from `reporter` ("Class::function") at the given place, in one call:

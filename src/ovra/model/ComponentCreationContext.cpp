@@ -1,4 +1,5 @@
 #include <ovra/model/ComponentCreationContext.h>
+#include <ovra/model/detail/FileRecordCache.h>
 
 namespace ovra {
 namespace model {
@@ -8,6 +9,11 @@ ComponentCreationContext::ComponentCreationContext(ModelCreationContext& modelCo
 
 ComponentCreationContext::ComponentCreationContext(const ComponentCreationContext& other) = default;
 ComponentCreationContext::~ComponentCreationContext() = default;
+
+detail::FileRecordCache* ComponentCreationContext::getFileCache() const {
+    detail::FileRecordCache* cache = modelContext_.fileCache;
+    return cache != nullptr && cache->isEnabled() ? cache : nullptr;
+}
 
 bool ComponentCreationContext::getParamValue(const std::string& name, boost::any& value) const {
     const auto found = modelContext_.namedParams.find(name);

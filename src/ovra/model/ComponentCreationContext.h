@@ -32,6 +32,10 @@ public:
     // The folder of the file that named the component's file; empty when none.
     const std::string& getSourceFolder() const { return modelContext_.sourceFolder; }
 
+    // The cache the file creators take the records of a file read before from; null when the
+    // manager has none or it is switched off.
+    detail::FileRecordCache* getFileCache() const;
+
     // Copies the named parameter into `value`; false (value untouched) when there is none.
     bool getParamValue(const std::string& name, boost::any& value) const;
 

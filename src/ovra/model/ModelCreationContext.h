@@ -32,6 +32,9 @@ namespace model {
 
 class Model;
 class CentralControllerBase;
+namespace detail {
+class FileRecordCache;
+}
 class ComponentCreationContext;
 struct ModelComponent;
 
@@ -55,6 +58,8 @@ struct OVRA_MODEL_EXPORT ModelCreationContext {
     data::parser::dotscene::DotSceneParser* dotSceneParser = nullptr;
     data::parser::xode::XODEParser* xodeParser = nullptr;
     AssocVector<std::string, boost::any> namedParams;
+    // The model manager's cache of the files read (not owned); null when there is none.
+    detail::FileRecordCache* fileCache = nullptr;
     InitializeComponentSignal preInitializeComponentSignal;
     InitializeComponentSignal postInitializeComponentSignal;
 };

@@ -3,6 +3,7 @@
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelManager.h>
 #include <ovra/model/ModelTemplate.h>
+#include <ovra/model/detail/FileRecordCache.h>
 
 #include <filesystem>
 #include <sstream>
@@ -113,8 +114,15 @@ std::deque<ModelComponent::Desc> withOverrides(const std::deque<ModelComponent::
 
 }  // namespace
 
-ModelManager::ModelManager() = default;
+ModelManager::ModelManager() : fileCache_(std::make_unique<detail::FileRecordCache>()) {
+    creationContext_.fileCache = fileCache_.get();
+}
 ModelManager::~ModelManager() = default;
+
+void ModelManager::clearFileCache() { fileCache_->clear(); }
+void ModelManager::setFileCacheEnabled(bool enabled) { fileCache_->setEnabled(enabled); }
+bool ModelManager::isFileCacheEnabled() const { return fileCache_->isEnabled(); }
+std::size_t ModelManager::getFileCacheSize() const { return fileCache_->size(); }
 
 void ModelManager::setCreationContext_GraphicalWorld(graphics::IWorld* world) { creationContext_.graphicalWorld = world; }
 void ModelManager::setCreationContext_PhysicalWorld(physics::IWorld* world) { creationContext_.physicalWorld = world; }

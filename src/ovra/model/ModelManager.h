@@ -13,13 +13,18 @@
 
 #include <boost/any.hpp>
 
+#include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace ovra {
 namespace model {
 
 class Model;
+namespace detail {
+class FileRecordCache;
+}
 
 class OVRA_MODEL_EXPORT ModelManager {
 public:
@@ -102,6 +107,17 @@ public:
     // worlds (destroyModel() takes all of it out).
     void clear();
 
+    // Forgets what was kept of the dotScene, XODE and dotLink files read so far: the next instance
+    // reads its files again. Instances already made are not touched.
+    void clearFileCache();
+    // Switches the file cache on (the default) or off. Off, every instance reads its files again
+    // and nothing is kept; switching it off also forgets what was kept.
+    void setFileCacheEnabled(bool enabled);
+    // Whether the file cache is on.
+    bool isFileCacheEnabled() const;
+    // The number of files whose records the cache holds.
+    std::size_t getFileCacheSize() const;
+
     const ModelCreationContext& getCreationContext() const { return creationContext_; }
 
 private:
@@ -114,6 +130,8 @@ private:
     SharedPtr<ModelTemplate> findTemplateFor(const std::string& modelName, const std::string& templateName) const;
 
     ComponentCreatorManager componentCreatorManager_;
+    // The records of the files read, by resolved path; holds nothing of the worlds.
+    std::unique_ptr<detail::FileRecordCache> fileCache_;
     ModelCreationContext creationContext_;
     AssocVector<std::string, SharedPtr<Model>> models_;
     ModelSignal modelCreatedSignal_;

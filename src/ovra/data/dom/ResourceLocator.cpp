@@ -20,7 +20,10 @@ Directories& directories() {
     return *instance;
 }
 
-bool isPresent(const std::filesystem::path& path) {
+// True when something is at `path`; `stamp` receives its stamp.
+bool isPresent(const std::filesystem::path& path, FileStamp& stamp) {
+    stamp = FileStamp::of(path.string());
+    if (stamp.regular) return true;
     std::error_code error;
     return std::filesystem::exists(path, error);
 }
@@ -46,18 +49,29 @@ std::vector<std::string> ResourceLocator::getDirectories() {
 }
 
 std::string ResourceLocator::resolve(const std::string& fileName, const std::string& namingFolder) {
+    FileStamp stamp;
+    return resolve(fileName, namingFolder, stamp);
+}
+
+std::string ResourceLocator::resolve(const std::string& fileName, const std::string& namingFolder, FileStamp& stamp) {
+    stamp = FileStamp();
     if (fileName.empty()) return std::string();
     const std::filesystem::path path(fileName);
-    if (path.is_absolute()) return fileName;
+    if (path.is_absolute()) {
+        stamp = FileStamp::of(fileName);
+        return fileName;
+    }
     if (!namingFolder.empty()) {
         const std::filesystem::path candidate = std::filesystem::path(namingFolder) / path;
-        if (isPresent(candidate)) return candidate.string();
+        if (isPresent(candidate, stamp)) return candidate.string();
     }
     for (const std::string& directory : getDirectories()) {
         const std::filesystem::path candidate = std::filesystem::path(directory) / path;
-        if (isPresent(candidate)) return candidate.string();
+        if (isPresent(candidate, stamp)) return candidate.string();
     }
-    return isPresent(path) ? fileName : std::string();
+    if (isPresent(path, stamp)) return fileName;
+    stamp = FileStamp();
+    return std::string();
 }
 
 std::string ResourceLocator::resolve(const std::string& fileName) { return resolve(fileName, std::string()); }

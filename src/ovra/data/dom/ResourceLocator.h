@@ -2,6 +2,7 @@
 // Process-wide list of resource directories, and the one rule by which a relative file name is
 // found: first in the folder of the file that names it, then in each resource directory, then in
 // the working directory. The host sets the list.
+#include <ovra/data/dom/FileStamp.h>
 #include <ovra/data/ovra_data_export.h>
 
 #include <string>
@@ -23,6 +24,9 @@ public:
     // (the folder of the file that names it; skipped when empty), else in the first resource
     // directory holding it, else in the working directory. Empty when none holds it.
     static std::string resolve(const std::string& fileName, const std::string& namingFolder);
+    // The same, and `stamp` receives the stamp of the file found (not regular when there is none,
+    // or when it is not a regular file), from the one look at it that finds it.
+    static std::string resolve(const std::string& fileName, const std::string& namingFolder, FileStamp& stamp);
     // The same for a name that no file names (a host's or a caller's own).
     static std::string resolve(const std::string& fileName);
 };

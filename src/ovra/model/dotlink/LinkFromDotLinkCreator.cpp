@@ -1,14 +1,19 @@
 #include <ovra/base/Logger.h>
 #include <ovra/data/dom/INode.h>
+#include <ovra/data/dom/ResourceLocator.h>
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/detail/ComponentNotMade.h>
+#include <ovra/model/detail/FileRecordCache.h>
 #include <ovra/model/dotlink/DotLinkLoader.h>
 #include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
 
 #include <boost/any.hpp>
 
+#include <cstdint>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace ovra {
 namespace model {
@@ -39,6 +44,44 @@ bool linkTypesFromFile(const ComponentCreator::Params& params, const std::string
     return false;
 }
 
+// What the cache keeps of a dotLink file: the document read (the reader makes links from its
+// elements, which are its records) and what reading it reported.
+struct DotLinkTape {
+    std::vector<detail::LoggedEvent> readEvents;
+    SharedPtr<data::dom::INode> document;
+};
+
+// The document of the dotLink file, read through the cache when there is one; null when the file
+// cannot be read (the XML reader has reported why, and nothing is kept).
+SharedPtr<data::dom::INode> readDocument(const ComponentCreationContext& context, const std::string& path) {
+    detail::FileRecordCache* const cache = context.getFileCache();
+    if (cache == nullptr) {
+        data::dom::xml::XmlSerializer serializer;
+        serializer.parseRelativeTo(path, context.getSourceFolder());
+        return serializer.getDocumentNode();
+    }
+    const std::int64_t readAt = detail::FileRecordCache::now();
+    data::dom::FileStamp stamp;
+    const std::string resolved = data::dom::ResourceLocator::resolve(path, context.getSourceFolder(), stamp);
+    if (const auto tape = cache->find<DotLinkTape>(detail::FileRecordCache::Format::DotLink, resolved, stamp)) {
+        detail::replayEvents(tape->readEvents);
+        return tape->document;
+    }
+    auto recording = std::make_shared<DotLinkTape>();
+    data::dom::xml::XmlSerializer serializer;
+    {
+        const detail::EventRecording reading(&recording->readEvents);
+        if (resolved.empty()) {
+            serializer.parseRelativeTo(path, context.getSourceFolder());
+        } else {
+            serializer.parseResolved(resolved);
+        }
+    }
+    recording->document = serializer.getDocumentNode();
+    if (recording->document) cache->keep(detail::FileRecordCache::Format::DotLink, resolved, stamp, readAt, recording);
+    return recording->document;
+}
+
 }  // namespace
 
 const char* const LinkFromDotLinkCreator::kStderrParameter = "dotLink.stderr";
@@ -55,9 +98,7 @@ void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, con
                                      "has no 'file' parameter; no link is made");
         return;
     }
-    data::dom::xml::XmlSerializer serializer;
-    serializer.parseRelativeTo(file->second, context.getSourceFolder());
-    const SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
+    const SharedPtr<data::dom::INode> document = readDocument(context, file->second);
     if (!document) return;
 
     CentralControllerBase* const controller = context.getCentralController();

@@ -3,18 +3,23 @@
 #include <ovra/base/Logger.h>
 #include <ovra/base/Signals.h>
 #include <ovra/base/UniqueName.h>
+#include <ovra/data/dom/ResourceLocator.h>
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/detail/ComponentNotMade.h>
+#include <ovra/model/detail/FileRecordCache.h>
 #include <ovra/model/graphics/DotSceneListener.h>
 #include <ovra/model/graphics/Graphical.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace ovra {
@@ -43,18 +48,39 @@ const data::dom::INode* findCameraElement(const data::dom::INode& document, cons
     return nullptr;
 }
 
+// Where a camera's element is written: the file alone when the document has no camera element of
+// that name (a generated name).
+struct CameraPlace {
+    std::string file;
+    unsigned int line = 0;
+    unsigned int column = 0;
+};
+using CameraPlaces = std::unordered_map<std::string, CameraPlace>;
+
+CameraPlace placeOfCamera(const data::dom::INode* document, const std::string& name, const std::string& file) {
+    const data::dom::INode* camera = document != nullptr ? findCameraElement(*document, name) : nullptr;
+    if (camera == nullptr) return CameraPlace{file, 0, 0};
+    return CameraPlace{camera->getFile(), camera->getLine(), camera->getColumn()};
+}
+
 // One level-4 line per camera whose track target never came after it, located at the camera's
-// element when the document has it.
-void reportUnresolvedTracking(const DotSceneListener& listener, const SharedPtr<data::dom::INode>& document,
-                              const std::string& file) {
+// element: looked up in the document when there is one, else among the places kept with the
+// file's records.
+void reportUnresolvedTracking(const DotSceneListener& listener, const data::dom::INode* document,
+                              const CameraPlaces* kept, const std::string& file) {
     if (listener.getTrackingRecords().empty() || !logging::logger::instance().accepts(logging::kWarning)) return;
     for (const auto& record : listener.getTrackingRecords()) {
-        const data::dom::INode* camera = document ? findCameraElement(*document, record.first) : nullptr;
+        CameraPlace place{file, 0, 0};
+        if (document != nullptr) {
+            place = placeOfCamera(document, record.first, file);
+        } else if (kept != nullptr) {
+            const auto found = kept->find(record.first);
+            if (found != kept->end()) place = found->second;
+        }
         logging::report(logging::kWarning, "model", "GraphicalFromDotSceneCreator::create",
                         "camera '" + record.first + "' tracks node '" + record.second +
                             "', which is not declared after it; the camera is not aimed",
-                        camera != nullptr ? camera->getFile() : file, camera != nullptr ? camera->getLine() : 0,
-                        camera != nullptr ? camera->getColumn() : 0);
+                        place.file, place.line, place.column);
     }
 }
 
@@ -74,6 +100,51 @@ void reportUnresolvedLooks(const DotSceneListener& listener, const std::string& 
                             "', which the file does not have; the node is not turned",
                         file, look.target.line, look.target.column);
     }
+}
+
+// What the cache keeps of a dotScene file: its records and what reading it reported, and where its
+// tracking cameras are written (the records do not say whether a camera's name was written).
+struct DotSceneTape : detail::RecordTape<DotSceneParser::SceneDesc, DotSceneParser::NodeDesc,
+                                         DotSceneParser::EntityDesc, DotSceneParser::CameraDesc,
+                                         DotSceneParser::LightDesc> {
+    CameraPlaces cameraPlaces;
+};
+
+// Hands each record to the listener, with what the listener and the world report about it placed
+// at the record's element; an event of a tape goes to the logger again.
+struct RecordHandler {
+    DotSceneListener& listener;
+    const std::string& source;
+
+    void operator()(const DotSceneParser::SceneDesc& desc) const { listener.processScene(desc); }
+    void operator()(const DotSceneParser::NodeDesc& desc) const {
+        const logging::ScopedLocation at(source, desc.line, desc.column);
+        listener.processSceneNode(desc);
+    }
+    void operator()(const DotSceneParser::EntityDesc& desc) const {
+        const logging::ScopedLocation at(source, desc.line, desc.column);
+        listener.processEntity(desc);
+    }
+    void operator()(const DotSceneParser::CameraDesc& desc) const {
+        const logging::ScopedLocation at(source, desc.line, desc.column);
+        listener.processCamera(desc);
+    }
+    void operator()(const DotSceneParser::LightDesc& desc) const {
+        const logging::ScopedLocation at(source, desc.line, desc.column);
+        listener.processLight(desc);
+    }
+    void operator()(const detail::LoggedEvent& event) const { logging::detail::replay(event); }
+};
+
+// The slot of one record kind: keeps the record on the tape being recorded (if any), then hands it
+// to the listener, whose own reports are not the file's and stay off the tape.
+template <class Desc>
+auto recordingSlot(const RecordHandler& handler, DotSceneTape* tape) {
+    return [&handler, tape](const Desc& desc) {
+        if (tape != nullptr) tape->entries.emplace_back(desc);
+        const logging::detail::LogRecorder::Pause pause;
+        handler(desc);
+    };
 }
 
 }  // namespace
@@ -98,9 +169,32 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
     const std::string path = file->second;
     const std::string name = context.getName().empty() ? uniqueName::create("graphical_", "") : context.getName();
 
+    // The creator's own parser reads through the cache: a file read before and unchanged since is
+    // not read again, its records are replayed. A host's parser is handed every load itself.
+    detail::FileRecordCache* cache = context.getDotSceneParser() == nullptr ? context.getFileCache() : nullptr;
+    const std::int64_t readAt = cache != nullptr ? detail::FileRecordCache::now() : 0;
+    data::dom::FileStamp stamp;
+    std::string resolved;
+    std::shared_ptr<const DotSceneTape> tape;
+    if (cache != nullptr) {
+        resolved = data::dom::ResourceLocator::resolve(path, context.getSourceFolder(), stamp);
+        tape = cache->find<DotSceneTape>(detail::FileRecordCache::Format::DotScene, resolved, stamp);
+    }
+    std::shared_ptr<DotSceneTape> recording = cache != nullptr && !tape ? std::make_shared<DotSceneTape>() : nullptr;
+
     // A file that cannot be read leaves no document; the parser's load then fails.
     data::dom::xml::XmlSerializer serializer;
-    serializer.parseRelativeTo(path, context.getSourceFolder());
+    if (tape) {
+        detail::replayEvents(tape->readEvents);
+    } else {
+        const detail::EventRecording reading(recording ? &recording->readEvents : nullptr);
+        if (resolved.empty()) {
+            serializer.parseRelativeTo(path, context.getSourceFolder());
+        } else {
+            serializer.parseResolved(resolved);
+        }
+    }
+    const std::string source = tape ? resolved : (serializer.getResolvedPath().empty() ? path : serializer.getResolvedPath());
     DotSceneParser& sceneParser = context.getDotSceneParser() != nullptr ? *context.getDotSceneParser() : *parser;
 
     auto graphical = std::make_unique<Graphical>();
@@ -112,51 +206,50 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
     DotSceneListener listener(*graphical, listenerName);
     listener.reset(world);
     listener.setPose(context.getPose());
+    const RecordHandler handler{listener, source};
 
     bool loaded = false;
-    {
+    if (tape) {
+        for (const DotSceneTape::Entry& entry : tape->entries) std::visit(handler, entry);
+        loaded = true;
+    } else {
         // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
         // listener behind on a parser that outlives this call.
-        // What the listener and the world report while they make a record's objects is placed at
-        // the record's element.
-        DotSceneListener* target = &listener;
-        const std::string& resolvedPath = serializer.getResolvedPath();
-        const std::string* source = resolvedPath.empty() ? &path : &resolvedPath;
-        ScopedConnection nodes = sceneParser.subscribeToNodeSignal([target, source](const DotSceneParser::NodeDesc& desc) {
-            const logging::ScopedLocation at(*source, desc.line, desc.column);
-            target->processSceneNode(desc);
-        });
-        ScopedConnection entities =
-            sceneParser.subscribeToEntitySignal([target, source](const DotSceneParser::EntityDesc& desc) {
-                const logging::ScopedLocation at(*source, desc.line, desc.column);
-                target->processEntity(desc);
-            });
-        ScopedConnection cameras =
-            sceneParser.subscribeToCameraSignal([target, source](const DotSceneParser::CameraDesc& desc) {
-                const logging::ScopedLocation at(*source, desc.line, desc.column);
-                target->processCamera(desc);
-            });
-        ScopedConnection lights = sceneParser.subscribeToLightSignal([target, source](const DotSceneParser::LightDesc& desc) {
-            const logging::ScopedLocation at(*source, desc.line, desc.column);
-            target->processLight(desc);
-        });
-        ScopedConnection scene = sceneParser.subscribeToSceneSignal(
-            [target](const DotSceneParser::SceneDesc& desc) { target->processScene(desc); });
         SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
-        loaded = sceneParser.load(document);
+        DotSceneTape* const taping = recording.get();
+        const data::dom::INode* const read = document.get();
+        ScopedConnection nodes = sceneParser.subscribeToNodeSignal(recordingSlot<DotSceneParser::NodeDesc>(handler, taping));
+        ScopedConnection entities =
+            sceneParser.subscribeToEntitySignal(recordingSlot<DotSceneParser::EntityDesc>(handler, taping));
+        ScopedConnection cameras =
+            sceneParser.subscribeToCameraSignal([&handler, taping, read, &source](const DotSceneParser::CameraDesc& desc) {
+                if (taping != nullptr && !desc.trackTarget.empty()) {
+                    taping->cameraPlaces.emplace(desc.name, placeOfCamera(read, desc.name, source));
+                }
+                recordingSlot<DotSceneParser::CameraDesc>(handler, taping)(desc);
+            });
+        ScopedConnection lights = sceneParser.subscribeToLightSignal(recordingSlot<DotSceneParser::LightDesc>(handler, taping));
+        ScopedConnection scene = sceneParser.subscribeToSceneSignal(recordingSlot<DotSceneParser::SceneDesc>(handler, taping));
+        {
+            const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
+            loaded = sceneParser.load(document);
+        }
         document.reset();
-        if (!loaded) graphical.reset();
         nodes.disconnect();
         entities.disconnect();
         cameras.disconnect();
         lights.disconnect();
         scene.disconnect();
+        if (loaded && recording) {
+            cache->keep(detail::FileRecordCache::Format::DotScene, resolved, stamp, readAt, recording);
+        }
     }
+    if (!loaded) graphical.reset();
 
     if (loaded) {
-        const std::string& resolved = serializer.getResolvedPath();
-        reportUnresolvedTracking(listener, serializer.getDocumentNode(), resolved.empty() ? path : resolved);
-        reportUnresolvedLooks(listener, resolved.empty() ? path : resolved);
+        const SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
+        reportUnresolvedTracking(listener, document.get(), tape ? &tape->cameraPlaces : nullptr, source);
+        reportUnresolvedLooks(listener, source);
         context.sigPostInit(context, *graphical);
     }
     context.getModel().addComponent(graphical.get(), name);

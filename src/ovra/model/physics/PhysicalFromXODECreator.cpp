@@ -4,20 +4,74 @@
 
 #include <ovra/base/Signals.h>
 #include <ovra/base/UniqueName.h>
+#include <ovra/data/dom/ResourceLocator.h>
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/engine/physics/IWorld.h>
 #include <ovra/model/ComponentCreationContext.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/detail/ComponentNotMade.h>
+#include <ovra/model/detail/FileRecordCache.h>
 #include <ovra/model/physics/Physical.h>
 #include <ovra/model/physics/XODEListener.h>
 
+#include <cstdint>
 #include <memory>
+#include <variant>
 
 namespace ovra {
 namespace model {
 
 using data::parser::xode::XODEParser;
+
+namespace {
+
+// The end of the records on a tape: the parse-ended signal.
+struct ParseEnded {};
+
+// What the cache keeps of an XODE file: its records and what reading it reported.
+using XODETape = detail::RecordTape<XODEParser::BodyDesc, XODEParser::GeomDesc, XODEParser::MassDesc,
+                                    XODEParser::JointDesc, XODEParser::MaterialDesc, ParseEnded>;
+
+// Hands each record to the listener through its virtual operations, so that a subclass's override
+// is honoured; what the world refuses while it makes a record's objects is reported at the record's
+// element. An event of a tape goes to the logger again.
+struct RecordHandler {
+    XODEListener& listener;
+    const std::string& source;
+
+    void operator()(const XODEParser::BodyDesc& d) const {
+        const logging::ScopedLocation at(source, d.line, d.column);
+        listener.processBody(d);
+    }
+    void operator()(const XODEParser::GeomDesc& d) const {
+        const logging::ScopedLocation at(source, d.line, d.column);
+        listener.processGeom(d);
+    }
+    void operator()(const XODEParser::MassDesc& d) const {
+        const logging::ScopedLocation at(source, d.line, d.column);
+        listener.processMass(d);
+    }
+    void operator()(const XODEParser::JointDesc& d) const { listener.processJoint(d); }
+    void operator()(const XODEParser::MaterialDesc& d) const {
+        const logging::ScopedLocation at(source, d.line, d.column);
+        listener.processMaterial(d);
+    }
+    void operator()(const ParseEnded&) const { listener.postprocess(); }
+    void operator()(const detail::LoggedEvent& event) const { logging::detail::replay(event); }
+};
+
+// The slot of one record kind: keeps the record on the tape being recorded (if any), then hands it
+// to the listener, whose own reports are not the file's and stay off the tape.
+template <class Desc>
+auto recordingSlot(const RecordHandler& handler, XODETape* tape) {
+    return [&handler, tape](const Desc& desc) {
+        if (tape != nullptr) tape->entries.emplace_back(desc);
+        const logging::detail::LogRecorder::Pause pause;
+        handler(desc);
+    };
+}
+
+}  // namespace
 
 PhysicalFromXODECreator::PhysicalFromXODECreator() : parser_(new data::parser::xode::XODEParserV1) {}
 PhysicalFromXODECreator::~PhysicalFromXODECreator() = default;
@@ -39,9 +93,31 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
     const std::string path = file->second;
     const std::string name = context.getName().empty() ? uniqueName::create("physical_", "") : context.getName();
 
+    // The creator's own parser reads through the cache: a file read before and unchanged since is
+    // not read again, its records are replayed. A host's parser is handed every load itself.
+    detail::FileRecordCache* cache = context.getXODEParser() == nullptr ? context.getFileCache() : nullptr;
+    const std::int64_t readAt = cache != nullptr ? detail::FileRecordCache::now() : 0;
+    data::dom::FileStamp stamp;
+    std::string resolved;
+    std::shared_ptr<const XODETape> tape;
+    if (cache != nullptr) {
+        resolved = data::dom::ResourceLocator::resolve(path, context.getSourceFolder(), stamp);
+        tape = cache->find<XODETape>(detail::FileRecordCache::Format::XODE, resolved, stamp);
+    }
+    std::shared_ptr<XODETape> recording = cache != nullptr && !tape ? std::make_shared<XODETape>() : nullptr;
+
     // A file that cannot be read leaves no document; the parser's load then fails.
     data::dom::xml::XmlSerializer serializer;
-    serializer.parseRelativeTo(path, context.getSourceFolder());
+    if (tape) {
+        detail::replayEvents(tape->readEvents);
+    } else {
+        const detail::EventRecording reading(recording ? &recording->readEvents : nullptr);
+        if (resolved.empty()) {
+            serializer.parseRelativeTo(path, context.getSourceFolder());
+        } else {
+            serializer.parseResolved(resolved);
+        }
+    }
     XODEParser& parser = context.getXODEParser() != nullptr ? *context.getXODEParser() : *parser_;
 
     auto physical = std::make_unique<Physical>();
@@ -51,46 +127,40 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
     if (!name.empty()) listenerName += name + "/";
     XODEListener listener(*physical, world, listenerName);
     listener.setPose(context.getPose());
+    listener.setSourceFile(tape ? resolved : (serializer.getResolvedPath().empty() ? path : serializer.getResolvedPath()));
+    const RecordHandler handler{listener, listener.getSourceFile()};
 
     bool loaded = false;
-    {
+    if (tape) {
+        for (const XODETape::Entry& entry : tape->entries) std::visit(handler, entry);
+        loaded = true;
+    } else {
         // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
-        // listener behind on a parser that outlives this call. Each slot calls the listener's
-        // virtual operation, so a subclass's override is honoured.
-        // What the world refuses while it makes a record's objects is reported at the record's element.
-        XODEListener* target = &listener;
-        listener.setSourceFile(serializer.getResolvedPath().empty() ? path : serializer.getResolvedPath());
-        const std::string* source = &listener.getSourceFile();
-        ScopedConnection bodies = parser.subscribeToBodySignal([target, source](const XODEParser::BodyDesc& d) {
-            const logging::ScopedLocation at(*source, d.line, d.column);
-            target->processBody(d);
-        });
-        ScopedConnection geoms = parser.subscribeToGeomSignal([target, source](const XODEParser::GeomDesc& d) {
-            const logging::ScopedLocation at(*source, d.line, d.column);
-            target->processGeom(d);
-        });
-        ScopedConnection masses = parser.subscribeToMassSignal([target, source](const XODEParser::MassDesc& d) {
-            const logging::ScopedLocation at(*source, d.line, d.column);
-            target->processMass(d);
-        });
-        ScopedConnection joints =
-            parser.subscribeToJointSignal([target](const XODEParser::JointDesc& d) { target->processJoint(d); });
-        ScopedConnection materials = parser.subscribeToMaterialSignal([target, source](const XODEParser::MaterialDesc& d) {
-            const logging::ScopedLocation at(*source, d.line, d.column);
-            target->processMaterial(d);
-        });
-        ScopedConnection ended = parser.subscribeToParseEndedSignal([target]() { target->postprocess(); });
+        // listener behind on a parser that outlives this call.
+        XODETape* const taping = recording.get();
+        ScopedConnection bodies = parser.subscribeToBodySignal(recordingSlot<XODEParser::BodyDesc>(handler, taping));
+        ScopedConnection geoms = parser.subscribeToGeomSignal(recordingSlot<XODEParser::GeomDesc>(handler, taping));
+        ScopedConnection masses = parser.subscribeToMassSignal(recordingSlot<XODEParser::MassDesc>(handler, taping));
+        ScopedConnection joints = parser.subscribeToJointSignal(recordingSlot<XODEParser::JointDesc>(handler, taping));
+        ScopedConnection materials =
+            parser.subscribeToMaterialSignal(recordingSlot<XODEParser::MaterialDesc>(handler, taping));
+        ScopedConnection ended = parser.subscribeToParseEndedSignal(
+            [&handler, taping]() { recordingSlot<ParseEnded>(handler, taping)(ParseEnded()); });
         SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
-        loaded = parser.load(document);
+        {
+            const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
+            loaded = parser.load(document);
+        }
         document.reset();
-        if (!loaded) physical.reset();
         ended.disconnect();
         materials.disconnect();
         joints.disconnect();
         masses.disconnect();
         geoms.disconnect();
         bodies.disconnect();
+        if (loaded && recording) cache->keep(detail::FileRecordCache::Format::XODE, resolved, stamp, readAt, recording);
     }
+    if (!loaded) physical.reset();
 
     if (loaded) {
         context.sigPostInit(context, *physical);

@@ -1,0 +1,59 @@
+#include <ovra/model/detail/FileRecordCache.h>
+
+#include <chrono>
+#include <utility>
+
+namespace ovra {
+namespace model {
+namespace detail {
+namespace {
+
+// File systems stamp a write with a clock that may lag the real one by a tick (a few
+// milliseconds): a file whose stamp is this close to the time it was read may be written again
+// within the same tick, unseen, so it is read again next time rather than kept.
+constexpr std::int64_t kUnsettledNs = 50 * 1000 * 1000;
+
+}  // namespace
+
+std::string FileRecordCache::keyOf(Format format, const std::string& path) {
+    std::string key(1, static_cast<char>('0' + static_cast<int>(format)));
+    key += path;
+    return key;
+}
+
+std::shared_ptr<const void> FileRecordCache::findEntry(Format format, const std::string& path,
+                                                       const data::dom::FileStamp& stamp) {
+    if (!enabled_ || entries_.empty()) return nullptr;
+    const auto found = entries_.find(keyOf(format, path));
+    if (found == entries_.end()) return nullptr;
+    if (found->second.stamp != stamp) {
+        entries_.erase(found);
+        return nullptr;
+    }
+    return found->second.tape;
+}
+
+void FileRecordCache::keep(Format format, const std::string& path, const data::dom::FileStamp& stamp,
+                           std::int64_t readAtNs, std::shared_ptr<const void> tape) {
+    if (!enabled_ || !stamp.regular || !tape) return;
+    if (stamp.modifiedNs > readAtNs - kUnsettledNs) return;
+    entries_[keyOf(format, path)] = Entry{stamp, std::move(tape)};
+}
+
+void FileRecordCache::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled) clear();
+}
+
+std::int64_t FileRecordCache::now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void replayEvents(const std::vector<LoggedEvent>& events) {
+    for (const LoggedEvent& event : events) logging::detail::replay(event);
+}
+
+}  // namespace detail
+}  // namespace model
+}  // namespace ovra

@@ -1,0 +1,100 @@
+#pragma once
+// What the model manager keeps of the dotScene, XODE and dotLink files its instances were made
+// from, so that later instances are made from it without opening or parsing the files again.
+// Each entry is keyed by the file's format and resolved path and holds the stamp (size,
+// modification time, inode) the file had when it was read: an entry is served only while the file
+// still has that stamp, so a file saved again is read again by the next instance.
+//
+// An entry is a tape: what the XML reader reported, then, in order, what the parser reported and
+// the records it fired. Replaying a tape into a fresh listener makes what a fresh read makes, with
+// the same lines and diagnostics. Records say what a file holds, never what was made of it: the
+// cache holds no pointer into a world, and worlds may come and go while it lives. Tapes are
+// shared and never changed once kept.
+#include <ovra/base/detail/LogRecorder.h>
+#include <ovra/data/dom/FileStamp.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace ovra {
+namespace model {
+namespace detail {
+
+using logging::detail::LoggedEvent;
+
+// One read of a file: the XML reader's events, then the parser's events and records in order.
+template <class... Records>
+struct RecordTape {
+    using Entry = std::variant<LoggedEvent, Records...>;
+    std::vector<LoggedEvent> readEvents;
+    std::vector<Entry> entries;
+};
+
+class FileRecordCache {
+public:
+    enum class Format { DotScene, XODE, DotLink };
+
+    // The tape kept of `path` in `format` while the file has `stamp`; null when there is none or
+    // the file has changed since (that entry is dropped).
+    template <class Tape>
+    std::shared_ptr<const Tape> find(Format format, const std::string& path, const data::dom::FileStamp& stamp) {
+        return std::static_pointer_cast<const Tape>(findEntry(format, path, stamp));
+    }
+    // Keeps `tape`, read from `path` when the file had `stamp`, with `readAtNs` the time (since the
+    // epoch) taken before the file was looked at. A file changed so shortly before it was read
+    // that a change after the read could leave its stamp as it was is not kept.
+    void keep(Format format, const std::string& path, const data::dom::FileStamp& stamp, std::int64_t readAtNs,
+              std::shared_ptr<const void> tape);
+    // Forgets every entry.
+    void clear() { entries_.clear(); }
+    // The number of files kept.
+    std::size_t size() const { return entries_.size(); }
+
+    bool isEnabled() const { return enabled_; }
+    // Off, nothing is served or kept (and what was kept is forgotten).
+    void setEnabled(bool enabled);
+
+    // The time to pass as `readAtNs`: now, in nanoseconds since the epoch.
+    static std::int64_t now();
+
+private:
+    struct Entry {
+        data::dom::FileStamp stamp;
+        std::shared_ptr<const void> tape;
+    };
+    std::shared_ptr<const void> findEntry(Format format, const std::string& path, const data::dom::FileStamp& stamp);
+    static std::string keyOf(Format format, const std::string& path);
+
+    std::unordered_map<std::string, Entry> entries_;
+    bool enabled_ = true;
+};
+
+// Keeps, while in scope, what the logger is handed at the back of `events` (a vector of events or
+// of tape entries); keeps nothing when `events` is null.
+class EventRecording {
+public:
+    template <class Events>
+    explicit EventRecording(Events* events) {
+        if (events != nullptr) {
+            recorder_ = std::make_unique<logging::detail::LogRecorder>(
+                [events](const LoggedEvent& event) { events->emplace_back(event); });
+        }
+    }
+    EventRecording(const EventRecording&) = delete;
+    EventRecording& operator=(const EventRecording&) = delete;
+
+private:
+    std::unique_ptr<logging::detail::LogRecorder> recorder_;
+};
+
+// Hands every event to the logger again, in order.
+void replayEvents(const std::vector<LoggedEvent>& events);
+
+}  // namespace detail
+}  // namespace model
+}  // namespace ovra
