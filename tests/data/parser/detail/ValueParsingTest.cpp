@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace ovra {
 namespace test {
@@ -46,16 +52,65 @@ TEST(ValueParsing, NumbersOfEveryReader) {
     }
 }
 
+// What every reader has always read: the text as a double by std::from_chars, then narrowed.
+bool readThroughFromChars(const std::string& text, float& out) {
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+// Plain decimals take a shorter way; they must come out as the same float, bit for bit, at every
+// length and rounding boundary, and the texts beside that way must still be read the long way.
+TEST(ValueParsing, PlainDecimalsReadExactlyAsBefore) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "-0.0",
+                                      "1.",
+                                      ".5",
+                                      "00012.5000",
+                                      "0.1",
+                                      "0.3",
+                                      "16777217",
+                                      "9007199254740992",
+                                      "9007199254740993",
+                                      "123456789012345678901",
+                                      "0.00000000000000000000001",
+                                      "1.0000000000000000000000001",
+                                      "340282346638528859811704183484516925440",
+                                      "0.000000000000000000000000000000000000001175494"};
+    std::mt19937_64 random(13);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const int integerDigits = 1 + int(random() % 10);
+        const int fractionDigits = int(random() % 14);
+        for (int d = 0; d < integerDigits; ++d) text += char('0' + random() % 10);
+        if (fractionDigits > 0) text += '.';
+        for (int d = 0; d < fractionDigits; ++d) text += char('0' + random() % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        float expected = 7.0f;
+        float value = 7.0f;
+        const bool expectedOk = readThroughFromChars(text, expected);
+        ASSERT_EQ(parseFloat(text, value), expectedOk);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " against " << expected;
+    }
+}
+
 TEST(ValueParsing, BooleansOfEveryReader) {
     const struct {
         const char* text;
         bool ok;
         bool value;
     } cases[] = {
-        {"true", true, true},   {"TRUE", true, true},   {"Yes", true, true},   {"1", true, true},
-        {" yes ", true, true},  {"false", true, false}, {"False", true, false}, {"NO", true, false},
-        {"0", true, false},     {"maybe", false, false}, {"", false, false},   {"2", false, false},
-        {"y", false, false},    {"on", false, false},
+        {"true", true, true},  {"TRUE", true, true},    {"Yes", true, true},    {"1", true, true},
+        {" yes ", true, true}, {"false", true, false},  {"False", true, false}, {"NO", true, false},
+        {"0", true, false},    {"maybe", false, false}, {"", false, false},     {"2", false, false},
+        {"y", false, false},   {"on", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -77,8 +132,9 @@ TEST(ValueParsing, BothReadersTakeTheSameBooleans) {
 
         data::parser::dotscene::DotSceneParserV1 sceneParser;
         RecordCollector sceneRecords(sceneParser);
-        ASSERT_TRUE(loadText(sceneParser,
-                             sceneWithNode(std::string("<entity name='e' meshFile='m.mesh' castShadows='") + word + "'/>")));
+        ASSERT_TRUE(
+            loadText(sceneParser,
+                     sceneWithNode(std::string("<entity name='e' meshFile='m.mesh' castShadows='") + word + "'/>")));
         EXPECT_EQ(sceneRecords.entities.at(0).castShadows, expected);
 
         data::parser::xode::XODEParserV1 xodeParser;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ovra {
@@ -18,6 +19,35 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Exporters write plain decimals ("-12.500000"): digits, a point and digits. When the digits fit
+// a double's 53-bit mantissa exactly and there are at most 22 after the point, the digits and the
+// power of ten are both exact doubles, so one division gives the correctly rounded double, the same
+// value std::from_chars gives. Returns false, with `out` untouched, for anything else.
+bool parsePlainDecimal(std::string_view text, double& out) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    if (negative) ++at;
+    std::uint64_t digits = 0;
+    int count = 0;  // digits read, leading zeros included: 19 always fit 64 bits
+    const char* const integerStart = at;
+    for (; at != end && unsigned(*at - '0') < 10u; ++at, ++count) digits = digits * 10 + unsigned(*at - '0');
+    if (at == integerStart) return false;
+    int fraction = 0;
+    if (at != end && *at == '.') {
+        const char* const fractionStart = ++at;
+        for (; at != end && unsigned(*at - '0') < 10u; ++at, ++count) digits = digits * 10 + unsigned(*at - '0');
+        fraction = int(at - fractionStart);
+        if (fraction == 0) return false;
+    }
+    if (at != end || count > 19 || fraction > 22 || digits > (std::uint64_t(1) << 53)) return false;
+    const double value = double(digits) / kPowersOfTen[fraction];
+    out = negative ? -value : value;
+    return true;
+}
+
 }  // namespace
 
 bool parseFloat(std::string_view text, float& out) {
@@ -25,9 +55,13 @@ bool parseFloat(std::string_view text, float& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     // Read as a double: a value below the float range becomes zero (or a subnormal) instead of
-    // being refused, one beyond it is refused. (A hand-written path for plain decimals was slower
-    // than std::from_chars: bench/ReaderMachineryBench.cpp.)
+    // being refused, one beyond it is refused.
     double value = 0.0;
+    if (parsePlainDecimal(text, value)) {
+        if (std::fabs(value) > double(std::numeric_limits<float>::max())) return false;
+        out = static_cast<float>(value);
+        return true;
+    }
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != end) return false;
