@@ -1,3 +1,4 @@
+#include <ovra/data/dom/Element.h>
 #include <ovra/data/dom/INode.h>
 
 namespace ovra {
@@ -5,6 +6,8 @@ namespace data {
 namespace dom {
 
 INode::~INode() = default;
+
+Element INode::getElement() const { return Element(); }
 
 }  // namespace dom
 }  // namespace data

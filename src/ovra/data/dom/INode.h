@@ -14,6 +14,8 @@ namespace ovra {
 namespace data {
 namespace dom {
 
+class Element;
+
 class OVRA_DATA_EXPORT INode {
 public:
     using NodeList = std::vector<SharedPtr<INode>>;
@@ -52,6 +54,10 @@ public:
     // 1-based line and column of the element's start tag.
     virtual unsigned int getLine() const = 0;
     virtual unsigned int getColumn() const = 0;
+    // A handle onto the same element in the parsed tree, for readers that walk many elements
+    // without a node object each (ovra/data/dom/Element.h); no element when the node is not
+    // backed by such a tree, which this default says.
+    virtual Element getElement() const;
 };
 
 }  // namespace dom

@@ -1,6 +1,6 @@
+#include <ovra/data/dom/Element.h>
 #include <ovra/data/dom/XmlDocument.h>
 #include <ovra/data/dom/XmlNode.h>
-
 
 namespace ovra {
 namespace data {
@@ -187,6 +187,8 @@ const std::string& XmlNode::getFile() const { return document_->file(); }
 unsigned int XmlNode::getLine() const { return document_->locate(element_.offset_debug() - 1).line; }
 
 unsigned int XmlNode::getColumn() const { return document_->locate(element_.offset_debug() - 1).column; }
+
+Element XmlNode::getElement() const { return Element(*document_, element_.internal_object()); }
 
 }  // namespace xml
 }  // namespace dom

@@ -44,6 +44,7 @@ public:
     const std::string& getFile() const override;
     unsigned int getLine() const override;
     unsigned int getColumn() const override;
+    Element getElement() const override;
 
 private:
     const NodeList& children() const;

@@ -2,6 +2,7 @@
 // The attributes of one element, fetched with one call: the readers look up several per element,
 // most of them absent. Valid while the element lives.
 #include <ovra/data/dom/INode.h>
+#include <ovra/data/parser/detail/ElementView.h>
 
 #include <cstddef>
 
@@ -12,19 +13,20 @@ namespace detail {
 
 class AttributeSet {
 public:
-    explicit AttributeSet(const dom::INode& element)
-        : element_(element), count_(element.getAttributes(views_, kCapacity)) {}
+    explicit AttributeSet(const dom::INode& element) : AttributeSet(ElementView(element)) {}
+    explicit AttributeSet(const ElementView& element)
+        : element_(element), count_(element.attributes(views_, kCapacity)) {}
 
     // The attribute's text, or null when the element lacks it.
     const char* find(const char* name) const {
-        if (count_ > kCapacity) return element_.findAttribute(name);
+        if (count_ > kCapacity) return element_.attribute(name);
         for (std::size_t i = 0; i < count_; ++i) {
             if (sameText(views_[i].name, name)) return views_[i].value;
         }
         return nullptr;
     }
     bool has(const char* name) const { return find(name) != nullptr; }
-    const dom::INode& element() const { return element_; }
+    const ElementView& element() const { return element_; }
 
 private:
     static constexpr std::size_t kCapacity = 16;
@@ -36,7 +38,7 @@ private:
         return false;
     }
 
-    const dom::INode& element_;
+    ElementView element_;
     dom::INode::AttributeView views_[kCapacity];
     std::size_t count_;
 };

@@ -10,28 +10,28 @@ namespace detail {
 
 ElementReader::ElementReader(const char* domain, const char* className) : domain_(domain), className_(className) {}
 
-void ElementReader::report(int severity, const dom::INode* element, const std::string& message) {
+void ElementReader::report(int severity, const ElementView* element, const std::string& message) {
     logging::logger& log = logging::logger::instance();
     if (!log.accepts(severity)) return;
     logging::Diagnostic diagnostic;
     diagnostic.severity = severity;
     diagnostic.domain = domain_;
     if (element != nullptr) {
-        diagnostic.file = element->getFile();
-        diagnostic.line = element->getLine();
-        diagnostic.column = element->getColumn();
+        diagnostic.file = element->file();
+        diagnostic.line = element->line();
+        diagnostic.column = element->column();
     }
     diagnostic.reporter.append(className_).append("::").append(function_);
     diagnostic.message = message;
     log.report(std::move(diagnostic));
 }
 
-void ElementReader::error(const dom::INode& element, const std::string& message) {
+void ElementReader::error(const ElementView& element, const std::string& message) {
     ++errors_;
     report(logging::kError, &element, message);
 }
 
-void ElementReader::warning(const dom::INode& element, const std::string& message) {
+void ElementReader::warning(const ElementView& element, const std::string& message) {
     report(logging::kWarning, &element, message);
 }
 
@@ -46,8 +46,8 @@ bool ElementReader::readFloat(const AttributeSet& attributes, const char* name, 
 
 bool ElementReader::readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value) {
     if (text == nullptr || parseFloat(text, value)) return true;
-    const dom::INode& element = attributes.element();
-    error(element, "attribute '" + std::string(name) + "' of <" + std::string(element.getNameView()) +
+    const ElementView& element = attributes.element();
+    error(element, "attribute '" + std::string(name) + "' of <" + std::string(element.name()) +
                        "> is not a number: \"" + text + "\"");
     return false;
 }
@@ -55,16 +55,16 @@ bool ElementReader::readFloatText(const AttributeSet& attributes, const char* na
 bool ElementReader::requireFloat(const AttributeSet& attributes, const char* name, float& value) {
     const char* text = attributes.find(name);
     if (text != nullptr) return readFloatText(attributes, name, text, value);
-    const dom::INode& element = attributes.element();
-    error(element, "<" + std::string(element.getNameView()) + "> lacks the attribute '" + name + "'");
+    const ElementView& element = attributes.element();
+    error(element, "<" + std::string(element.name()) + "> lacks the attribute '" + name + "'");
     return false;
 }
 
 bool ElementReader::readBool(const AttributeSet& attributes, const char* name, bool& value, int severity) {
     const char* text = attributes.find(name);
     if (text == nullptr || parseBool(text, value)) return true;
-    const dom::INode& element = attributes.element();
-    std::string message = "attribute '" + std::string(name) + "' of <" + std::string(element.getNameView()) +
+    const ElementView& element = attributes.element();
+    std::string message = "attribute '" + std::string(name) + "' of <" + std::string(element.name()) +
                           "> is not a boolean (true, false, yes, no, 1 or 0): \"" + text + "\"";
     if (severity <= logging::kError) {
         error(element, message);

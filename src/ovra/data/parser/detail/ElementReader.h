@@ -8,6 +8,7 @@
 #include <ovra/base/Vector3.h>
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
+#include <ovra/data/parser/detail/ElementView.h>
 #include <ovra/data/parser/ovra_loader_export.h>
 
 #include <string>
@@ -25,8 +26,7 @@ public:
     // Names the hook that reports while in scope; scopes nest.
     class FunctionScope {
     public:
-        FunctionScope(ElementReader& reader, const char* function)
-            : reader_(reader), previous_(reader.function_) {
+        FunctionScope(ElementReader& reader, const char* function) : reader_(reader), previous_(reader.function_) {
             reader.function_ = function;
         }
         ~FunctionScope() { reader_.function_ = previous_; }
@@ -39,9 +39,11 @@ public:
     };
 
     // Reports an error at the element and counts it.
-    void error(const dom::INode& element, const std::string& message);
+    void error(const dom::INode& element, const std::string& message) { error(ElementView(element), message); }
+    void error(const ElementView& element, const std::string& message);
     // Reports a warning at the element.
-    void warning(const dom::INode& element, const std::string& message);
+    void warning(const dom::INode& element, const std::string& message) { warning(ElementView(element), message); }
+    void warning(const ElementView& element, const std::string& message);
     // Reports an error that belongs to no element (the element may be absent).
     void error(const std::string& message);
     // The errors counted since the last resetErrors().
@@ -75,7 +77,7 @@ public:
     static Quaternion eulerRotation(const Vector3& angles, const char* order);
 
 private:
-    void report(int severity, const dom::INode* element, const std::string& message);
+    void report(int severity, const ElementView* element, const std::string& message);
 
     const char* domain_;
     const char* className_;

@@ -1,17 +1,19 @@
-#include <ovra/data/parser/dotscene/DotSceneParserV1.h>
-
 #include <ovra/base/Diagnostic.h>
 #include <ovra/base/Math.h>
 #include <ovra/base/StringUtil.h>
+#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
 #include <ovra/data/parser/detail/ElementReader.h>
+#include <ovra/data/parser/detail/ElementView.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
+#include <ovra/data/parser/dotscene/DotSceneParserV1.h>
 
 #include <charconv>
-#include <deque>
 #include <cstring>
+#include <deque>
 #include <sstream>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -28,32 +30,42 @@ const char* const kDomain = "loader.dotscene";
 
 using detail::AttributeSet;
 using detail::ElementReader;
+using detail::ElementView;
 using detail::equalsIgnoringCase;
 using FunctionScope = detail::ElementReader::FunctionScope;
 
 bool isAttachmentTag(std::string_view tag) { return tag == "entity" || tag == "light" || tag == "camera"; }
 
-// The first child element called `name`, or null. Points into the element's child list, so that
-// no shared pointer is copied.
-const SharedPtr<dom::INode>* findChild(const dom::INode& element, std::string_view name) {
-    for (const SharedPtr<dom::INode>& child : element.getNodes()) {
-        if (child && child->getNameView() == name) return &child;
+// The first child element called `name`, or no element.
+ElementView findChild(const ElementView& element, std::string_view name) {
+    for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
+        if (child.name() == name) return child;
     }
-    return nullptr;
+    return ElementView();
 }
 
 // The first child called `first`, else the first called `second` (spelling variants).
-const SharedPtr<dom::INode>* childOf(const dom::INode& element, std::string_view first,
-                                     std::string_view second = std::string_view()) {
-    const SharedPtr<dom::INode>* child = findChild(element, first);
-    if (child == nullptr && !second.empty()) child = findChild(element, second);
+ElementView childOf(const ElementView& element, std::string_view first, std::string_view second = std::string_view()) {
+    ElementView child = findChild(element, first);
+    if (!child && !second.empty()) child = findChild(element, second);
     return child;
 }
 
 // The attribute's text, or `fallback` when the element lacks it.
-std::string_view attributeOr(const dom::INode& element, const char* name, std::string_view fallback) {
-    const char* text = element.findAttribute(name);
+std::string_view attributeOr(const ElementView& element, const char* name, std::string_view fallback) {
+    const char* text = element.attribute(name);
     return text != nullptr ? std::string_view(text) : fallback;
+}
+
+// Calls the read hook `name` on the view and the further arguments, as callHook() does.
+#define OVRA_HOOK(name, ...) callHook(*this, &DotSceneParserV1::name, &DotSceneParserV1::name##View, __VA_ARGS__)
+
+// Calls a read hook: the virtual one with the node when the view stands for a node (a subclass may
+// have overridden it), else the class's own reading of the view.
+template <class Parser, class Hook, class Own, class... Args>
+bool callHook(Parser& parser, Hook hook, Own own, const ElementView& element, Args&... args) {
+    if (const SharedPtr<dom::INode>* node = element.node()) return (parser.*hook)(*node, args...);
+    return (parser.*own)(element, args...);
 }
 
 bool isIdentity(const Quaternion& q) { return q == Quaternion::kIdentity; }
@@ -72,11 +84,13 @@ void applyFrame(const Vector3& translation, const Quaternion& rotation, const Ve
 struct DotSceneParserV1::LoadState {
     using Record = std::variant<NodeDesc, EntityDesc, CameraDesc, LightDesc>;
 
-    SharedPtr<dom::INode> document;
+    SharedPtr<dom::INode> document;  // held while it is read
+    dom::ElementTable table;         // its elements, when it is walked as a table
+    ElementView root;                // its root, as walked
     ElementReader reader{kDomain, "DotSceneParserV1"};
     // What the walk found, fired once the whole document has been read without an error.
     std::deque<Record> records;  // a deque: records are filled in place and never move
-    bool ogreMax = false;  // angleX/Y/Z are radians in OgreMax files
+    bool ogreMax = false;        // angleX/Y/Z are radians in OgreMax files
     bool hasNodesFrame = false;
     Vector3 nodesTranslation;
     Quaternion nodesRotation;
@@ -85,7 +99,7 @@ struct DotSceneParserV1::LoadState {
     std::unordered_set<std::string> takenNames;
     bool takenNamesCollected = false;
     std::unordered_map<std::string, unsigned int> generatedCounts;  // last number used per base
-    SceneDesc scene;    // fired before the other records
+    SceneDesc scene;                                                // fired before the other records
 };
 
 DotSceneParserV1::DotSceneParserV1() : state_(new LoadState) {}
@@ -100,17 +114,25 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
     // No document: whoever failed to read the file has reported why.
     if (!document) return false;
     state_->document = document;
+    // The library's own class walks a parsed tree directly; a subclass may override any hook, so
+    // it is handed the nodes.
+    const dom::Element element = typeid(*this) == typeid(DotSceneParserV1) ? document->getElement() : dom::Element();
+    if (element) state_->table = dom::ElementTable(element);
+    state_->root = element ? ElementView::rootOf(state_->table) : ElementView(state_->document);
     bool ok = false;
     {
         ElementReader& reader = state_->reader;
         const FunctionScope reporting(reader, "load");
-        if (document->getNameView() != "scene") {
-            reader.error(*document, "not a dotScene document: the root element is <" + document->getName() +
-                                        ">, not <scene>");
+        const ElementView& root = state_->root;
+        if (root.name() != "scene") {
+            reader.error(
+                root, "not a dotScene document: the root element is <" + std::string(root.name()) + ">, not <scene>");
         } else {
-            ok = readScene(document) && reader.errorCount() == 0;
+            ok = OVRA_HOOK(readScene, root) && reader.errorCount() == 0;
         }
     }
+    state_->root = ElementView();
+    state_->table = dom::ElementTable();
     state_->document.reset();
     if (ok) fireRecords();  // may reset() the state: a slot may load again
     state_->records.clear();
@@ -125,64 +147,73 @@ void DotSceneParserV1::fireRecords() {
     sceneSignal_(scene);
     for (const LoadState::Record& record : records) {
         switch (record.index()) {
-        case 0: nodeSignal_(std::get<0>(record)); break;
-        case 1: entitySignal_(std::get<1>(record)); break;
-        case 2: cameraSignal_(std::get<2>(record)); break;
-        case 3: lightSignal_(std::get<3>(record)); break;
-        default: break;
+            case 0:
+                nodeSignal_(std::get<0>(record));
+                break;
+            case 1:
+                entitySignal_(std::get<1>(record));
+                break;
+            case 2:
+                cameraSignal_(std::get<2>(record));
+                break;
+            case 3:
+                lightSignal_(std::get<3>(record));
+                break;
+            default:
+                break;
         }
     }
 }
 
-bool DotSceneParserV1::readScene(const NodePtr& scene) {
+bool DotSceneParserV1::readScene(const NodePtr& scene) { return readSceneView(ElementView(scene)); }
+
+bool DotSceneParserV1::readSceneView(const ElementView& scene) {
     const FunctionScope reporting(state_->reader, "readScene");
-    const std::string_view version = attributeOr(*scene, "formatVersion", std::string_view());
+    const std::string_view version = attributeOr(scene, "formatVersion", std::string_view());
     if (!version.empty() && version[0] != '1') {
-        state_->reader.warning(*scene, "format version '" + std::string(version) + "' is not 1.x; reading it as 1.1");
+        state_->reader.warning(scene, "format version '" + std::string(version) + "' is not 1.x; reading it as 1.1");
     }
-    state_->ogreMax = scene->findAttribute("ogreMaxVersion") != nullptr;
-    readUserData(*scene, state_->scene.userData);
+    state_->ogreMax = scene.attribute("ogreMaxVersion") != nullptr;
+    readUserData(scene, state_->scene.userData);
     bool ok = true;
-    for (const NodePtr& child : scene->getNodes()) {
-        if (!child) continue;
-        const std::string_view tag = child->getNameView();
+    for (ElementView child = scene.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view tag = child.name();
         if (tag == "nodes") {
-            ok = readNodes(child) && ok;
+            ok = OVRA_HOOK(readNodes, child) && ok;
         } else if (tag == "light" || tag == "camera") {
             ok = readAttachment(child, tag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
         } else if (tag == "environment") {
             ok = readEnvironment(child) && ok;
         } else if (tag == "externals") {
-            readExternals(*child);
+            readExternals(child);
         }
     }
     return ok;
 }
 
-bool DotSceneParserV1::readEnvironment(const NodePtr& environment) {
+bool DotSceneParserV1::readEnvironment(const ElementView& environment) {
     const FunctionScope reporting(state_->reader, "readEnvironment");
     SceneDesc& scene = state_->scene;
     bool ok = true;
-    for (const NodePtr& item : environment->getNodes()) {
-        if (!item) continue;
-        const std::string_view tag = item->getNameView();
+    for (ElementView item = environment.firstChild(); item; item = item.nextSibling()) {
+        const std::string_view tag = item.name();
         if (tag == "colourAmbient" || tag == "colorAmbient") {
             Color colour;
-            if (readColour(item, colour)) {
+            if (OVRA_HOOK(readColour, item, colour)) {
                 scene.ambientColour = colour;
             } else {
                 ok = false;
             }
         } else if (tag == "colourBackground" || tag == "colorBackground") {
             Color colour;
-            if (readColour(item, colour)) {
+            if (OVRA_HOOK(readColour, item, colour)) {
                 scene.backgroundColour = colour;
             } else {
                 ok = false;
             }
         } else if (tag == "fog") {
             graphics::Fog fog;
-            if (readFog(*item, *environment, fog)) {
+            if (readFog(item, environment, fog)) {
                 scene.fog = fog;
             } else {
                 ok = false;
@@ -195,7 +226,7 @@ bool DotSceneParserV1::readEnvironment(const NodePtr& environment) {
     return ok;
 }
 
-bool DotSceneParserV1::readFog(const dom::INode& fog, const dom::INode& environment, graphics::Fog& result) {
+bool DotSceneParserV1::readFog(const ElementView& fog, const ElementView& environment, graphics::Fog& result) {
     ElementReader& reader = state_->reader;
     const AttributeSet attributes(fog);
     using Mode = graphics::Fog::Mode;
@@ -217,18 +248,18 @@ bool DotSceneParserV1::readFog(const dom::INode& fog, const dom::INode& environm
     bool ok = reader.readFloat(attributes, attributes.has("expDensity") ? "expDensity" : "density", result.density);
     ok = reader.readFloat(attributes, attributes.has("linearStart") ? "linearStart" : "start", result.start) && ok;
     ok = reader.readFloat(attributes, attributes.has("linearEnd") ? "linearEnd" : "end", result.end) && ok;
-    if (const NodePtr* colour = childOf(fog, "colourDiffuse", "colour")) {
-        ok = readColour(*colour, result.colour) && ok;
+    if (const ElementView colour = childOf(fog, "colourDiffuse", "colour")) {
+        ok = OVRA_HOOK(readColour, colour, result.colour) && ok;
     } else if (attributes.has("colourR") || attributes.has("colourG") || attributes.has("colourB")) {
         ok = reader.readFloat(attributes, "colourR", result.colour.r) && ok;
         ok = reader.readFloat(attributes, "colourG", result.colour.g) && ok;
         ok = reader.readFloat(attributes, "colourB", result.colour.b) && ok;
     }
     // OgreMax writes the linear range as fractions of the environment's far clipping distance.
-    const NodePtr* clipping = findChild(environment, "clipping");
-    if (ok && clipping != nullptr && result.start <= 1.0f && result.end <= 1.0f) {
+    const ElementView clipping = findChild(environment, "clipping");
+    if (ok && clipping && result.start <= 1.0f && result.end <= 1.0f) {
         float far = 0.0f;
-        ok = reader.readFloat(AttributeSet(**clipping), "far", far);
+        ok = reader.readFloat(AttributeSet(clipping), "far", far);
         if (far > 0.0f) {
             result.start *= far;
             result.end *= far;
@@ -237,27 +268,27 @@ bool DotSceneParserV1::readFog(const dom::INode& fog, const dom::INode& environm
     return ok;
 }
 
-void DotSceneParserV1::readExternals(const dom::INode& externals) {
+void DotSceneParserV1::readExternals(const ElementView& externals) {
     const FunctionScope reporting(state_->reader, "readExternals");
-    for (const NodePtr& item : externals.getNodes()) {
-        if (!item || item->getNameView() != "item") continue;
-        const std::string_view type = attributeOr(*item, "type", std::string_view());
+    for (ElementView item = externals.firstChild(); item; item = item.nextSibling()) {
+        if (item.name() != "item") continue;
+        const std::string_view type = attributeOr(item, "type", std::string_view());
         bool listed = false;
-        for (const NodePtr& file : item->getNodes()) {
-            if (!file || file->getNameView() != "file") continue;
-            const char* name = file->findAttribute("name");
+        for (ElementView file = item.firstChild(); file; file = file.nextSibling()) {
+            if (file.name() != "file") continue;
+            const char* name = file.attribute("name");
             if (name == nullptr || *name == '\0') {
-                state_->reader.warning(*file, "<file> without a name ignored");
+                state_->reader.warning(file, "<file> without a name ignored");
                 continue;
             }
             state_->scene.externals.push_back(ExternalDesc{std::string(type), name});
             listed = true;
         }
-        if (!listed) state_->reader.warning(*item, "<item> of <externals> names no file; ignored");
+        if (!listed) state_->reader.warning(item, "<item> of <externals> names no file; ignored");
     }
 }
 
-void DotSceneParserV1::readUserData(const dom::INode& element, UserData& userData) {
+void DotSceneParserV1::readUserData(const ElementView& element, UserData& userData) {
     const FunctionScope reporting(state_->reader, "readUserData");
     ElementReader& reader = state_->reader;
     // A property's type as the four the format knows; anything else is text.
@@ -268,51 +299,51 @@ void DotSceneParserV1::readUserData(const dom::INode& element, UserData& userDat
         }
         return "str";
     };
-    auto add = [&](const dom::INode& property, const char* valueName) {
-        const char* name = property.findAttribute("name");
-        const char* value = property.findAttribute(valueName);
+    auto add = [&](const ElementView& property, const char* valueName) {
+        const char* name = property.attribute("name");
+        const char* value = property.attribute(valueName);
         if (name == nullptr || value == nullptr) {
-            reader.warning(property, "<" + property.getName() + "> needs 'name' and '" + valueName + "'; ignored");
+            reader.warning(property,
+                           "<" + std::string(property.name()) + "> needs 'name' and '" + valueName + "'; ignored");
             return;
         }
-        userData.push_back(UserProperty{name, typeOf(property.findAttribute("type")), value});
+        userData.push_back(UserProperty{name, typeOf(property.attribute("type")), value});
     };
-    for (const NodePtr& child : element.getNodes()) {
-        if (!child) continue;
-        const std::string_view tag = child->getNameView();
+    for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view tag = child.name();
         if (tag == "userData") {
             bool properties = false;
-            for (const NodePtr& property : child->getNodes()) {
-                if (!property || property->getNameView() != "property") continue;
-                add(*property, "data");
+            for (ElementView property = child.firstChild(); property; property = property.nextSibling()) {
+                if (property.name() != "property") continue;
+                add(property, "data");
                 properties = true;
             }
             // Older exporters put a payload of their own (often XML in CDATA) in the element's text.
-            std::string text = properties ? std::string() : child->getText();
+            std::string text = properties ? std::string() : child.text();
             const auto first = text.find_first_not_of(" \t\r\n");
             if (first != std::string::npos) {
                 text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
                 userData.push_back(UserProperty{std::string(), "text", std::move(text)});
             }
         } else if (tag == "userDataReference") {
-            if (const char* id = child->findAttribute("id")) {
+            if (const char* id = child.attribute("id")) {
                 userData.push_back(UserProperty{"userDataReference", "reference", id});
             } else {
-                reader.warning(*child, "<userDataReference> without an id ignored");
+                reader.warning(child, "<userDataReference> without an id ignored");
             }
         } else if (tag == "user_data") {
-            add(*child, "value");
+            add(child, "value");
         }
     }
 }
 
-bool DotSceneParserV1::readLookTarget(const dom::INode& lookTarget, LookTarget& target) {
+bool DotSceneParserV1::readLookTarget(const ElementView& lookTarget, LookTarget& target) {
     ElementReader& reader = state_->reader;
     const AttributeSet attributes(lookTarget);
     target = LookTarget();
     target.given = true;
-    target.line = lookTarget.getLine();
-    target.column = lookTarget.getColumn();
+    target.line = lookTarget.line();
+    target.column = lookTarget.column();
     if (const char* node = attributes.find("nodeName")) target.nodeName = node;
     if (const char* space = attributes.find("relativeTo")) {
         if (equalsIgnoringCase(space, "local")) {
@@ -324,43 +355,46 @@ bool DotSceneParserV1::readLookTarget(const dom::INode& lookTarget, LookTarget& 
         }
     }
     bool ok = true;
-    if (const NodePtr* position = findChild(lookTarget, "position")) ok = readVector(*position, target.position) && ok;
-    if (const NodePtr* direction = findChild(lookTarget, "localDirection")) {
+    if (const ElementView position = findChild(lookTarget, "position"))
+        ok = OVRA_HOOK(readVector, position, target.position) && ok;
+    if (const ElementView direction = findChild(lookTarget, "localDirection")) {
         Vector3 value = target.localDirection;
-        if (!readVector(*direction, value)) {
+        if (!OVRA_HOOK(readVector, direction, value)) {
             ok = false;
         } else if (value != Vector3()) {
             target.localDirection = value.normalisedCopy();
         } else {
-            reader.warning(**direction, "zero localDirection ignored; the node's -Z looks at the target");
+            reader.warning(direction, "zero localDirection ignored; the node's -Z looks at the target");
         }
     }
     return ok;
 }
 
-void DotSceneParserV1::readSubEntities(const dom::INode& subEntities, EntityDesc& desc) {
+void DotSceneParserV1::readSubEntities(const ElementView& subEntities, EntityDesc& desc) {
     ElementReader& reader = state_->reader;
-    for (const NodePtr& sub : subEntities.getNodes()) {
-        if (!sub || sub->getNameView() != "subentity") continue;
-        const char* index = sub->findAttribute("index");
-        const char* material = sub->findAttribute("materialName");
+    for (ElementView sub = subEntities.firstChild(); sub; sub = sub.nextSibling()) {
+        if (sub.name() != "subentity") continue;
+        const char* index = sub.attribute("index");
+        const char* material = sub.attribute("materialName");
         std::size_t value = 0;
         const char* end = index == nullptr ? nullptr : index + std::strlen(index);
         const auto parsed = index == nullptr ? std::from_chars_result{nullptr, std::errc::invalid_argument}
                                              : std::from_chars(index, end, value);
         if (parsed.ec != std::errc() || parsed.ptr != end) {
-            reader.warning(*sub, "<subentity> needs an 'index' of 0 or more; ignored");
+            reader.warning(sub, "<subentity> needs an 'index' of 0 or more; ignored");
             continue;
         }
         if (material == nullptr || *material == '\0') {
-            reader.warning(*sub, "<subentity> without a 'materialName' ignored");
+            reader.warning(sub, "<subentity> without a 'materialName' ignored");
             continue;
         }
         desc.subEntities.push_back(SubEntityDesc{value, material});
     }
 }
 
-bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
+bool DotSceneParserV1::readNodes(const NodePtr& nodes) { return readNodesView(ElementView(nodes)); }
+
+bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
     const FunctionScope reporting(state_->reader, "readNodes");
     bool ok = true;
     // A transform on <nodes> places the whole scene; it is folded into the top-level nodes.
@@ -368,47 +402,49 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
     state.nodesTranslation = Vector3();
     state.nodesRotation = Quaternion::kIdentity;
     state.nodesScale = Vector3::kUnitScale;
-    if (const NodePtr* position = findChild(*nodes, "position")) ok = readPosition(*position, state.nodesTranslation) && ok;
-    if (const NodePtr* rotation = childOf(*nodes, "rotation", "quaternion")) {
-        ok = readRotation(*rotation, state.nodesRotation) && ok;
+    if (const ElementView position = findChild(nodes, "position"))
+        ok = OVRA_HOOK(readPosition, position, state.nodesTranslation) && ok;
+    if (const ElementView rotation = childOf(nodes, "rotation", "quaternion")) {
+        ok = OVRA_HOOK(readRotation, rotation, state.nodesRotation) && ok;
     }
-    if (const NodePtr* scale = findChild(*nodes, "scale")) ok = readScale(*scale, state.nodesScale) && ok;
+    if (const ElementView scale = findChild(nodes, "scale")) ok = OVRA_HOOK(readScale, scale, state.nodesScale) && ok;
     state.hasNodesFrame = state.nodesTranslation != Vector3() || !isIdentity(state.nodesRotation) ||
                           state.nodesScale != Vector3::kUnitScale;
 
     // Depth-first walk with an explicit stack, so that no nesting depth can exhaust the call stack.
     // Each node's record is emitted before anything found inside it; siblings keep document order.
-    // The elements are held by their parents' child lists, which live as long as the document.
+    // The elements (and the child lists a view of a node points into) live as long as the document.
     struct Frame {
-        const dom::INode::NodeList* children;
+        ElementView next;  // the next child to look at
         std::string name;
         std::string trackTarget;  // a node-level trackTarget applies to the node's cameras
         Vector3 trackOffset;
-        std::size_t next;
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{&nodes->getNodes(), ROOT_NODE_NAME, std::string(), Vector3(), 0});
+    stack.push_back(Frame{nodes.firstChild(), ROOT_NODE_NAME, std::string(), Vector3()});
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next >= frame.children->size()) {
+        if (!frame.next) {
             stack.pop_back();
             continue;
         }
-        const NodePtr& child = (*frame.children)[frame.next++];
-        if (!child) continue;
-        const std::string_view tag = child->getNameView();
+        const ElementView child = frame.next;
+        frame.next = child.nextSibling();
+        const std::string_view tag = child.name();
         const bool topLevel = stack.size() == 1;
         if (tag == "node" || (topLevel && tag == "modelInstance")) {
             // Read straight into the kept record: nothing else is kept until it is complete.
             NodeDesc& desc = std::get<NodeDesc>(state.records.emplace_back(std::in_place_type<NodeDesc>));
             desc.parentNodeName = frame.name;
-            ok = readNode(child, desc) && ok;
-            if (topLevel && state.hasNodesFrame) applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
-            Frame inner{&child->getNodes(), desc.name, std::string(), Vector3(), 0};
-            if (const NodePtr* track = findChild(*child, "trackTarget")) {
-                inner.trackTarget = attributeOr(**track, "nodeName", std::string_view());
-                if (inner.trackTarget.empty()) state_->reader.warning(**track, "trackTarget without nodeName ignored");
-                if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, inner.trackOffset) && ok;
+            ok = OVRA_HOOK(readNode, child, desc) && ok;
+            if (topLevel && state.hasNodesFrame)
+                applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
+            Frame inner{child.firstChild(), desc.name, std::string(), Vector3()};
+            if (const ElementView track = findChild(child, "trackTarget")) {
+                inner.trackTarget = attributeOr(track, "nodeName", std::string_view());
+                if (inner.trackTarget.empty()) state_->reader.warning(track, "trackTarget without nodeName ignored");
+                if (const ElementView offset = findChild(track, "offset"))
+                    ok = OVRA_HOOK(readVector, offset, inner.trackOffset) && ok;
             }
             stack.push_back(std::move(inner));  // `frame` is not used past this point
         } else if (!topLevel && isAttachmentTag(tag)) {
@@ -418,66 +454,68 @@ bool DotSceneParserV1::readNodes(const NodePtr& nodes) {
     return ok;
 }
 
-bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) {
-    desc.line = node->getLine();
-    desc.column = node->getColumn();
+bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) { return readNodeView(ElementView(node), desc); }
+
+bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
+    desc.line = node.line();
+    desc.column = node.column();
     bool ok = true;
-    const AttributeSet attributes(*node);
+    const AttributeSet attributes(node);
     readName(attributes.find("name"), "node", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     // One pass over the children: the first of each kind counts, as in OGRE's loader.
-    const NodePtr* position = nullptr;
-    const NodePtr* rotation = nullptr;
-    const NodePtr* quaternion = nullptr;
-    const NodePtr* scale = nullptr;
-    const NodePtr* lookTarget = nullptr;
+    ElementView position;
+    ElementView rotation;
+    ElementView quaternion;
+    ElementView scale;
+    ElementView lookTarget;
     bool userData = false;
-    for (const NodePtr& child : node->getNodes()) {
-        if (!child) continue;
-        const std::string_view tag = child->getNameView();
+    for (ElementView child = node.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view tag = child.name();
         if (tag == "position") {
-            if (position == nullptr) position = &child;
+            if (!position) position = child;
         } else if (tag == "rotation") {
-            if (rotation == nullptr) rotation = &child;
+            if (!rotation) rotation = child;
         } else if (tag == "quaternion") {
-            if (quaternion == nullptr) quaternion = &child;
+            if (!quaternion) quaternion = child;
         } else if (tag == "scale") {
-            if (scale == nullptr) scale = &child;
+            if (!scale) scale = child;
         } else if (tag == "lookTarget") {
-            if (lookTarget == nullptr) lookTarget = &child;
+            if (!lookTarget) lookTarget = child;
         } else if (tag == "userData" || tag == "userDataReference" || tag == "user_data") {
             userData = true;
         }
     }
-    if (rotation == nullptr) rotation = quaternion;
-    if (position != nullptr) ok = readPosition(*position, desc.position) && ok;
-    if (rotation != nullptr) ok = readRotation(*rotation, desc.orientation) && ok;
-    if (scale != nullptr) ok = readScale(*scale, desc.scale) && ok;
-    if (lookTarget != nullptr) ok = readLookTarget(**lookTarget, desc.lookTarget) && ok;
-    if (userData) readUserData(*node, desc.userData);
+    if (!rotation) rotation = quaternion;
+    if (position) ok = OVRA_HOOK(readPosition, position, desc.position) && ok;
+    if (rotation) ok = OVRA_HOOK(readRotation, rotation, desc.orientation) && ok;
+    if (scale) ok = OVRA_HOOK(readScale, scale, desc.scale) && ok;
+    if (lookTarget) ok = readLookTarget(lookTarget, desc.lookTarget) && ok;
+    if (userData) readUserData(node, desc.userData);
     return ok;
 }
 
-bool DotSceneParserV1::readAttachment(const NodePtr& element, std::string_view tag, const std::string& parentName,
+bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_view tag, const std::string& parentName,
                                       const std::string& trackTarget, const Vector3& trackOffset) {
     bool ok = true;
     if (tag == "entity") {
         // Read straight into the kept record, as readNodes() does; a failed load fires none.
         EntityDesc& desc = std::get<EntityDesc>(state_->records.emplace_back(std::in_place_type<EntityDesc>));
         desc.parentNodeName = parentName;
-        return readEntity(element, desc);
+        return OVRA_HOOK(readEntity, element, desc);
     }
     // A 1.0 light or camera may carry its own offset from its node.
     Vector3 position;
     Quaternion rotation;
-    if (const NodePtr* offset = findChild(*element, "position")) ok = readPosition(*offset, position) && ok;
+    if (const ElementView offset = findChild(element, "position")) ok = OVRA_HOOK(readPosition, offset, position) && ok;
     if (tag == "camera") {
-        if (const NodePtr* turn = childOf(*element, "rotation", "quaternion")) ok = readRotation(*turn, rotation) && ok;
+        if (const ElementView turn = childOf(element, "rotation", "quaternion"))
+            ok = OVRA_HOOK(readRotation, turn, rotation) && ok;
     }
     if (tag == "light") {
         LightDesc desc;
-        ok = readLight(element, desc) && ok;
+        ok = OVRA_HOOK(readLight, element, desc) && ok;
         desc.parentNodeName = parentName;
         if (position != Vector3() || !isIdentity(rotation)) {
             desc.parentNodeName = emitOffsetNode(parentName, desc.name, position, rotation);
@@ -488,7 +526,7 @@ bool DotSceneParserV1::readAttachment(const NodePtr& element, std::string_view t
     CameraDesc desc;
     desc.trackTarget = trackTarget;
     desc.trackOffset = trackOffset;
-    ok = readCamera(element, desc) && ok;
+    ok = OVRA_HOOK(readCamera, element, desc) && ok;
     desc.parentNodeName = parentName;
     if (position != Vector3() || !isIdentity(rotation)) {
         desc.parentNodeName = emitOffsetNode(parentName, desc.name, position, rotation);
@@ -510,16 +548,20 @@ std::string DotSceneParserV1::emitOffsetNode(const std::string& parentName, cons
 }
 
 bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
-    desc.line = entity->getLine();
-    desc.column = entity->getColumn();
+    return readEntityView(ElementView(entity), desc);
+}
+
+bool DotSceneParserV1::readEntityView(const ElementView& entity, EntityDesc& desc) {
+    desc.line = entity.line();
+    desc.column = entity.column();
     const FunctionScope reporting(state_->reader, "readEntity");
-    const AttributeSet attributes(*entity);
+    const AttributeSet attributes(entity);
     readName(attributes.find("name"), "entity", desc.name);
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     const char* mesh = attributes.find("meshFile");
     if (mesh == nullptr) {
-        state_->reader.error(*entity, "<entity> lacks the attribute 'meshFile'");
+        state_->reader.error(entity, "<entity> lacks the attribute 'meshFile'");
         return false;
     }
     desc.meshName.assign(mesh);
@@ -530,27 +572,45 @@ bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
     }
     state_->reader.readBool(attributes, "castShadows", desc.castShadows, logging::kWarning);
     state_->reader.readBool(attributes, "visible", desc.visible, logging::kWarning);
-    if (const NodePtr* subEntities = findChild(*entity, "subentities")) readSubEntities(**subEntities, desc);
-    readUserData(*entity, desc.userData);
+    if (const ElementView subEntities = findChild(entity, "subentities")) readSubEntities(subEntities, desc);
+    readUserData(entity, desc.userData);
     return true;
 }
 
-bool DotSceneParserV1::readPosition(const NodePtr& position, Vector3& value) { return readVector(position, value); }
+bool DotSceneParserV1::readPosition(const NodePtr& position, Vector3& value) {
+    return readPositionView(ElementView(position), value);
+}
+
+bool DotSceneParserV1::readPositionView(const ElementView& position, Vector3& value) {
+    return OVRA_HOOK(readVector, position, value);
+}
 
 bool DotSceneParserV1::readScale(const NodePtr& scale, Vector3& value) {
+    return readScaleView(ElementView(scale), value);
+}
+
+bool DotSceneParserV1::readScaleView(const ElementView& scale, Vector3& value) {
     // A scale component that is not written stays 1: a zero would collapse the node.
     value = Vector3::kUnitScale;
-    return readVector(scale, value);
+    return OVRA_HOOK(readVector, scale, value);
 }
 
 bool DotSceneParserV1::readVector(const NodePtr& element, Vector3& value) {
+    return readVectorView(ElementView(element), value);
+}
+
+bool DotSceneParserV1::readVectorView(const ElementView& element, Vector3& value) {
     const FunctionScope reporting(state_->reader, "readVector");
-    return state_->reader.readVector(AttributeSet(*element), value);
+    return state_->reader.readVector(AttributeSet(element), value);
 }
 
 bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation) {
+    return readRotationView(ElementView(rotation), orientation);
+}
+
+bool DotSceneParserV1::readRotationView(const ElementView& rotation, Quaternion& orientation) {
     const FunctionScope reporting(state_->reader, "readRotation");
-    const AttributeSet element(*rotation);
+    const AttributeSet element(rotation);
     auto has = [&element](const char* name) { return element.has(name); };
     bool ok = true;
     Quaternion q(0.0f, 0.0f, 0.0f, 0.0f);
@@ -578,7 +638,7 @@ bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orienta
         std::string order = StringUtil::toLowerCase(written != nullptr ? written : "xyz");
         if (order.size() != 3 || order.find('x') == std::string::npos || order.find('y') == std::string::npos ||
             order.find('z') == std::string::npos) {
-            state_->reader.warning(*rotation, "unknown rotation order '" + order + "'; using xyz");
+            state_->reader.warning(rotation, "unknown rotation order '" + order + "'; using xyz");
             order = "xyz";
         }
         q = ElementReader::eulerRotation(angles, order.c_str());
@@ -593,10 +653,14 @@ bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orienta
 }
 
 bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
-    desc.line = light->getLine();
-    desc.column = light->getColumn();
+    return readLightView(ElementView(light), desc);
+}
+
+bool DotSceneParserV1::readLightView(const ElementView& light, LightDesc& desc) {
+    desc.line = light.line();
+    desc.column = light.column();
     const FunctionScope reporting(state_->reader, "readLight");
-    const dom::INode& element = *light;
+    const ElementView& element = light;
     const AttributeSet attributes(element);
     bool ok = true;
     readName(attributes.find("name"), "light", desc.name);
@@ -620,21 +684,25 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
     } else {
         state_->reader.readBool(attributes, "shadow", desc.castShadows, logging::kWarning);
     }
-    if (const NodePtr* colour = childOf(element, "colourDiffuse", "colorDiffuse")) ok = readColour(*colour, desc.diffuseColour) && ok;
-    if (const NodePtr* colour = childOf(element, "colourSpecular", "colorSpecular")) ok = readColour(*colour, desc.specularColour) && ok;
-    if (const NodePtr* range = childOf(element, "lightRange", "spotLightRange")) ok = readLightRange(*range, desc) && ok;
-    if (const NodePtr* attenuation = findChild(element, "lightAttenuation")) ok = readLightAttenuation(*attenuation, desc) && ok;
+    if (const ElementView colour = childOf(element, "colourDiffuse", "colorDiffuse"))
+        ok = OVRA_HOOK(readColour, colour, desc.diffuseColour) && ok;
+    if (const ElementView colour = childOf(element, "colourSpecular", "colorSpecular"))
+        ok = OVRA_HOOK(readColour, colour, desc.specularColour) && ok;
+    if (const ElementView range = childOf(element, "lightRange", "spotLightRange"))
+        ok = OVRA_HOOK(readLightRange, range, desc) && ok;
+    if (const ElementView attenuation = findChild(element, "lightAttenuation"))
+        ok = OVRA_HOOK(readLightAttenuation, attenuation, desc) && ok;
     // Lights shine down their node's -Z; older files give the direction in the node's frame.
-    const NodePtr* direction = childOf(element, "normal", "direction");
-    if (direction == nullptr) direction = findChild(element, "directionVector");
-    if (direction != nullptr) {
+    ElementView direction = childOf(element, "normal", "direction");
+    if (!direction) direction = findChild(element, "directionVector");
+    if (direction) {
         Vector3 value = desc.direction;
-        if (!readVector(*direction, value)) {
+        if (!OVRA_HOOK(readVector, direction, value)) {
             ok = false;  // reported; what was read is not a direction to judge
         } else if (value != Vector3()) {
             desc.direction = value.normalisedCopy();
         } else {
-            state_->reader.warning(**direction, "zero light direction ignored; the light shines down -Z");
+            state_->reader.warning(direction, "zero light direction ignored; the light shines down -Z");
         }
     }
     readUserData(element, desc.userData);
@@ -642,16 +710,24 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
 }
 
 bool DotSceneParserV1::readColour(const NodePtr& element, Color& colour) {
+    return readColourView(ElementView(element), colour);
+}
+
+bool DotSceneParserV1::readColourView(const ElementView& element, Color& colour) {
     const FunctionScope reporting(state_->reader, "readColour");
     Color value(0.0f, 0.0f, 0.0f, 1.0f);
-    const bool ok = state_->reader.readColour(AttributeSet(*element), value);
+    const bool ok = state_->reader.readColour(AttributeSet(element), value);
     colour = value;
     return ok;
 }
 
 bool DotSceneParserV1::readLightRange(const NodePtr& range, LightDesc& desc) {
+    return readLightRangeView(ElementView(range), desc);
+}
+
+bool DotSceneParserV1::readLightRangeView(const ElementView& range, LightDesc& desc) {
     const FunctionScope reporting(state_->reader, "readLightRange");
-    const AttributeSet attributes(*range);
+    const AttributeSet attributes(range);
     bool ok = state_->reader.readFloat(attributes, "inner", desc.spotInnerAngle);
     ok = state_->reader.readFloat(attributes, "outer", desc.spotOuterAngle) && ok;
     ok = state_->reader.readFloat(attributes, "falloff", desc.spotFalloff) && ok;
@@ -664,8 +740,12 @@ bool DotSceneParserV1::readLightRange(const NodePtr& range, LightDesc& desc) {
 }
 
 bool DotSceneParserV1::readLightAttenuation(const NodePtr& attenuation, LightDesc& desc) {
+    return readLightAttenuationView(ElementView(attenuation), desc);
+}
+
+bool DotSceneParserV1::readLightAttenuationView(const ElementView& attenuation, LightDesc& desc) {
     const FunctionScope reporting(state_->reader, "readLightAttenuation");
-    const AttributeSet attributes(*attenuation);
+    const AttributeSet attributes(attenuation);
     bool ok = state_->reader.readFloat(attributes, "range", desc.attenuationRange);
     ok = state_->reader.readFloat(attributes, "constant", desc.attenuationConstant) && ok;
     ok = state_->reader.readFloat(attributes, "linear", desc.attenuationLinear) && ok;
@@ -675,10 +755,14 @@ bool DotSceneParserV1::readLightAttenuation(const NodePtr& attenuation, LightDes
 }
 
 bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
-    desc.line = camera->getLine();
-    desc.column = camera->getColumn();
+    return readCameraView(ElementView(camera), desc);
+}
+
+bool DotSceneParserV1::readCameraView(const ElementView& camera, CameraDesc& desc) {
+    desc.line = camera.line();
+    desc.column = camera.column();
     const FunctionScope reporting(state_->reader, "readCamera");
-    const dom::INode& element = *camera;
+    const ElementView& element = camera;
     const AttributeSet attributes(element);
     bool ok = true;
     readName(attributes.find("name"), "camera", desc.name);
@@ -705,23 +789,28 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
         }
     }
     // blender2ogre 0.5 writes the clipping twice, once per spelling; each adds what it has.
-    for (const NodePtr& child : element.getNodes()) {
-        if (child && child->getNameView() == "clipping") ok = readCameraClipping(child, desc) && ok;
+    for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
+        if (child.name() == "clipping") ok = OVRA_HOOK(readCameraClipping, child, desc) && ok;
     }
     // 1.0 files put the track target on the camera itself.
-    if (const NodePtr* track = findChild(element, "trackTarget")) {
-        desc.trackTarget = attributeOr(**track, "nodeName", std::string_view());
-        if (desc.trackTarget.empty()) state_->reader.warning(**track, "trackTarget without nodeName ignored");
+    if (const ElementView track = findChild(element, "trackTarget")) {
+        desc.trackTarget = attributeOr(track, "nodeName", std::string_view());
+        if (desc.trackTarget.empty()) state_->reader.warning(track, "trackTarget without nodeName ignored");
         desc.trackOffset = Vector3();
-        if (const NodePtr* offset = findChild(**track, "offset")) ok = readVector(*offset, desc.trackOffset) && ok;
+        if (const ElementView offset = findChild(track, "offset"))
+            ok = OVRA_HOOK(readVector, offset, desc.trackOffset) && ok;
     }
     readUserData(element, desc.userData);
     return ok;
 }
 
 bool DotSceneParserV1::readCameraClipping(const NodePtr& clipping, CameraDesc& desc) {
+    return readCameraClippingView(ElementView(clipping), desc);
+}
+
+bool DotSceneParserV1::readCameraClippingView(const ElementView& clipping, CameraDesc& desc) {
     const FunctionScope reporting(state_->reader, "readCameraClipping");
-    const AttributeSet attributes(*clipping);
+    const AttributeSet attributes(clipping);
     const char* nearName = attributes.has("near") ? "near" : "nearPlaneDist";
     const char* farName = attributes.has("far") ? "far" : "farPlaneDist";
     bool ok = state_->reader.readFloat(attributes, nearName, desc.nearClipDistance);
@@ -742,13 +831,13 @@ std::string DotSceneParserV1::generateName(const std::string& base) {
     if (!state.takenNamesCollected) {
         // Collected once, on the first generated name: every name the file writes anywhere.
         state.takenNamesCollected = true;
-        std::vector<const dom::INode*> pending{state.document.get()};
+        std::vector<ElementView> pending{state.root};
         while (!pending.empty()) {
-            const dom::INode* element = pending.back();
+            const ElementView element = pending.back();
             pending.pop_back();
-            if (element == nullptr) continue;
-            if (const char* name = element->findAttribute("name")) state.takenNames.insert(name);
-            for (const NodePtr& child : element->getNodes()) pending.push_back(child.get());
+            if (!element) continue;
+            if (const char* name = element.attribute("name")) state.takenNames.insert(name);
+            for (ElementView child = element.firstChild(); child; child = child.nextSibling()) pending.push_back(child);
         }
     }
     unsigned int& count = state.generatedCounts[base];
@@ -763,6 +852,8 @@ void DotSceneParserV1::emit(const NodeDesc& desc) { state_->records.emplace_back
 void DotSceneParserV1::emit(const EntityDesc& desc) { state_->records.emplace_back(desc); }
 void DotSceneParserV1::emit(const CameraDesc& desc) { state_->records.emplace_back(desc); }
 void DotSceneParserV1::emit(const LightDesc& desc) { state_->records.emplace_back(desc); }
+
+#undef OVRA_HOOK
 
 }  // namespace dotscene
 }  // namespace parser

@@ -7,7 +7,9 @@
 // terrain, animations, particles, ...) are skipped. Unnamed objects get names unique within the
 // file (a name written twice for objects of one kind is the listener's to warn about).
 // A 1.0 light or camera with its own position or rotation hangs from an extra node that carries
-// that offset. The walk is iterative: nesting depth is bounded by memory only.
+// that offset. The walk is iterative: nesting depth is bounded by memory only. A document read by
+// XmlSerializer is walked without a node object per element unless a subclass may have overridden a
+// read hook; then every hook is called with the document's nodes, as for any other document.
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 #include <ovra/data/parser/ovra_loader_export.h>
 
@@ -18,6 +20,9 @@
 namespace ovra {
 namespace data {
 namespace parser {
+namespace detail {
+class ElementView;
+}
 namespace dotscene {
 
 class OVRA_LOADER_EXPORT DotSceneParserV1 : public DotSceneParser {
@@ -48,9 +53,29 @@ protected:
 
 private:
     struct LoadState;
+    using View = detail::ElementView;
+
+    // The reading each hook does, over a view of either kind: the hooks above read through these,
+    // and so does the walk of a document read by XmlSerializer when no hook is overridden (this
+    // very class), without a node object per element. The walk calls a hook through callHook(),
+    // which hands the node to the virtual hook when the view stands for one.
+    bool readSceneView(const View& scene);
+    bool readNodesView(const View& nodes);
+    bool readNodeView(const View& node, NodeDesc& desc);
+    bool readEntityView(const View& entity, EntityDesc& desc);
+    bool readRotationView(const View& rotation, Quaternion& orientation);
+    bool readPositionView(const View& position, Vector3& value);
+    bool readScaleView(const View& scale, Vector3& value);
+    bool readVectorView(const View& element, Vector3& value);
+    bool readLightView(const View& light, LightDesc& desc);
+    bool readColourView(const View& element, Color& colour);
+    bool readLightRangeView(const View& range, LightDesc& desc);
+    bool readLightAttenuationView(const View& attenuation, LightDesc& desc);
+    bool readCameraView(const View& camera, CameraDesc& desc);
+    bool readCameraClippingView(const View& clipping, CameraDesc& desc);
 
     // Attachments found under a node element (or the scene): entity, light, camera.
-    bool readAttachment(const NodePtr& element, std::string_view tag, const std::string& parentName,
+    bool readAttachment(const View& element, std::string_view tag, const std::string& parentName,
                         const std::string& trackTarget, const Vector3& trackOffset);
     // Emits an extra node under `parentName` carrying an attachment's own offset; returns its name.
     std::string emitOffsetNode(const std::string& parentName, const std::string& base, const Vector3& position,
@@ -59,13 +84,13 @@ private:
     // `written` is the element's name attribute, null when it has none.
     void readName(const char* written, const std::string& base, std::string& name);
     // The user data of `element`: its <userData>, <userDataReference> and <user_data> children.
-    void readUserData(const dom::INode& element, UserData& userData);
+    void readUserData(const View& element, UserData& userData);
     // The environment's colours and fog into the scene record, and its scene-level lights and cameras.
-    bool readEnvironment(const NodePtr& environment);
-    bool readFog(const dom::INode& fog, const dom::INode& environment, graphics::Fog& result);
-    void readExternals(const dom::INode& externals);
-    bool readLookTarget(const dom::INode& lookTarget, LookTarget& target);
-    void readSubEntities(const dom::INode& subEntities, EntityDesc& desc);
+    bool readEnvironment(const View& environment);
+    bool readFog(const View& fog, const View& environment, graphics::Fog& result);
+    void readExternals(const View& externals);
+    bool readLookTarget(const View& lookTarget, LookTarget& target);
+    void readSubEntities(const View& subEntities, EntityDesc& desc);
     std::string generateName(const std::string& base);
     // Fires the records kept by emit(), in document order.
     void fireRecords();

@@ -1,0 +1,53 @@
+#include <ovra/data/dom/ElementTable.h>
+
+#include <pugixml.hpp>
+
+namespace ovra {
+namespace data {
+namespace dom {
+
+namespace {
+
+// `node` when it is an element, else the next element among its following siblings.
+pugi::xml_node elementFrom(pugi::xml_node node) {
+    while (node && node.type() != pugi::node_element) node = node.next_sibling();
+    return node;
+}
+
+}  // namespace
+
+// Pre-order with a stack of the entries still open, so that no nesting depth can exhaust the call
+// stack; an entry's end is known once the walk leaves it.
+ElementTable::ElementTable(const Element& root) {
+    if (!root) return;
+    std::vector<std::uint32_t> open;
+    pugi::xml_node node(static_cast<pugi::xml_node_struct*>(root.node_));
+    for (;;) {
+        Entry entry;
+        entry.name = node.name();
+        entry.element = Element(*root.document_, node.internal_object());
+        entry.firstAttribute = std::uint32_t(attributes_.size());
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            attributes_.push_back(INode::AttributeView{attribute.name(), attribute.value()});
+        }
+        entry.attributeCount = std::uint32_t(attributes_.size()) - entry.firstAttribute;
+        open.push_back(std::uint32_t(entries_.size()));
+        entries_.push_back(entry);
+        // The next element in document order: the first child, else the next sibling of this
+        // element or of the nearest open ancestor, closing each element left behind.
+        pugi::xml_node next = elementFrom(node.first_child());
+        while (!next) {
+            entries_[open.back()].end = std::uint32_t(entries_.size());
+            open.pop_back();
+            if (open.empty()) return;  // the root is closed
+            next = elementFrom(node.next_sibling());
+            if (!next) node = node.parent();
+        }
+        node = next;
+    }
+}
+
+}  // namespace dom
+}  // namespace data
+}  // namespace ovra

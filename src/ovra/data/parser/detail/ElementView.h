@@ -1,0 +1,106 @@
+#pragma once
+// One element as the scene readers see it: either a document node (any INode, walked through its
+// child lists, so that read hooks can be handed the node itself) or an entry of the element table
+// of a document read by XmlSerializer (walked without a node object per element and without a call
+// into the parsed tree). Both answer the same questions; a view of a node is valid while the node
+// lives, a view of a table entry while the table lives.
+#include <ovra/base/SharedPtr.h>
+#include <ovra/data/dom/ElementTable.h>
+#include <ovra/data/dom/INode.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace detail {
+
+class ElementView {
+public:
+    // No element.
+    ElementView() = default;
+    // The node `*node` (which must outlive the view); no element when it is empty.
+    explicit ElementView(const SharedPtr<dom::INode>& node) : node_(node ? &node : nullptr), raw_(node.get()) {}
+    // A node for reading only: no node pointer is at hand to give a hook.
+    explicit ElementView(const dom::INode& node) : raw_(&node) {}
+    // The element `index` of `table`, which must outlive the view; its siblings end at `limit`
+    // (its parent's end).
+    ElementView(const dom::ElementTable& table, std::uint32_t index, std::uint32_t limit)
+        : table_(&table), index_(index), limit_(limit) {}
+    // The first element of `table` (its root), or no element when the table is empty.
+    static ElementView rootOf(const dom::ElementTable& table) {
+        return table.entries().empty() ? ElementView() : ElementView(table, 0, table.entries()[0].end);
+    }
+
+    explicit operator bool() const { return raw_ != nullptr || table_ != nullptr; }
+    // The node the view stands for, when it was made from a node pointer (or walked to from one).
+    const SharedPtr<dom::INode>* node() const { return node_; }
+    bool isNode() const { return raw_ != nullptr; }
+
+    ElementView firstChild() const {
+        if (raw_ != nullptr) return fromList(&raw_->getNodes(), 0);
+        const std::uint32_t end = entry().end;
+        return index_ + 1 < end ? ElementView(*table_, index_ + 1, end) : ElementView();
+    }
+    ElementView nextSibling() const {
+        if (raw_ != nullptr) return siblings_ != nullptr ? fromList(siblings_, position_ + 1) : ElementView();
+        const std::uint32_t next = entry().end;
+        return next < limit_ ? ElementView(*table_, next, limit_) : ElementView();
+    }
+    std::string_view name() const { return raw_ != nullptr ? raw_->getNameView() : entry().name; }
+    const char* attribute(const char* name) const {
+        if (raw_ != nullptr) return raw_->findAttribute(name);
+        const dom::INode::AttributeView* at = table_->attributes().data() + entry().firstAttribute;
+        for (const dom::INode::AttributeView* end = at + entry().attributeCount; at != end; ++at) {
+            if (std::strcmp(at->name, name) == 0) return at->value;
+        }
+        return nullptr;
+    }
+    std::size_t attributes(dom::INode::AttributeView* out, std::size_t capacity) const {
+        if (raw_ != nullptr) return raw_->getAttributes(out, capacity);
+        const std::size_t count = entry().attributeCount;
+        const dom::INode::AttributeView* at = table_->attributes().data() + entry().firstAttribute;
+        std::copy(at, at + std::min(count, capacity), out);
+        return count;
+    }
+    std::string text() const { return raw_ != nullptr ? raw_->getText() : entry().element.text(); }
+    const std::string& file() const { return raw_ != nullptr ? raw_->getFile() : entry().element.file(); }
+    unsigned int line() const { return raw_ != nullptr ? raw_->getLine() : entry().element.line(); }
+    unsigned int column() const { return raw_ != nullptr ? raw_->getColumn() : entry().element.column(); }
+
+private:
+    // The first non-empty entry of `list` from `index` on, or no element.
+    static ElementView fromList(const dom::INode::NodeList* list, std::size_t index) {
+        for (; index < list->size(); ++index) {
+            const SharedPtr<dom::INode>& child = (*list)[index];
+            if (!child) continue;
+            ElementView view(child);
+            view.siblings_ = list;
+            view.position_ = index;
+            return view;
+        }
+        return ElementView();
+    }
+
+    const dom::ElementTable::Entry& entry() const { return table_->entries()[index_]; }
+
+    // A view of a node:
+    const SharedPtr<dom::INode>* node_ = nullptr;
+    const dom::INode* raw_ = nullptr;
+    const dom::INode::NodeList* siblings_ = nullptr;  // the list node_ is in, when walked to
+    std::size_t position_ = 0;                        // node_'s index in it
+    // A view of a table entry:
+    const dom::ElementTable* table_ = nullptr;
+    std::uint32_t index_ = 0;
+    std::uint32_t limit_ = 0;
+};
+
+}  // namespace detail
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra
