@@ -36,6 +36,10 @@ TEST(LinkCycleFinder, FindsTheLinkThatClosesEachCycle) {
         {"two links between the same pair, both ways", {{1, 2}, {2, 1}}, {2}},
         {"three in a ring", {{1, 2}, {2, 3}, {3, 1}}, {3}},
         {"a ring reached from outside", {{9, 1}, {1, 2}, {2, 1}}, {3}},
+        // The walk starts at 1, where the file first names a source, even though its first link
+        // leads out of every ring: the ring is closed by 2 -> 1, not by 1 -> 2.
+        {"a walk starts at the first source named", {{1, 9}, {2, 1}, {1, 2}}, {2}},
+        {"a ring behind links into dead ends", {{1, 8}, {8, 9}, {1, 2}, {2, 3}, {3, 1}, {3, 7}}, {5}},
         {"two rings", {{1, 2}, {2, 1}, {5, 6}, {6, 7}, {7, 5}}, {2, 5}},
         {"a shared target is no ring", {{1, 3}, {2, 3}}, {}},
         {"a link to itself is left to the loader", {{1, 1}}, {}},

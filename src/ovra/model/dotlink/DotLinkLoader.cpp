@@ -12,7 +12,7 @@
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
 
-#include <cctype>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string_view>
@@ -38,13 +38,57 @@ std::string_view attributeView(const INode& node, const char* name) {
     return {};
 }
 
-// True when `text` lower-cased is `lower`.
+// The four attributes that name an endpoint's movable, valid while the node lives.
+struct EndpointAttributes {
+    std::string_view type;
+    std::string_view submodel;
+    std::string_view elementType;
+    std::string_view element;
+};
+
+// Reads the endpoint's attributes in one pass; a missing one throws as attribute() does, the first
+// of type, submodel, elementtype and element that is missing being the one reported.
+EndpointAttributes readEndpointAttributes(const INode& endpoint) {
+    constexpr std::size_t kCapacity = 8;
+    INode::AttributeView views[kCapacity];
+    const std::size_t count = endpoint.getAttributes(views, kCapacity);
+    if (count > kCapacity) {
+        return {attributeView(endpoint, "type"), attributeView(endpoint, "submodel"),
+                attributeView(endpoint, "elementtype"), attributeView(endpoint, "element")};
+    }
+    const char* found[4] = {nullptr, nullptr, nullptr, nullptr};
+    static const char* const kNames[4] = {"type", "submodel", "elementtype", "element"};
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (!found[k] && std::strcmp(views[i].name, kNames[k]) == 0) {
+                found[k] = views[i].value;
+                break;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!found[k]) attribute(endpoint, kNames[k]);  // throws
+    }
+    return {found[0], found[1], found[2], found[3]};
+}
+
+// True when `text` with its ASCII letters lower-cased is `lower`.
 bool equalsLowerCase(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
     }
     return true;
+}
+
+// `text` with its ASCII letters lower-cased.
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
 }
 
 bool logsProgress() { return logging::logger::instance().accepts(kProgress); }
@@ -102,23 +146,28 @@ bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerB
         ~ForgetModel() { model = nullptr; }
     } forgetModel{model_};
     cycles_.clear();
+    cycleElements_.clear();
+    lastComponentKnown_ = false;  // making links adds no component, but another load may follow
     // Nothing changes the document while it is read: its child list needs no copy.
     const INode::NodeList& links = document.getNodes();
     for (const SharedPtr<INode>& link : links) {
         if (link) parseLink(*link);
     }
-    for (const LinkCycleFinder::Link& closing : cycles_.findClosingLinks()) {
-        warnAt(closing.file, closing.line, 0, "load",
-               "the link " + closing.label +
+    for (const std::size_t closing : cycles_.findClosingIndices()) {
+        const INode& source = *cycleElements_[closing].first;
+        const INode& target = *cycleElements_[closing].second;
+        warnAt(target.getFile(), target.getLine(), 0, "load",
+               "the link from " + endpointLabel(source) + " to " + endpointLabel(target) +
                    " closes a cycle of links: every movable on it is moved round the cycle on every update");
     }
     cycles_.clear();
+    cycleElements_.clear();
     return true;
 }
 
 void DotLinkLoader::parseLink(const INode& link) {
     if (!model_ || !controller_) return;
-    const std::string type = StringUtil::toLowerCase(attribute(link, "type"));
+    const std::string type = lowerCase(attributeView(link, "type"));
     if (stderrLines_) std::cerr << "Creating link of type '" << type << "'" << std::endl;
 
     const SharedPtr<INode> source = link.getNodeByName("link_source");
@@ -147,8 +196,9 @@ void DotLinkLoader::parseLink(const INode& link) {
         if (sourceMovable == targetMovable) {
             warnAt(*child, "links " + endpointLabel(*child) + " to itself; the link moves nothing");
         } else {
-            cycles_.add({sourceMovable, targetMovable, "from " + endpointLabel(*source) + " to " + endpointLabel(*child),
-                         child->getFile(), child->getLine()});
+            // Labelled and located only if it closes a cycle.
+            cycles_.add({sourceMovable, targetMovable, std::string(), std::string(), 0});
+            cycleElements_.emplace_back(source.get(), child.get());
         }
         ModelMovableLink* made =
             ofType ? model_->createLinkOfType(sourceMovable, targetMovable, type, interpolateOver) : nullptr;
@@ -192,11 +242,11 @@ physics::IWorld* DotLinkLoader::interpolationFor(const INode& link) const {
 }
 
 Movable* DotLinkLoader::findMovable(const INode& endpoint) const {
-    // Read in this order, so that the first missing attribute is the one reported.
-    const std::string_view type = attributeView(endpoint, "type");
-    const std::string_view submodel = attributeView(endpoint, "submodel");
-    const std::string_view elementType = attributeView(endpoint, "elementtype");
-    const std::string_view element = attributeView(endpoint, "element");
+    const EndpointAttributes attributes = readEndpointAttributes(endpoint);
+    const std::string_view type = attributes.type;
+    const std::string_view submodel = attributes.submodel;
+    const std::string_view elementType = attributes.elementType;
+    const std::string_view element = attributes.element;
     const bool graphical = equalsLowerCase(type, "graphical");
     const bool physical = !graphical && equalsLowerCase(type, "physical");
 
@@ -210,7 +260,17 @@ Movable* DotLinkLoader::findMovable(const INode& endpoint) const {
         if (physical) progress("Searching for physical named '" + std::string(submodel) + "'");
     }
     if (!graphical && !physical) return nullptr;
-    return resolveDotLinkEndpoint(*model_, type, submodel, elementType, element);
+    return resolveDotLinkEndpointIn(componentTagged(submodel), type, submodel, elementType, element);
+}
+
+const ModelComponent* DotLinkLoader::componentTagged(std::string_view submodel) const {
+    // The links of a file mostly name the same few components: the last one found is kept.
+    if (!lastComponentKnown_ || submodel != lastSubmodel_) {
+        lastSubmodel_.assign(submodel.data(), submodel.size());
+        lastComponent_ = model_->getComponentByTag(lastSubmodel_);
+        lastComponentKnown_ = true;
+    }
+    return lastComponent_;
 }
 
 }  // namespace model

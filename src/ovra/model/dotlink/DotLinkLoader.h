@@ -17,6 +17,9 @@
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ovra {
 
@@ -36,6 +39,7 @@ namespace model {
 
 class CentralControllerBase;
 class Model;
+class ModelComponent;
 
 class OVRA_MODEL_EXPORT DotLinkLoader {
 public:
@@ -65,6 +69,8 @@ private:
     void parseLink(const data::dom::INode& link);
     // The movable an endpoint element names in the model, or null.
     Movable* findMovable(const data::dom::INode& endpoint) const;
+    // The model's component tagged `submodel`, or null.
+    const ModelComponent* componentTagged(std::string_view submodel) const;
     // Warns where the link made for `type` differs from the kind the file names; returns whether
     // the link registry makes `type` when links follow the file's types.
     bool checkLinkType(const data::dom::INode& link, const std::string& type) const;
@@ -76,7 +82,14 @@ private:
     bool stderrLines_ = true;
     bool typesFromFile_ = false;
     physics::IWorld* physicalWorld_ = nullptr;
+    // The component last looked up, and the tag it was looked up by, during the load under way.
+    mutable std::string lastSubmodel_;
+    mutable const ModelComponent* lastComponent_ = nullptr;
+    mutable bool lastComponentKnown_ = false;
     LinkCycleFinder cycles_;  // the links of the load under way
+    // For each link in cycles_, its <link_source> and <link_target> elements (the document's, alive
+    // while it loads), to say where a closing link is only when there is one.
+    std::vector<std::pair<const data::dom::INode*, const data::dom::INode*>> cycleElements_;
 };
 
 }  // namespace model

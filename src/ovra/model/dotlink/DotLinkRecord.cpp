@@ -7,7 +7,6 @@
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
 
-#include <cctype>
 
 namespace ovra {
 namespace model {
@@ -17,10 +16,12 @@ using data::dom::INode;
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+// True when `text` with its ASCII letters lower-cased is `lower`.
 bool equalsLowerCase(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
     }
     return true;
 }
@@ -90,13 +91,20 @@ Movable* resolveDotLinkEndpoint(const Model& model, const DotLinkEndpoint& endpo
 
 Movable* resolveDotLinkEndpoint(const Model& model, std::string_view type, std::string_view submodel,
                                 std::string_view elementType, std::string_view element, std::string* why) {
+    const bool known = equalsLowerCase(type, "graphical") || equalsLowerCase(type, "physical");
+    // A type that names no kind of component is reported before the component is looked for.
+    const ModelComponent* component = known ? model.getComponentByTag(std::string(submodel)) : nullptr;
+    return resolveDotLinkEndpointIn(component, type, submodel, elementType, element, why);
+}
+
+Movable* resolveDotLinkEndpointIn(const ModelComponent* component, std::string_view type, std::string_view submodel,
+                                  std::string_view elementType, std::string_view element, std::string* why) {
     if (why != nullptr) why->clear();
     const bool graphical = equalsLowerCase(type, "graphical");
     if (!graphical && !equalsLowerCase(type, "physical")) {
         explain(why, "type " + quoted(type) + " is neither 'graphical' nor 'physical'");
         return nullptr;
     }
-    const ModelComponent* component = model.getComponentByTag(std::string(submodel));
     if (component == nullptr) {
         explain(why, "the model has no component " + quoted(submodel));
         return nullptr;

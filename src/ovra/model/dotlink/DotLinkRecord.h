@@ -24,6 +24,7 @@ class INode;
 namespace model {
 
 class Model;
+class ModelComponent;
 
 // One end of a link.
 struct OVRA_MODEL_EXPORT DotLinkEndpoint {
@@ -69,6 +70,11 @@ OVRA_MODEL_EXPORT Movable* resolveDotLinkEndpoint(const Model& model, const DotL
 OVRA_MODEL_EXPORT Movable* resolveDotLinkEndpoint(const Model& model, std::string_view type, std::string_view submodel,
                                                   std::string_view elementType, std::string_view element,
                                                   std::string* why = nullptr);
+// The same within `component`, the model's component tagged `submodel` (null when the model has
+// none): for readers that resolve many endpoints of the same component and look it up once.
+OVRA_MODEL_EXPORT Movable* resolveDotLinkEndpointIn(const ModelComponent* component, std::string_view type,
+                                                    std::string_view submodel, std::string_view elementType,
+                                                    std::string_view element, std::string* why = nullptr);
 
 }  // namespace model
 }  // namespace ovra

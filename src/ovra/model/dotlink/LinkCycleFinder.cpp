@@ -12,22 +12,48 @@ void LinkCycleFinder::add(Link link) {
 }
 
 std::vector<LinkCycleFinder::Link> LinkCycleFinder::findClosingLinks() const {
+    const std::vector<std::size_t> closing = findClosingIndices();
+    std::vector<Link> result;
+    result.reserve(closing.size());
+    for (std::size_t index : closing) result.push_back(links_[index]);
+    return result;
+}
+
+std::vector<std::size_t> LinkCycleFinder::findClosingIndices() const {
+    // A link into a movable that no link leaves ends every path through it: such a movable is done
+    // as soon as the walk reaches it and never lies on the walk's path when another link is
+    // followed, so leaving these links out changes neither the order of the walk nor what it finds.
+    std::vector<const Movable*> sources;
+    sources.reserve(links_.size());
+    for (const Link& link : links_) sources.push_back(link.source);
+    std::sort(sources.begin(), sources.end());
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+        if (std::binary_search(sources.begin(), sources.end(), links_[i].target)) kept.push_back(i);
+    }
+    std::vector<std::size_t> closing;
+    if (kept.empty()) return closing;
+
     // The links leaving each movable, in file order.
     std::unordered_map<const Movable*, std::vector<std::size_t>> leaving;
-    for (std::size_t i = 0; i < links_.size(); ++i) leaving[links_[i].source].push_back(i);
+    leaving.reserve(kept.size());
+    for (std::size_t index : kept) leaving[links_[index].source].push_back(index);
 
     enum class State { Unseen, OnPath, Done };
     std::unordered_map<const Movable*, State> state;
-    std::vector<std::size_t> closing;
+    state.reserve(2 * kept.size());
     struct Step {
         const Movable* movable;
         std::size_t next;  // the next of its leaving links to follow
     };
     std::vector<Step> path;
-    for (const Link& start : links_) {
-        if (state[start.source] != State::Unseen) continue;
-        state[start.source] = State::OnPath;
-        path.push_back({start.source, 0});
+    // Walks start from the sources in file order, as over all links; a source that only leaves by
+    // links left out would be done at once and is skipped.
+    for (const Link& link : links_) {
+        const Movable* const start = link.source;
+        if (leaving.count(start) == 0 || state[start] != State::Unseen) continue;
+        state[start] = State::OnPath;
+        path.push_back({start, 0});
         while (!path.empty()) {
             Step& step = path.back();
             const auto out = leaving.find(step.movable);
@@ -48,10 +74,7 @@ std::vector<LinkCycleFinder::Link> LinkCycleFinder::findClosingLinks() const {
         }
     }
     std::sort(closing.begin(), closing.end());
-    std::vector<Link> result;
-    result.reserve(closing.size());
-    for (std::size_t index : closing) result.push_back(links_[index]);
-    return result;
+    return closing;
 }
 
 }  // namespace model

@@ -3,7 +3,8 @@
 // back to itself, so that on every update each movable on it is moved after the others by the one
 // it follows, round and round. Links are added as they are made; the cycles are found in one
 // depth-first pass over all of them at the end, without recursion. Holds plain pointers to the
-// movables only to compare them.
+// movables only to compare them. Only links whose target is also the source of a link can lie on
+// a cycle; the walk leaves out the others, so a file without such links costs one sort.
 #include <ovra/model/ovra_model_export.h>
 
 #include <string>
@@ -32,6 +33,11 @@ public:
     void add(Link link);
     // The links that close a cycle, one for each cycle the walk meets, in the order of the file.
     std::vector<Link> findClosingLinks() const;
+    // The same links as their positions among those added (0 = first), ascending: callers that
+    // keep what they need for a message beside the links need not build it for every link.
+    std::vector<std::size_t> findClosingIndices() const;
+    // The number of links added (a link from a movable to itself is not added).
+    std::size_t size() const { return links_.size(); }
 
 private:
     std::vector<Link> links_;
