@@ -2,6 +2,8 @@
 
 #include <ovra/base/Logger.h>
 
+#include <functional>
+#include <utility>
 
 namespace ovra {
 namespace tool {
@@ -29,19 +31,33 @@ std::string formatProblem(const logging::Diagnostic& diagnostic) {
     return text + diagnostic.message;
 }
 
-ProblemCollector::ProblemCollector() {
+ProblemCollector::ProblemCollector()
+    : recorded_(16, ProblemHash{this}, SameProblem{this}) {
     sinkId_ = logging::logger::instance().addDiagnosticSink(
         [this](const logging::Diagnostic& diagnostic) { onLibraryDiagnostic(diagnostic); }, logging::kWarning);
 }
 
 ProblemCollector::~ProblemCollector() { logging::logger::instance().removeSink(sinkId_); }
 
-void ProblemCollector::add(const logging::Diagnostic& diagnostic) {
-    const std::string place = placeKey(diagnostic.file, diagnostic.line);
-    if (!recorded_.insert(std::to_string(diagnostic.severity) + '\n' + place + '\n' + diagnostic.message).second) return;
+void ProblemCollector::add(const logging::Diagnostic& diagnostic) { record(diagnostic); }
+
+void ProblemCollector::record(logging::Diagnostic diagnostic) {
+    const Place place = placeOf(diagnostic.file, diagnostic.line);
+    std::size_t hash = std::hash<std::string>()(diagnostic.message);
+    hash ^= std::hash<Place>()(place) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    hash ^= std::size_t(diagnostic.severity) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    const bool error = diagnostic.severity <= logging::kError;
+    // Stored first, so that the set compares it with the earlier ones in place; taken back when
+    // it repeats one.
+    diagnostics_.push_back(std::move(diagnostic));
+    hashes_.push_back(hash);
+    if (!recorded_.insert(diagnostics_.size() - 1).second) {
+        diagnostics_.pop_back();
+        hashes_.pop_back();
+        return;
+    }
     places_.insert(place);
-    if (diagnostic.severity <= logging::kError) ++errors_;
-    diagnostics_.push_back(diagnostic);
+    if (error) ++errors_;
 }
 
 void ProblemCollector::addError(const std::string& file, unsigned int line, const std::string& message) {
@@ -61,7 +77,7 @@ void ProblemCollector::addMissingAttribute(const data::dom::MissingAttributeErro
 }
 
 void ProblemCollector::claim(const std::string& file, unsigned int line) {
-    if (!file.empty() && line > 0) claimed_.insert(placeKey(file, line));
+    if (!file.empty() && line > 0) claimed_.insert(placeOf(file, line));
 }
 
 void ProblemCollector::setComponent(const std::string& file, unsigned int line) {
@@ -71,7 +87,8 @@ void ProblemCollector::setComponent(const std::string& file, unsigned int line) 
 }
 
 bool ProblemCollector::hasDiagnosticAt(const std::string& file, unsigned int line) const {
-    return places_.count(placeKey(file, line)) != 0;
+    Place place = 0;
+    return findPlace(file, line, place) && places_.count(place) != 0;
 }
 
 std::size_t ProblemCollector::errorCount() const { return errors_; }
@@ -79,24 +96,43 @@ std::size_t ProblemCollector::errorCount() const { return errors_; }
 std::size_t ProblemCollector::warningCount() const { return diagnostics_.size() - errors_; }
 
 void ProblemCollector::onLibraryDiagnostic(const logging::Diagnostic& reported) {
-    logging::Diagnostic diagnostic = reported;
-    if (diagnostic.severity <= logging::kError) ++componentErrors_;
+    if (reported.severity <= logging::kError) ++componentErrors_;
     const bool inComponent = !componentFile_.empty();
-    if (diagnostic.file.empty() && inComponent) {
+    const bool placedAtComponent = reported.file.empty() && inComponent;
+    const std::string& file = placedAtComponent ? componentFile_ : reported.file;
+    const unsigned int line = placedAtComponent ? componentLine_ : reported.line;
+    if (claimed(file, line)) return;
+    if (inComponent && claimed(componentFile_, componentLine_)) return;
+    logging::Diagnostic diagnostic = reported;
+    if (placedAtComponent) {
         diagnostic.file = componentFile_;
         diagnostic.line = componentLine_;
     }
-    if (claimed(diagnostic.file, diagnostic.line)) return;
-    if (inComponent && claimed(componentFile_, componentLine_)) return;
-    add(diagnostic);
+    record(std::move(diagnostic));
 }
 
 bool ProblemCollector::claimed(const std::string& file, unsigned int line) const {
-    return claimed_.count(placeKey(file, line)) != 0;
+    Place place = 0;
+    return !claimed_.empty() && findPlace(file, line, place) && claimed_.count(place) != 0;
 }
 
-std::string ProblemCollector::placeKey(const std::string& file, unsigned int line) {
-    return file + '\n' + std::to_string(line);
+ProblemCollector::Place ProblemCollector::placeOf(const std::string& file, unsigned int line) {
+    auto found = files_.find(file);
+    if (found == files_.end()) found = files_.emplace(file, std::uint32_t(files_.size())).first;
+    return (Place(found->second) << 32) | line;
+}
+
+bool ProblemCollector::findPlace(const std::string& file, unsigned int line, Place& place) const {
+    const auto found = files_.find(file);
+    if (found == files_.end()) return false;
+    place = (Place(found->second) << 32) | line;
+    return true;
+}
+
+bool ProblemCollector::SameProblem::operator()(std::size_t a, std::size_t b) const {
+    const logging::Diagnostic& x = collector->diagnostics_[a];
+    const logging::Diagnostic& y = collector->diagnostics_[b];
+    return x.severity == y.severity && x.line == y.line && x.file == y.file && x.message == y.message;
 }
 
 }  // namespace tool

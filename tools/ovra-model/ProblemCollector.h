@@ -7,7 +7,9 @@
 #include <ovra/data/dom/AttributeValue.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -50,16 +52,34 @@ public:
     std::size_t warningCount() const;
 
 private:
+    // A place as one number: the index of its file among the files seen, and the line.
+    using Place = std::uint64_t;
+    // Equal when severity, file, line and message are: the problems that are not repeated.
+    struct SameProblem {
+        const ProblemCollector* collector;
+        bool operator()(std::size_t a, std::size_t b) const;
+    };
+    struct ProblemHash {
+        const ProblemCollector* collector;
+        std::size_t operator()(std::size_t index) const { return collector->hashes_[index]; }
+    };
+
     void onLibraryDiagnostic(const logging::Diagnostic& diagnostic);
+    void record(logging::Diagnostic diagnostic);
     bool claimed(const std::string& file, unsigned int line) const;
-    // "file\nline" of a place; the key of the hashed look-ups below.
-    static std::string placeKey(const std::string& file, unsigned int line);
+    // The place of a file and line; the file is remembered from now on.
+    Place placeOf(const std::string& file, unsigned int line);
+    // The place, or false when nothing was ever recorded or claimed in that file.
+    bool findPlace(const std::string& file, unsigned int line, Place& place) const;
 
     std::vector<logging::Diagnostic> diagnostics_;
-    // Hashed, so that each new problem costs the same however many came before.
-    std::unordered_set<std::string> recorded_;  // severity, place and message of each
-    std::unordered_set<std::string> places_;    // where a problem is recorded
-    std::unordered_set<std::string> claimed_;   // places the tool reported on itself
+    std::vector<std::size_t> hashes_;  // of each diagnostic's severity, place and message
+    // Hashed, and keyed by numbers and indices rather than by strings built per problem, so that
+    // each new problem costs the same small work however many came before.
+    std::unordered_map<std::string, std::uint32_t> files_;  // every file named by a place, numbered
+    std::unordered_set<std::size_t, ProblemHash, SameProblem> recorded_;  // indices into diagnostics_
+    std::unordered_set<Place> places_;   // where a problem is recorded
+    std::unordered_set<Place> claimed_;  // places the tool reported on itself
     std::size_t errors_ = 0;
     std::string componentFile_;
     unsigned int componentLine_ = 0;
