@@ -3,8 +3,10 @@
 #include <ovra/base/Diagnostic.h>
 #include <ovra/base/Logger.h>
 #include <ovra/base/Math.h>
+#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
 #include <ovra/data/parser/detail/ElementReader.h>
+#include <ovra/data/parser/detail/ElementView.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <limits>
 #include <sstream>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -24,6 +27,7 @@ namespace xode {
 
 namespace {
 
+using detail::ElementView;
 using physics::IBody;
 using physics::IJoint;
 using physics::IShape;
@@ -75,6 +79,31 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// The first child element called `name`, or no element.
+ElementView findChild(const ElementView& element, std::string_view name) {
+    for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
+        if (child.name() == name) return child;
+    }
+    return ElementView();
+}
+
+// The attribute's text, or `fallback` when the element lacks it.
+std::string attributeText(const ElementView& element, const char* name, const std::string& fallback) {
+    const char* text = element.attribute(name);
+    return text != nullptr ? std::string(text) : fallback;
+}
+
+// Calls a read hook: the virtual one with the node when the view stands for a node (a subclass may
+// have overridden it), else the class's own reading of the view.
+template <class Parser, class Hook, class Own, class... Args>
+bool callHook(Parser& parser, Hook hook, Own own, const ElementView& element, Args&&... args) {
+    if (const SharedPtr<dom::INode>* node = element.node()) return (parser.*hook)(*node, std::forward<Args>(args)...);
+    return (parser.*own)(element, std::forward<Args>(args)...);
+}
+
+// Calls the read hook `name` on the view and the further arguments, as callHook() does.
+#define OVRA_HOOK(name, ...) callHook(*this, &XODEParserV1::name, &XODEParserV1::name##View, __VA_ARGS__)
+
 template <class T, class... Args>
 SharedPtr<T> makeDesc(Args&&... args) {
     return std::make_shared<T>(std::forward<Args>(args)...);
@@ -91,10 +120,12 @@ using FunctionScope = detail::ElementReader::FunctionScope;
 
 struct XODEParserV1::LoadState {
     struct Reference {
-        NodePtr element;  // the link element naming the body
+        ElementView element;  // the link element naming the body
         std::string bodyName;
     };
 
+    SharedPtr<dom::INode> document;  // held while it is read
+    dom::ElementTable table;          // its elements, when it is walked as a table
     std::vector<Record> records;
     std::vector<Reference> references;
     std::unordered_set<std::string> bodyNames;
@@ -113,13 +144,20 @@ bool XODEParserV1::load(const SharedPtr<dom::INode>& document) {
     // No document: whoever failed to read the file has reported why.
     if (!document) return false;
     reader_->resetErrors();
+    state_->document = document;
+    // The library's own class walks a parsed tree directly; a subclass may override any hook, so
+    // it is handed the nodes.
+    const dom::Element element = typeid(*this) == typeid(XODEParserV1) ? document->getElement() : dom::Element();
+    if (element) state_->table = dom::ElementTable(element);
+    const ElementView root = element ? ElementView::rootOf(state_->table) : ElementView(state_->document);
     {
         const FunctionScope reporting(*reader_, "load");
-        if (document->getNameView() != "xode") {
-            reader_->error(*document, "not an XODE document: the root element is <" + document->getName() + ">, not <xode>");
+        if (root.name() != "xode") {
+            reader_->error(root, "not an XODE document: the root element is <" + std::string(root.name()) + ">, not <xode>");
+            reset();
             return false;
         }
-        readXODE(document);
+        OVRA_HOOK(readXODE, root);
         checkReferences();
     }
     if (reader_->errorCount() > 0) {
@@ -135,6 +173,7 @@ void XODEParserV1::fireRecords() {
     // Moved out first: a slot may call load() on this parser again.
     std::vector<Record> records;
     records.swap(state_->records);
+    state_->table = dom::ElementTable();  // not needed any more, and a slot may load again
     for (const Record& record : records) {
         switch (record.index()) {
         case 0: bodySignal_(std::get<0>(record)); break;
@@ -153,7 +192,7 @@ bool XODEParserV1::checkReferences() {
     bool ok = true;
     for (const LoadState::Reference& reference : state_->references) {
         if (state_->bodyNames.count(reference.bodyName) != 0) continue;
-        reader_->error(*reference.element, "attribute 'body' of <" + reference.element->getName() + ">: no body is called '" +
+        reader_->error(reference.element, "attribute 'body' of <" + std::string(reference.element.name()) + ">: no body is called '" +
                                      reference.bodyName + "'");
         ok = false;
     }
@@ -163,58 +202,58 @@ bool XODEParserV1::checkReferences() {
 // ---------------------------------------------------------------------------------------------
 // Reporting and attribute readers
 
-bool XODEParserV1::readFloat(const NodePtr& element, const char* name, float& value, bool required) {
-    const AttributeSet attributes(*element);
+bool XODEParserV1::readFloat(const ElementView& element, const char* name, float& value, bool required) {
+    const AttributeSet attributes(element);
     return required ? reader_->requireFloat(attributes, name, value) : reader_->readFloat(attributes, name, value);
 }
 
-bool XODEParserV1::readPositive(const NodePtr& element, const char* name, float& value) {
+bool XODEParserV1::readPositive(const ElementView& element, const char* name, float& value) {
     if (!readFloat(element, name, value, true)) return false;
     if (value > 0.0f && value <= kMaxSize) return true;
     std::ostringstream message;
-    message << "attribute '" << name << "' of <" << element->getName() << "> must lie in (0, " << kMaxSize
-            << "]: \"" << element->getAttribute(name, std::string()) << "\"";
-    reader_->error(*element, message.str());
+    message << "attribute '" << name << "' of <" << std::string(element.name()) << "> must lie in (0, " << kMaxSize
+            << "]: \"" << attributeText(element, name, std::string()) << "\"";
+    reader_->error(element, message.str());
     return false;
 }
 
-bool XODEParserV1::checkRange(const NodePtr& element, const char* name, float value, float low, float high,
+bool XODEParserV1::checkRange(const ElementView& element, const char* name, float value, float low, float high,
                               const char* rule) {
     if (value >= low && value <= high) return true;
-    reader_->error(*element, "attribute '" + std::string(name) + "' of <" + element->getName() + "> " + rule + ": \"" +
-                                 element->getAttribute(name, std::string()) + "\"");
+    reader_->error(element, "attribute '" + std::string(name) + "' of <" + std::string(element.name()) + "> " + rule + ": \"" +
+                                 attributeText(element, name, std::string()) + "\"");
     return false;
 }
 
-bool XODEParserV1::readVector(const NodePtr& element, Vector3& value) {
-    return reader_->readVector(AttributeSet(*element), value);
+bool XODEParserV1::readVector(const ElementView& element, Vector3& value) {
+    return reader_->readVector(AttributeSet(element), value);
 }
 
-bool XODEParserV1::readBool(const NodePtr& element, const char* name, bool& value) {
-    return reader_->readBool(AttributeSet(*element), name, value, logging::kError);
+bool XODEParserV1::readBool(const ElementView& element, const char* name, bool& value) {
+    return reader_->readBool(AttributeSet(element), name, value, logging::kError);
 }
 
-std::string XODEParserV1::bodyNameOf(const NodePtr& body) const {
-    const std::string name = body->getAttribute("name", std::string());
+std::string XODEParserV1::bodyNameOf(const ElementView& body) const {
+    const std::string name = attributeText(body, "name", std::string());
     if (!name.empty()) return name;
     std::ostringstream generated;
-    generated << "body@" << body->getLine() << ":" << body->getColumn();
+    generated << "body@" << body.line() << ":" << body.column();
     return generated.str();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Containers
 
-bool XODEParserV1::withinDepth(const NodePtr& element, const Scope& parent) {
+bool XODEParserV1::withinDepth(const ElementView& element, const Scope& parent) {
     if (parent.depth + 1 <= MAX_DEPTH) return true;
     std::ostringstream message;
-    message << "elements nest deeper than " << MAX_DEPTH << " levels; <" << element->getName()
+    message << "elements nest deeper than " << MAX_DEPTH << " levels; <" << std::string(element.name())
             << "> and what it holds are not read";
-    reader_->error(*element, message.str());
+    reader_->error(element, message.str());
     return false;
 }
 
-bool XODEParserV1::enterScope(const NodePtr& element, const Scope& parent, Scope& inner) {
+bool XODEParserV1::enterScope(const ElementView& element, const Scope& parent, Scope& inner) {
     inner = Scope();
     inner.depth = 0;
     if (!withinDepth(element, parent)) return false;
@@ -222,14 +261,14 @@ bool XODEParserV1::enterScope(const NodePtr& element, const Scope& parent, Scope
     bool absolute = false;
     bool ok = true;
     bool seen = false;
-    for (const NodePtr& child : element->getNodes()) {
-        if (!child || child->getNameView() != "transform") continue;
+    for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
+        if (child.name() != "transform") continue;
         if (seen) {
-            reader_->warning(*child, "<" + element->getName() + "> has more than one <transform>; the first is used");
+            reader_->warning(child, "<" + std::string(element.name()) + "> has more than one <transform>; the first is used");
             continue;
         }
         seen = true;
-        ok = readTransform(child, local, absolute);
+        ok = OVRA_HOOK(readTransform, child, local, absolute);
     }
     inner = childScope(parent, local, absolute);
     return ok;
@@ -243,56 +282,71 @@ XODEParserV1::Scope XODEParserV1::childScope(const Scope& parent, const Transfor
 }
 
 bool XODEParserV1::readXODE(const NodePtr& xode) {
+    return readXODEView(ElementView(xode));
+}
+
+bool XODEParserV1::readXODEView(const ElementView& xode) {
     const FunctionScope reporting(*reader_, "readXODE");
-    const std::string version = xode->getAttribute("version", std::string());
+    const std::string version = attributeText(xode, "version", std::string());
     if (!version.empty() && version.compare(0, 3, "1.0") != 0) {
-        reader_->warning(*xode, "unknown XODE version '" + version + "'; read as 1.0");
+        reader_->warning(xode, "unknown XODE version '" + version + "'; read as 1.0");
     }
     logging::logger& log = logging::logger::instance();
     if (log.accepts(6)) {
-        log.log(6, kDomain, xode->getFile() + ": XODEParserV1::readXODE(): XODE version '" + version + "'");
+        log.log(6, kDomain, xode.file() + ": XODEParserV1::readXODE(): XODE version '" + version + "'");
     }
     Scope root;
     root.depth = 1;
     bool ok = true;
-    NodePtr firstWorld;
-    for (const NodePtr& child : xode->getNodes()) {
-        if (!child) continue;
-        const std::string_view name = child->getNameView();
+    ElementView firstWorld;
+    for (ElementView child = xode.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view name = child.name();
         if (name == "world") {
             if (firstWorld) {
                 std::ostringstream message;
-                message << "a second <world>; its content joins that of the first (line " << firstWorld->getLine()
+                message << "a second <world>; its content joins that of the first (line " << firstWorld.line()
                         << ") in the one physics world";
-                reader_->warning(*child, message.str());
+                reader_->warning(child, message.str());
             } else {
                 firstWorld = child;
             }
-            ok = readWorld(child, root) && ok;
+            ok = OVRA_HOOK(readWorld, child, root) && ok;
         } else if (name != "ext") {
-            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <xode> skipped");
+            reader_->warning(child, "unknown element <" + std::string(name) + "> in <xode> skipped");
         }
     }
     return ok;
 }
 
 bool XODEParserV1::readWorld(const NodePtr& world, const Scope& scope) {
+    return readWorldView(ElementView(world), scope);
+}
+
+bool XODEParserV1::readWorldView(const ElementView& world, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readWorld");
     return readContainer(world, scope, "world", nullptr);
 }
 
 bool XODEParserV1::readSpace(const NodePtr& space, const Scope& scope) {
+    return readSpaceView(ElementView(space), scope);
+}
+
+bool XODEParserV1::readSpaceView(const ElementView& space, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readSpace");
-    const std::string name = space->getAttribute("name", std::string());
+    const std::string name = attributeText(space, "name", std::string());
     return readContainer(space, scope, "space", &name);
 }
 
 bool XODEParserV1::readGroup(const NodePtr& group, const Scope& scope) {
+    return readGroupView(ElementView(group), scope);
+}
+
+bool XODEParserV1::readGroupView(const ElementView& group, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readGroup");
     return readContainer(group, scope, "group", nullptr);
 }
 
-bool XODEParserV1::readContainer(const NodePtr& element, const Scope& scope, const char* owner,
+bool XODEParserV1::readContainer(const ElementView& element, const Scope& scope, const char* owner,
                                  const std::string* spaceName) {
     Scope inner;
     const bool ok = enterScope(element, scope, inner);
@@ -302,65 +356,67 @@ bool XODEParserV1::readContainer(const NodePtr& element, const Scope& scope, con
 }
 
 bool XODEParserV1::readJointGroup(const NodePtr& jointGroup, const Scope& scope) {
+    return readJointGroupView(ElementView(jointGroup), scope);
+}
+
+bool XODEParserV1::readJointGroupView(const ElementView& jointGroup, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readJointGroup");
     if (!withinDepth(jointGroup, scope)) return false;
     Scope inner = scope;
-    inner.jointGroupName = jointGroup->getAttribute("name", std::string());
+    inner.jointGroupName = attributeText(jointGroup, "name", std::string());
     if (inner.jointGroupName.empty()) {
         std::ostringstream generated;
-        generated << "jointgroup@" << jointGroup->getLine() << ":" << jointGroup->getColumn();
+        generated << "jointgroup@" << jointGroup.line() << ":" << jointGroup.column();
         inner.jointGroupName = generated.str();
     }
     bool ok = true;
-    for (const NodePtr& child : jointGroup->getNodes()) {
-        if (!child) continue;
-        const std::string_view name = child->getNameView();
+    for (ElementView child = jointGroup.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view name = child.name();
         if (name == "joint") {
-            ok = readJoint(child, inner) && ok;
+            ok = OVRA_HOOK(readJoint, child, inner) && ok;
         } else if (name != "ext") {
-            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <jointgroup> skipped");
+            reader_->warning(child, "unknown element <" + std::string(name) + "> in <jointgroup> skipped");
         }
     }
     return ok;
 }
 
-bool XODEParserV1::readContents(const NodePtr& element, const Scope& scope, const char* owner) {
+bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, const char* owner) {
     const std::string ownerName = owner;
     const bool inBody = ownerName == "body";
     const bool inGeom = ownerName == "geom";
     bool ok = true;
-    for (const NodePtr& child : element->getNodes()) {
-        if (!child) continue;
-        const std::string_view name = child->getNameView();
+    for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view name = child.name();
         if (name == "body") {
-            ok = readBody(child, scope) && ok;
+            ok = OVRA_HOOK(readBody, child, scope) && ok;
         } else if (name == "geom") {
-            ok = readGeom(child, scope) && ok;
+            ok = OVRA_HOOK(readGeom, child, scope) && ok;
         } else if (name == "joint") {
-            ok = readJoint(child, scope) && ok;
+            ok = OVRA_HOOK(readJoint, child, scope) && ok;
         } else if (name == "jointgroup") {
-            ok = readJointGroup(child, scope) && ok;
+            ok = OVRA_HOOK(readJointGroup, child, scope) && ok;
         } else if (name == "space") {
-            ok = readSpace(child, scope) && ok;
+            ok = OVRA_HOOK(readSpace, child, scope) && ok;
         } else if (name == "group") {
-            ok = readGroup(child, scope) && ok;
+            ok = OVRA_HOOK(readGroup, child, scope) && ok;
         } else if (name == "ext") {
-            if (!inGeom) ok = readExtension(child, nullptr) && ok;
+            if (!inGeom) ok = OVRA_HOOK(readExtension, child, nullptr) && ok;
         } else if (name == "transform") {
             // read by enterScope
         } else if (inBody && name == "mass") {
             SharedPtr<IBody::MassDesc> mass;
-            if (!readMass(child, scope, mass)) {
+            if (!OVRA_HOOK(readMass, child, scope, mass)) {
                 ok = false;
                 continue;
             }
             MassDesc record;
-            record.name = child->getAttribute("name", std::string());
+            record.name = attributeText(child, "name", std::string());
             record.parentName = scope.bodyName;
             record.transform.position = mass->position;
             record.transform.orientation = mass->orientation;
-            record.line = child->getLine();
-            record.column = child->getColumn();
+            record.line = child.line();
+            record.column = child.column();
             record.massDesc = mass;
             state_->records.emplace_back(std::move(record));
         } else if (inBody && (name == "torque" || name == "force" || name == "finiteRotation" ||
@@ -369,7 +425,7 @@ bool XODEParserV1::readContents(const NodePtr& element, const Scope& scope, cons
         } else if (inGeom && isShapeElement(name)) {
             // read by readGeom
         } else {
-            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <" + ownerName + "> skipped");
+            reader_->warning(child, "unknown element <" + std::string(name) + "> in <" + ownerName + "> skipped");
         }
     }
     return ok;
@@ -379,33 +435,36 @@ bool XODEParserV1::readContents(const NodePtr& element, const Scope& scope, cons
 // Transforms
 
 bool XODEParserV1::readTransform(const NodePtr& transform, Transform& local, bool& absolute) {
+    return readTransformView(ElementView(transform), local, absolute);
+}
+
+bool XODEParserV1::readTransformView(const ElementView& transform, Transform& local, bool& absolute) {
     const FunctionScope reporting(*reader_, "readTransform");
     local = Transform();
     absolute = false;
     bool ok = readBool(transform, "absolute", absolute);
     float scale = 1.0f;
-    NodePtr matrix;
-    for (const NodePtr& child : transform->getNodes()) {
-        if (!child) continue;
-        const std::string_view name = child->getNameView();
+    ElementView matrix;
+    for (ElementView child = transform.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view name = child.name();
         if (name == "matrix" || name == "matrix4f") {
             if (!matrix) matrix = child;
         } else if (name == "scale") {
             ok = readFloat(child, "scale", scale, true) && ok;
         } else if (name != "position" && name != "rotation" && name != "ext") {
-            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <transform> skipped");
+            reader_->warning(child, "unknown element <" + std::string(name) + "> in <transform> skipped");
         }
     }
     ok = readFloat(transform, "scale", scale, false) && ok;
     if (!(scale > 0.0f) || scale > kMaxSize) {
-        reader_->error(*transform, "the scale of <transform> must be positive");
+        reader_->error(transform, "the scale of <transform> must be positive");
         return false;
     }
     if (matrix) {
         ok = readMatrix(matrix, local) && ok;
     } else {
-        if (NodePtr position = transform->getNodeByName("position")) ok = readVector(position, local.position) && ok;
-        if (NodePtr rotation = transform->getNodeByName("rotation")) {
+        if (const ElementView position = findChild(transform, "position")) ok = readVector(position, local.position) && ok;
+        if (const ElementView rotation = findChild(transform, "rotation")) {
             ok = readRotation(rotation, local.orientation) && ok;
         }
     }
@@ -413,33 +472,33 @@ bool XODEParserV1::readTransform(const NodePtr& transform, Transform& local, boo
     if (scale != 1.0f) {
         std::ostringstream message;
         message << "scale " << scale << " moves the positions inside this frame; sizes, masses and anchors keep theirs";
-        reader_->warning(*transform, message.str());
+        reader_->warning(transform, message.str());
     }
     return ok;
 }
 
-bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation) {
+bool XODEParserV1::readRotation(const ElementView& rotation, Quaternion& orientation) {
     orientation = Quaternion::kIdentity;
-    NodePtr form;
-    for (const NodePtr& child : rotation->getNodes()) {
-        if (child && (child->getNameView() == "euler" || child->getNameView() == "quaternion" ||
-                      child->getNameView() == "axisangle")) {
+    ElementView form;
+    for (ElementView child = rotation.firstChild(); child; child = child.nextSibling()) {
+        if ((child.name() == "euler" || child.name() == "quaternion" ||
+                      child.name() == "axisangle")) {
             form = child;
             break;
         }
     }
     if (!form) {
-        reader_->warning(*rotation, "<rotation> holds no <euler>, <quaternion> or <axisangle>; no rotation");
+        reader_->warning(rotation, "<rotation> holds no <euler>, <quaternion> or <axisangle>; no rotation");
         return true;
     }
-    const std::string_view kind = form->getNameView();
+    const std::string_view kind = form.name();
     float unit = 1.0f;
-    if (kind != "quaternion" && form->hasAttribute("aformat")) {
-        const std::string format = trim(form->getAttribute("aformat", std::string()));
+    if (kind != "quaternion" && (form.attribute("aformat") != nullptr)) {
+        const std::string format = trim(attributeText(form, "aformat", std::string()));
         if (format == "degrees") {
             unit = Math::fDeg2Rad;
         } else if (format != "radians") {
-            reader_->error(*form, "attribute 'aformat' of <" + std::string(kind) + "> must be 'radians' or 'degrees': \"" +
+            reader_->error(form, "attribute 'aformat' of <" + std::string(kind) + "> must be 'radians' or 'degrees': \"" +
                                       format + "\"");
             return false;
         }
@@ -463,7 +522,7 @@ bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation
         ok = readFloat(form, "w", q.w, true) && ok;
         if (!ok) return false;
         if (!(q.norm() > 1e-6f)) {
-            reader_->error(*form, "<quaternion> has zero length");
+            reader_->error(form, "<quaternion> has zero length");
             return false;
         }
         orientation = q.normalisedCopy();
@@ -475,14 +534,14 @@ bool XODEParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation
     ok = readFloat(form, "angle", angle, true) && ok;
     if (!ok) return false;
     if (!(axis.length() > 1e-6f)) {
-        reader_->error(*form, "the axis of <axisangle> has zero length");
+        reader_->error(form, "the axis of <axisangle> has zero length");
         return false;
     }
     orientation = Quaternion::fromAxisAngle(axis, angle * unit);
     return true;
 }
 
-bool XODEParserV1::readMatrix(const NodePtr& matrix, Transform& local) {
+bool XODEParserV1::readMatrix(const ElementView& matrix, Transform& local) {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     bool ok = true;
     for (int row = 0; row < 4; ++row) {
@@ -509,7 +568,7 @@ bool XODEParserV1::readMatrix(const NodePtr& matrix, Transform& local) {
         q = {(m[1][0] - m[0][1]) / s, (m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25f * s};
     }
     if (!std::isfinite(q.norm()) || !(q.norm() > 1e-6f)) {
-        reader_->error(*matrix, "the rotation block of <" + matrix->getName() + "> is not a rotation");
+        reader_->error(matrix, "the rotation block of <" + std::string(matrix.name()) + "> is not a rotation");
         return false;
     }
     local.orientation = q.normalisedCopy();
@@ -524,6 +583,10 @@ bool XODEParserV1::readMatrix(const NodePtr& matrix, Transform& local) {
 // Bodies and masses
 
 bool XODEParserV1::readBody(const NodePtr& body, const Scope& scope) {
+    return readBodyView(ElementView(body), scope);
+}
+
+bool XODEParserV1::readBodyView(const ElementView& body, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readBody");
     Scope inner;
     bool ok = enterScope(body, scope, inner);
@@ -532,11 +595,11 @@ bool XODEParserV1::readBody(const NodePtr& body, const Scope& scope) {
     desc.name = bodyNameOf(body);
     desc.parentName = scope.bodyName;
     desc.transform = inner.frame;
-    desc.line = body->getLine();
-    desc.column = body->getColumn();
+    desc.line = body.line();
+    desc.column = body.column();
     ok = readBodyProperties(body, desc) && ok;
     if (!state_->bodyNames.insert(desc.name).second) {
-        reader_->warning(*body, "a body called '" + desc.name +
+        reader_->warning(body, "a body called '" + desc.name +
                                     "' exists already; geoms, masses and joints naming it get this one");
     }
     inner.bodyName = desc.name;
@@ -545,12 +608,11 @@ bool XODEParserV1::readBody(const NodePtr& body, const Scope& scope) {
     return readContents(body, inner, "body") && ok;
 }
 
-bool XODEParserV1::readBodyProperties(const NodePtr& body, BodyDesc& desc) {
+bool XODEParserV1::readBodyProperties(const ElementView& body, BodyDesc& desc) {
     bool ok = readBool(body, "enabled", desc.enabled);
     ok = readBool(body, "gravitymode", desc.gravityMode) && ok;
-    for (const NodePtr& child : body->getNodes()) {
-        if (!child) continue;
-        const std::string_view name = child->getNameView();
+    for (ElementView child = body.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view name = child.name();
         if (name == "linearVel") {
             ok = readVector(child, desc.linearVelocity) && ok;
         } else if (name == "angularVel") {
@@ -569,8 +631,8 @@ bool XODEParserV1::readBodyProperties(const NodePtr& body, BodyDesc& desc) {
             ok = read && ok;
             if (!read) continue;
             if (mode != 0.0f && mode != 1.0f) {
-                reader_->warning(*child, "attribute 'mode' of <finiteRotation> must be 0 or 1: \"" +
-                                             child->getAttribute("mode", std::string()) +
+                reader_->warning(child, "attribute 'mode' of <finiteRotation> must be 0 or 1: \"" +
+                                             attributeText(child, "mode", std::string()) +
                                              "\"; rotation stays infinitesimal");
                 mode = 0.0f;
             }
@@ -582,28 +644,32 @@ bool XODEParserV1::readBodyProperties(const NodePtr& body, BodyDesc& desc) {
 }
 
 bool XODEParserV1::readMass(const NodePtr& mass, const Scope& scope, SharedPtr<IBody::MassDesc>& desc) {
+    return readMassView(ElementView(mass), scope, desc);
+}
+
+bool XODEParserV1::readMassView(const ElementView& mass, const Scope& scope, SharedPtr<IBody::MassDesc>& desc) {
     const FunctionScope reporting(*reader_, "readMass");
     return readMassContents(mass, desc, scope.depth + 1);
 }
 
-bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDesc>& desc, unsigned int depth) {
+bool XODEParserV1::readMassContents(const ElementView& mass, SharedPtr<IBody::MassDesc>& desc, unsigned int depth) {
     if (depth > MAX_DEPTH) {
         std::ostringstream message;
         message << "masses nest deeper than " << MAX_DEPTH << " levels";
-        reader_->error(*mass, message.str());
+        reader_->error(mass, message.str());
         return false;
     }
     bool ok = true;
-    NodePtr base;
-    for (const NodePtr& child : mass->getNodes()) {
-        if (!child || (child->getNameView() != "mass_shape" && child->getNameView() != "mass_struct")) continue;
+    ElementView base;
+    for (ElementView child = mass.firstChild(); child; child = child.nextSibling()) {
+        if ((child.name() != "mass_shape" && child.name() != "mass_struct")) continue;
         if (base) {
-            reader_->warning(*child, "<mass> has more than one <mass_shape> or <mass_struct>; the first is used");
+            reader_->warning(child, "<mass> has more than one <mass_shape> or <mass_struct>; the first is used");
             continue;
         }
         base = child;
     }
-    if (base && base->getNameView() == "mass_shape") {
+    if (base && base.name() == "mass_shape") {
         ok = readMassShape(base, desc);
     } else if (base) {
         ok = readMassStruct(base, desc);
@@ -618,13 +684,12 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
     }
 
     bool adjusted = false;
-    for (const NodePtr& child : mass->getNodes()) {
-        if (!child) continue;
-        const std::string_view name = child->getNameView();
+    for (ElementView child = mass.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view name = child.name();
         if (name == "transform") {
             Transform local;
             bool absolute = false;
-            ok = readTransform(child, local, absolute) && ok;
+            ok = OVRA_HOOK(readTransform, child, local, absolute) && ok;
             desc->position = local.position;
             desc->orientation = local.orientation;
         } else if (name == "adjust") {
@@ -634,7 +699,7 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
             adjusted = true;
         } else if (name == "mass") {
             if (adjusted) {
-                reader_->warning(*child, "a nested <mass> after <adjust> is added before the adjustment all the same");
+                reader_->warning(child, "a nested <mass> after <adjust> is added before the adjustment all the same");
             }
             SharedPtr<IBody::MassDesc> part;
             if (readMassContents(child, part, depth + 1)) {
@@ -643,48 +708,48 @@ bool XODEParserV1::readMassContents(const NodePtr& mass, SharedPtr<IBody::MassDe
                 ok = false;
             }
         } else if (name != "mass_shape" && name != "mass_struct" && name != "ext") {
-            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <mass> skipped");
+            reader_->warning(child, "unknown element <" + std::string(name) + "> in <mass> skipped");
         }
     }
     return ok;
 }
 
-bool XODEParserV1::readMassShape(const NodePtr& massShape, SharedPtr<IBody::MassDesc>& desc) {
+bool XODEParserV1::readMassShape(const ElementView& massShape, SharedPtr<IBody::MassDesc>& desc) {
     auto shaped = makeDesc<IBody::ShapeMassDesc>();
     bool ok = true;
-    if (massShape->hasAttribute("density")) {
+    if ((massShape.attribute("density") != nullptr)) {
         ok = readPositive(massShape, "density", shaped->density);
     } else {
-        reader_->warning(*massShape, "<mass_shape> has no density; using 1");
+        reader_->warning(massShape, "<mass_shape> has no density; using 1");
     }
-    NodePtr shapeNode;
-    for (const NodePtr& child : massShape->getNodes()) {
-        if (child && isShapeElement(child->getNameView())) {
+    ElementView shapeNode;
+    for (ElementView child = massShape.firstChild(); child; child = child.nextSibling()) {
+        if (isShapeElement(child.name())) {
             shapeNode = child;
             break;
         }
     }
     if (!shapeNode) {
-        reader_->warning(*massShape, "<mass_shape> holds no shape; using a sphere of radius 1");
+        reader_->warning(massShape, "<mass_shape> holds no shape; using a sphere of radius 1");
         return ok;
     }
-    if (shapeNode->getNameView() == "plane") {
-        reader_->error(*shapeNode, "a <plane> has no volume and cannot give a mass");
+    if (shapeNode.name() == "plane") {
+        reader_->error(shapeNode, "a <plane> has no volume and cannot give a mass");
         return false;
     }
     SharedPtr<IShape::Desc> shape;
-    ok = readShape(shapeNode, shape) && ok;
+    ok = OVRA_HOOK(readShape, shapeNode, shape) && ok;
     if (!shape) return ok;  // unsupported shape: the default sphere, warned about by readShape
     shaped->shape = shape;
     desc = shaped;
     return ok;
 }
 
-bool XODEParserV1::readMassStruct(const NodePtr& massStruct, SharedPtr<IBody::MassDesc>& desc) {
+bool XODEParserV1::readMassStruct(const ElementView& massStruct, SharedPtr<IBody::MassDesc>& desc) {
     auto parameters = makeDesc<IBody::ParametersMassDesc>();
     bool ok = readPositive(massStruct, "total", parameters->total);
-    if (NodePtr centre = massStruct->getNodeByName("centerGravity")) ok = readVector(centre, parameters->centre) && ok;
-    if (NodePtr inertia = massStruct->getNodeByName("imatrix")) {
+    if (const ElementView centre = findChild(massStruct, "centerGravity")) ok = readVector(centre, parameters->centre) && ok;
+    if (const ElementView inertia = findChild(massStruct, "imatrix")) {
         const char* names[6] = {"m00", "m11", "m22", "m01", "m02", "m12"};
         for (int i = 0; i < 6; ++i) ok = readFloat(inertia, names[i], parameters->inertia[i], i < 3) && ok;
     }
@@ -696,52 +761,56 @@ bool XODEParserV1::readMassStruct(const NodePtr& massStruct, SharedPtr<IBody::Ma
 // Geoms and shapes
 
 bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
+    return readGeomView(ElementView(geom), scope);
+}
+
+bool XODEParserV1::readGeomView(const ElementView& geom, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readGeom");
     Scope inner;
     bool ok = enterScope(geom, scope, inner);
     if (inner.depth == 0) return false;
-    NodePtr shapeNode;
-    for (const NodePtr& child : geom->getNodes()) {
-        if (!child || !isShapeElement(child->getNameView())) continue;
+    ElementView shapeNode;
+    for (ElementView child = geom.firstChild(); child; child = child.nextSibling()) {
+        if (!isShapeElement(child.name())) continue;
         if (shapeNode) {
-            reader_->warning(*child, "<geom> has more than one shape; the first is used");
+            reader_->warning(child, "<geom> has more than one shape; the first is used");
             continue;
         }
         shapeNode = child;
     }
     SharedPtr<IShape::Desc> shape;
     if (!shapeNode) {
-        reader_->warning(*geom, "<geom> has no shape; skipped");
+        reader_->warning(geom, "<geom> has no shape; skipped");
     } else {
-        ok = readShape(shapeNode, shape) && ok;
+        ok = OVRA_HOOK(readShape, shapeNode, shape) && ok;
     }
 
     if (!shape && ok) {
         // What the skipped geom holds is placed in its frame and kept; say so, as it may have
         // been meant to go with it.
-        const std::string skipped = shapeNode ? "<" + shapeNode->getName() + "> geom" : "shapeless <geom>";
-        for (const NodePtr& child : geom->getNodes()) {
-            if (!child || (child->getNameView() != "geom" && child->getNameView() != "body")) continue;
+        const std::string skipped = shapeNode ? "<" + std::string(shapeNode.name()) + "> geom" : "shapeless <geom>";
+        for (ElementView child = geom.firstChild(); child; child = child.nextSibling()) {
+            if ((child.name() != "geom" && child.name() != "body")) continue;
             std::ostringstream message;
-            message << "<" << child->getName() << "> inside the skipped " << skipped << " (line " << geom->getLine()
+            message << "<" << std::string(child.name()) << "> inside the skipped " << skipped << " (line " << geom.line()
                     << ") is kept";
-            if (child->getNameView() == "geom") {
+            if (child.name() == "geom") {
                 message << (scope.bodyName == ENVIRONMENT_NAME ? ", as a static shape"
                                                                 : ", on body '" + scope.bodyName + "'");
             }
-            reader_->warning(*child, message.str());
+            reader_->warning(child, message.str());
         }
     } else if (shape) {
         GeomDesc desc;
-        desc.name = geom->getAttribute("name", std::string());
+        desc.name = attributeText(geom, "name", std::string());
         desc.transform = inner.frame;
         desc.spaceName = scope.spaceName;
-        desc.line = geom->getLine();
-        desc.column = geom->getColumn();
+        desc.line = geom.line();
+        desc.column = geom.column();
         const bool attached = scope.bodyName != ENVIRONMENT_NAME;
         if (shape->getKind() == IShape::Kind::Plane) {
             if (attached) {
-                reader_->warning(*geom, "a <plane> cannot move with body '" + scope.bodyName + "'; it is made static");
+                reader_->warning(geom, "a <plane> cannot move with body '" + scope.bodyName + "'; it is made static");
             }
             desc.parentName = ENVIRONMENT_NAME;
         } else {
@@ -753,16 +822,20 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
         desc.shapeDesc = shape;
         state_->records.emplace_back(desc);
         // A geom's materials follow its record, so that they find its shape.
-        for (const NodePtr& child : geom->getNodes()) {
-            if (child && child->getNameView() == "ext") ok = readExtension(child, &desc) && ok;
+        for (ElementView child = geom.firstChild(); child; child = child.nextSibling()) {
+            if (child.name() == "ext") ok = OVRA_HOOK(readExtension, child, &desc) && ok;
         }
     }
     return readContents(geom, inner, "geom") && ok;
 }
 
 bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc) {
+    return readShapeView(ElementView(shape), desc);
+}
+
+bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Desc>& desc) {
     const FunctionScope reporting(*reader_, "readShape");
-    const std::string_view kind = shape->getNameView();
+    const std::string_view kind = shape.name();
     if (kind == "box") {
         auto box = makeDesc<IShape::BoxDesc>();
         bool ok = readPositive(shape, "sizex", box->size.x);
@@ -803,7 +876,7 @@ bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc
         if (!ok) return false;
         const float length = normal.length();
         if (!(length > 1e-6f) || !std::isfinite(length)) {
-            reader_->error(*shape, "the normal (a, b, c) of <plane> has zero length");
+            reader_->error(shape, "the normal (a, b, c) of <plane> has zero length");
             return false;
         }
         // ODE wants a unit normal: a.x + b.y + c.z = d keeps its meaning divided through.
@@ -813,16 +886,16 @@ bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc
         return true;
     }
     if (kind == "trimesh") return readTriMesh(shape, desc);
-    reader_->warning(*shape, "<" + std::string(kind) + "> shapes are not supported; skipped");
+    reader_->warning(shape, "<" + std::string(kind) + "> shapes are not supported; skipped");
     return true;
 }
 
-bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& desc) {
+bool XODEParserV1::readTriMesh(const ElementView& trimesh, SharedPtr<IShape::Desc>& desc) {
     auto mesh = makeDesc<IShape::TriMeshDesc>();
     bool ok = true;
-    if (NodePtr vertices = trimesh->getNodeByName("vertices")) {
-        for (const NodePtr& v : vertices->getNodes()) {
-            if (!v || v->getNameView() != "v") continue;
+    if (const ElementView vertices = findChild(trimesh, "vertices")) {
+        for (ElementView v = vertices.firstChild(); v; v = v.nextSibling()) {
+            if (v.name() != "v") continue;
             Vector3 vertex;
             bool vertexOk = readFloat(v, "x", vertex.x, true);
             vertexOk = readFloat(v, "y", vertex.y, true) && vertexOk;
@@ -832,13 +905,13 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
         }
     }
     struct Triangle {
-        NodePtr element;
+        ElementView element;
         float index[3];
     };
     std::vector<Triangle> triangles;
-    if (NodePtr list = trimesh->getNodeByName("triangles")) {
-        for (const NodePtr& t : list->getNodes()) {
-            if (!t || t->getNameView() != "t") continue;
+    if (const ElementView list = findChild(trimesh, "triangles")) {
+        for (ElementView t = list.firstChild(); t; t = t.nextSibling()) {
+            if (t.name() != "t") continue;
             Triangle triangle{t, {0.0f, 0.0f, 0.0f}};
             bool triangleOk = true;
             const char* names[3] = {"ia", "ib", "ic"};
@@ -847,8 +920,8 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
                 if (!readFloat(t, names[i], index, true)) {
                     triangleOk = false;
                 } else if (index < 0.0f || index != std::floor(index) || index > 4.0e9f) {
-                    reader_->error(*t, "attribute '" + std::string(names[i]) +
-                                           "' of <t> is not a vertex index: \"" + t->getAttribute(names[i], "") + "\"");
+                    reader_->error(t, "attribute '" + std::string(names[i]) +
+                                           "' of <t> is not a vertex index: \"" + attributeText(t, names[i], "") + "\"");
                     triangleOk = false;
                 }
             }
@@ -858,7 +931,7 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
     }
     const std::size_t count = mesh->vertices.size();
     if (count < 3 || triangles.empty()) {
-        reader_->error(*trimesh, "<trimesh> needs at least three <v> and one <t>");
+        reader_->error(trimesh, "<trimesh> needs at least three <v> and one <t>");
         return false;
     }
     if (!ok) return false;
@@ -873,7 +946,7 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
         }
     }
     if (hasZero && hasCount) {
-        reader_->error(*trimesh, "<trimesh> indices run from 0 to the vertex count; they are neither 0- nor 1-based");
+        reader_->error(trimesh, "<trimesh> indices run from 0 to the vertex count; they are neither 0- nor 1-based");
         return false;
     }
     const std::uint32_t base = hasZero ? 0u : 1u;
@@ -883,7 +956,7 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
             if (value < 0.0 || value >= double(count)) {
                 std::ostringstream message;
                 message << "<t> index " << index << " is outside the " << count << " vertices";
-                reader_->error(*t.element, message.str());
+                reader_->error(t.element, message.str());
                 return false;
             }
             mesh->indices.push_back(static_cast<std::uint32_t>(value));
@@ -897,27 +970,35 @@ bool XODEParserV1::readTriMesh(const NodePtr& trimesh, SharedPtr<IShape::Desc>& 
 // Extensions and materials
 
 bool XODEParserV1::readExtension(const NodePtr& ext, const GeomDesc* geom) {
+    return readExtensionView(ElementView(ext), geom);
+}
+
+bool XODEParserV1::readExtensionView(const ElementView& ext, const GeomDesc* geom) {
     const FunctionScope reporting(*reader_, "readExtension");
     bool ok = true;
-    for (const NodePtr& child : ext->getNodes()) {
-        if (!child || child->getNameView() != "material") continue;
+    for (ElementView child = ext.firstChild(); child; child = child.nextSibling()) {
+        if (child.name() != "material") continue;
         if (geom == nullptr) {
-            reader_->warning(*child, "a <material> extension means something only inside a <geom>; ignored");
+            reader_->warning(child, "a <material> extension means something only inside a <geom>; ignored");
             continue;
         }
-        ok = readMaterialExt(child, *geom) && ok;
+        ok = OVRA_HOOK(readMaterialExt, child, *geom) && ok;
     }
     return ok;
 }
 
 bool XODEParserV1::readMaterialExt(const NodePtr& material, const GeomDesc& geom) {
+    return readMaterialExtView(ElementView(material), geom);
+}
+
+bool XODEParserV1::readMaterialExtView(const ElementView& material, const GeomDesc& geom) {
     const FunctionScope reporting(*reader_, "readMaterialExt");
     MaterialDesc desc;
-    desc.name = material->getAttribute("name", geom.name);
+    desc.name = attributeText(material, "name", geom.name);
     desc.parentName = geom.name;
     desc.transform = geom.transform;
-    desc.line = material->getLine();
-    desc.column = material->getColumn();
+    desc.line = material.line();
+    desc.column = material.column();
     physics::IMaterial::Desc& p = desc.materialProperties;
     const float unbounded = std::numeric_limits<float>::max();
     bool ok = readFloat(material, "friction", p.friction, false) &&
@@ -935,46 +1016,49 @@ bool XODEParserV1::readMaterialExt(const NodePtr& material, const GeomDesc& geom
 // Joints
 
 bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
+    return readJointView(ElementView(joint), scope);
+}
+
+bool XODEParserV1::readJointView(const ElementView& joint, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readJoint");
     if (!withinDepth(joint, scope)) return false;
-    NodePtr kindNode;
-    for (const NodePtr& child : joint->getNodes()) {
-        if (!child) continue;
-        const std::string_view name = child->getNameView();
+    ElementView kindNode;
+    for (ElementView child = joint.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view name = child.name();
         if (isJointKind(name)) {
             if (kindNode) {
-                reader_->warning(*child, "<joint> has more than one joint type; the first is used");
+                reader_->warning(child, "<joint> has more than one joint type; the first is used");
                 continue;
             }
             kindNode = child;
         } else if (name != "link1" && name != "link2" && name != "ext") {
-            reader_->warning(*child, "unknown element <" + std::string(name) + "> in <joint> skipped");
+            reader_->warning(child, "unknown element <" + std::string(name) + "> in <joint> skipped");
         }
     }
     if (!kindNode) {
-        reader_->error(*joint, "<joint> has no joint type (ball, fixed, hinge, hinge2, slider or universal)");
+        reader_->error(joint, "<joint> has no joint type (ball, fixed, hinge, hinge2, slider or universal)");
         return false;
     }
     SharedPtr<IJoint::DescBase> jointDesc;
-    const std::string_view kind = kindNode->getNameView();
+    const std::string_view kind = kindNode.name();
     bool ok = true;
-    if (kind == "ball") ok = readBall(kindNode, scope, jointDesc);
-    else if (kind == "fixed") ok = readFixed(kindNode, scope, jointDesc);
-    else if (kind == "hinge") ok = readHinge(kindNode, scope, jointDesc);
-    else if (kind == "hinge2") ok = readHinge2(kindNode, scope, jointDesc);
-    else if (kind == "slider") ok = readSlider(kindNode, scope, jointDesc);
-    else if (kind == "universal") ok = readUniversal(kindNode, scope, jointDesc);
+    if (kind == "ball") ok = OVRA_HOOK(readBall, kindNode, scope, jointDesc);
+    else if (kind == "fixed") ok = OVRA_HOOK(readFixed, kindNode, scope, jointDesc);
+    else if (kind == "hinge") ok = OVRA_HOOK(readHinge, kindNode, scope, jointDesc);
+    else if (kind == "hinge2") ok = OVRA_HOOK(readHinge2, kindNode, scope, jointDesc);
+    else if (kind == "slider") ok = OVRA_HOOK(readSlider, kindNode, scope, jointDesc);
+    else if (kind == "universal") ok = OVRA_HOOK(readUniversal, kindNode, scope, jointDesc);
     else {
-        reader_->warning(*kindNode, "<" + std::string(kind) + "> joints are not supported; joint skipped");
+        reader_->warning(kindNode, "<" + std::string(kind) + "> joints are not supported; joint skipped");
         return true;
     }
 
     JointDesc desc;
-    desc.name = joint->getAttribute("name", std::string());
+    desc.name = attributeText(joint, "name", std::string());
     desc.parentName = scope.bodyName;
     desc.transform = scope.frame;
-    desc.line = joint->getLine();
-    desc.column = joint->getColumn();
+    desc.line = joint.line();
+    desc.column = joint.column();
     desc.groupName = scope.jointGroupName;
     ok = resolveLinks(joint, scope, desc) && ok;
     if (!ok || !jointDesc) return false;
@@ -983,15 +1067,15 @@ bool XODEParserV1::readJoint(const NodePtr& joint, const Scope& scope) {
     return true;
 }
 
-bool XODEParserV1::resolveLinks(const NodePtr& joint, const Scope& scope, JointDesc& desc) {
-    NodePtr links[2] = {joint->getNodeByName("link1"), joint->getNodeByName("link2")};
+bool XODEParserV1::resolveLinks(const ElementView& joint, const Scope& scope, JointDesc& desc) {
+    const ElementView links[2] = {findChild(joint, "link1"), findChild(joint, "link2")};
     std::string names[2];
     bool ok = true;
     for (int i = 0; i < 2; ++i) {
         if (!links[i]) continue;
-        const std::string body = links[i]->getAttribute("body", std::string());
+        const std::string body = attributeText(links[i], "body", std::string());
         if (body.empty()) {
-            reader_->error(*links[i], "<" + links[i]->getName() + "> lacks the attribute 'body'");
+            reader_->error(links[i], "<" + std::string(links[i].name()) + "> lacks the attribute 'body'");
             ok = false;
             continue;
         }
@@ -1011,16 +1095,20 @@ bool XODEParserV1::resolveLinks(const NodePtr& joint, const Scope& scope, JointD
     if (desc.actor0Name == desc.actor1Name) {
         const std::string what = desc.actor0Name == ENVIRONMENT_NAME ? "the world to itself"
                                                                        : "body '" + desc.actor0Name + "' to itself";
-        reader_->error(*joint, "<joint> links " + what);
+        reader_->error(joint, "<joint> links " + what);
         return false;
     }
     return true;
 }
 
 bool XODEParserV1::readAnchor(const NodePtr& jointKind, const Scope& scope, Vector3& anchor) {
-    NodePtr element = jointKind->getNodeByName("anchor");
+    return readAnchorView(ElementView(jointKind), scope, anchor);
+}
+
+bool XODEParserV1::readAnchorView(const ElementView& jointKind, const Scope& scope, Vector3& anchor) {
+    ElementView element = findChild(jointKind, "anchor");
     if (!element) {
-        reader_->warning(*jointKind, "<" + jointKind->getName() +
+        reader_->warning(jointKind, "<" + std::string(jointKind.name()) +
                                          "> has no <anchor>; using the origin of the joint's parent frame");
         anchor = scope.frame.position;
         return true;
@@ -1035,10 +1123,14 @@ bool XODEParserV1::readAnchor(const NodePtr& jointKind, const Scope& scope, Vect
 }
 
 bool XODEParserV1::readAxis(const NodePtr& axis, IJoint::Axis& result) {
+    return readAxisView(ElementView(axis), result);
+}
+
+bool XODEParserV1::readAxisView(const ElementView& axis, IJoint::Axis& result) {
     Vector3 direction;
     bool ok = readVector(axis, direction);
     if (ok && !(direction.length() > 1e-6f)) {
-        reader_->error(*axis, "<axis> has zero length");
+        reader_->error(axis, "<axis> has zero length");
         ok = false;
     }
     result.direction = direction.normalisedCopy();
@@ -1055,7 +1147,7 @@ bool XODEParserV1::readAxis(const NodePtr& axis, IJoint::Axis& result) {
         {"SuspensionERP", &IJoint::Axis::suspensionERP}, {"SuspensionCFM", &IJoint::Axis::suspensionCFM},
     };
     for (const Parameter& parameter : parameters) {
-        if (!axis->hasAttribute(parameter.name)) continue;
+        if (!(axis.attribute(parameter.name) != nullptr)) continue;
         float value = 0.0f;
         if (readFloat(axis, parameter.name, value, true)) {
             result.*parameter.field = value;
@@ -1066,52 +1158,64 @@ bool XODEParserV1::readAxis(const NodePtr& axis, IJoint::Axis& result) {
     return ok;
 }
 
-bool XODEParserV1::readAxes(const NodePtr& jointKind, IJoint::Axis* axes, unsigned int count) {
-    std::vector<NodePtr> found;
-    for (const NodePtr& child : jointKind->getNodes()) {
-        if (child && child->getNameView() == "axis") found.push_back(child);
+bool XODEParserV1::readAxes(const ElementView& jointKind, IJoint::Axis* axes, unsigned int count) {
+    std::vector<ElementView> found;
+    for (ElementView child = jointKind.firstChild(); child; child = child.nextSibling()) {
+        if (child.name() == "axis") found.push_back(child);
     }
     if (found.size() != count) {
         std::ostringstream message;
-        message << "<" << jointKind->getName() << "> needs " << count << (count == 1 ? " <axis>" : " <axis> elements")
+        message << "<" << std::string(jointKind.name()) << "> needs " << count << (count == 1 ? " <axis>" : " <axis> elements")
                 << ", has " << found.size();
-        reader_->error(*jointKind, message.str());
+        reader_->error(jointKind, message.str());
         return false;
     }
     bool ok = true;
-    for (unsigned int i = 0; i < count; ++i) ok = readAxis(found[i], axes[i]) && ok;
+    for (unsigned int i = 0; i < count; ++i) ok = OVRA_HOOK(readAxis, found[i], axes[i]) && ok;
     return ok;
 }
 
 bool XODEParserV1::readBall(const NodePtr& ball, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
+    return readBallView(ElementView(ball), scope, desc);
+}
+
+bool XODEParserV1::readBallView(const ElementView& ball, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
     const FunctionScope reporting(*reader_, "readBall");
     auto joint = makeDesc<IJoint::BallDesc>();
-    bool ok = readAnchor(ball, scope, joint->anchor);
+    bool ok = OVRA_HOOK(readAnchor, ball, scope, joint->anchor);
     ok = readAxes(ball, nullptr, 0) && ok;
     desc = joint;
     return ok;
 }
 
-bool XODEParserV1::readFixed(const NodePtr& fixed, const Scope& /*scope*/, SharedPtr<IJoint::DescBase>& desc) {
+bool XODEParserV1::readFixed(const NodePtr& fixed, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
+    return readFixedView(ElementView(fixed), scope, desc);
+}
+
+bool XODEParserV1::readFixedView(const ElementView& fixed, const Scope& /*scope*/, SharedPtr<IJoint::DescBase>& desc) {
     const FunctionScope reporting(*reader_, "readFixed");
-    if (fixed->getNodeByName("anchor")) reader_->warning(*fixed, "<fixed> joints have no anchor; ignored");
+    if (findChild(fixed, "anchor")) reader_->warning(fixed, "<fixed> joints have no anchor; ignored");
     const bool ok = readAxes(fixed, nullptr, 0);
     desc = makeDesc<IJoint::FixedDesc>();
     return ok;
 }
 
 bool XODEParserV1::readHinge(const NodePtr& hinge, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
+    return readHingeView(ElementView(hinge), scope, desc);
+}
+
+bool XODEParserV1::readHingeView(const ElementView& hinge, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
     const FunctionScope reporting(*reader_, "readHinge");
     auto joint = makeDesc<IJoint::HingeDesc>();
-    bool ok = readAnchor(hinge, scope, joint->anchor);
+    bool ok = OVRA_HOOK(readAnchor, hinge, scope, joint->anchor);
     ok = readAxes(hinge, &joint->axis, 1) && ok;
     desc = joint;
     return ok;
 }
 
-bool XODEParserV1::readAnchorAndTwoAxes(const NodePtr& jointKind, const Scope& scope, IJoint::TwoAxisDesc& joint,
+bool XODEParserV1::readAnchorAndTwoAxes(const ElementView& jointKind, const Scope& scope, IJoint::TwoAxisDesc& joint,
                                         bool& axesRead) {
-    bool ok = readAnchor(jointKind, scope, joint.anchor);
+    bool ok = OVRA_HOOK(readAnchor, jointKind, scope, joint.anchor);
     IJoint::Axis axes[2];
     axesRead = readAxes(jointKind, axes, 2);
     if (axesRead) {
@@ -1122,21 +1226,29 @@ bool XODEParserV1::readAnchorAndTwoAxes(const NodePtr& jointKind, const Scope& s
 }
 
 bool XODEParserV1::readHinge2(const NodePtr& hinge2, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
+    return readHinge2View(ElementView(hinge2), scope, desc);
+}
+
+bool XODEParserV1::readHinge2View(const ElementView& hinge2, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
     const FunctionScope reporting(*reader_, "readHinge2");
     auto joint = makeDesc<IJoint::Hinge2Desc>();
     bool axesRead = false;
     bool ok = readAnchorAndTwoAxes(hinge2, scope, *joint, axesRead);
     if (axesRead && joint->axis1.direction.cross(joint->axis2.direction).length() < 1e-4f) {
-        reader_->error(*hinge2, "the two axes of <hinge2> are parallel");
+        reader_->error(hinge2, "the two axes of <hinge2> are parallel");
         ok = false;
     }
     desc = joint;
     return ok;
 }
 
-bool XODEParserV1::readSlider(const NodePtr& slider, const Scope& /*scope*/, SharedPtr<IJoint::DescBase>& desc) {
+bool XODEParserV1::readSlider(const NodePtr& slider, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
+    return readSliderView(ElementView(slider), scope, desc);
+}
+
+bool XODEParserV1::readSliderView(const ElementView& slider, const Scope& /*scope*/, SharedPtr<IJoint::DescBase>& desc) {
     const FunctionScope reporting(*reader_, "readSlider");
-    if (slider->getNodeByName("anchor")) reader_->warning(*slider, "<slider> joints have no anchor; ignored");
+    if (findChild(slider, "anchor")) reader_->warning(slider, "<slider> joints have no anchor; ignored");
     auto joint = makeDesc<IJoint::SliderDesc>();
     const bool ok = readAxes(slider, &joint->axis, 1);
     desc = joint;
@@ -1144,6 +1256,10 @@ bool XODEParserV1::readSlider(const NodePtr& slider, const Scope& /*scope*/, Sha
 }
 
 bool XODEParserV1::readUniversal(const NodePtr& universal, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
+    return readUniversalView(ElementView(universal), scope, desc);
+}
+
+bool XODEParserV1::readUniversalView(const ElementView& universal, const Scope& scope, SharedPtr<IJoint::DescBase>& desc) {
     const FunctionScope reporting(*reader_, "readUniversal");
     auto joint = makeDesc<IJoint::UniversalDesc>();
     bool axesRead = false;
@@ -1151,6 +1267,8 @@ bool XODEParserV1::readUniversal(const NodePtr& universal, const Scope& scope, S
     desc = joint;
     return ok;
 }
+
+#undef OVRA_HOOK
 
 }  // namespace xode
 }  // namespace parser

@@ -6,7 +6,9 @@
 // <ext><material .../></ext>. Content with no record (cone and ray geoms, amotor joints, other
 // extensions) is skipped with a warning; the geoms a skipped geom holds are kept, each with a
 // warning, and a second <world> is read into the same records with a warning. The whole document is checked before the first record fires. Nesting deeper than
-// MAX_DEPTH elements is refused, so no file can exhaust the stack.
+// MAX_DEPTH elements is refused, so no file can exhaust the stack. A document read by
+// XmlSerializer is walked without a node object per element unless a subclass may have overridden
+// a read hook; then every hook is called with the document's nodes, as for any other document.
 #include <ovra/data/parser/ovra_loader_export.h>
 #include <ovra/data/parser/xode/XODEParser.h>
 
@@ -18,6 +20,7 @@ namespace data {
 namespace parser {
 namespace detail {
 class ElementReader;
+class ElementView;
 }
 namespace xode {
 
@@ -97,38 +100,65 @@ protected:
 
 private:
     struct LoadState;
+    using View = detail::ElementView;
 
-    bool readContents(const NodePtr& element, const Scope& scope, const char* owner);
+    // The reading each hook does, over a view of either kind: the hooks above read through these,
+    // and so does the walk of a document read by XmlSerializer when no hook is overridden (this
+    // very class), without a node object per element. The walk calls a hook through callHook(),
+    // which hands the node to the virtual hook when the view stands for one.
+    bool readXODEView(const View& xode);
+    bool readWorldView(const View& world, const Scope& scope);
+    bool readSpaceView(const View& space, const Scope& scope);
+    bool readGroupView(const View& group, const Scope& scope);
+    bool readBodyView(const View& body, const Scope& scope);
+    bool readGeomView(const View& geom, const Scope& scope);
+    bool readShapeView(const View& shape, SharedPtr<physics::IShape::Desc>& desc);
+    bool readMassView(const View& mass, const Scope& scope, SharedPtr<physics::IBody::MassDesc>& desc);
+    bool readTransformView(const View& transform, Transform& local, bool& absolute);
+    bool readJointGroupView(const View& jointGroup, const Scope& scope);
+    bool readJointView(const View& joint, const Scope& scope);
+    bool readBallView(const View& ball, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    bool readFixedView(const View& fixed, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    bool readHingeView(const View& hinge, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    bool readHinge2View(const View& hinge2, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    bool readSliderView(const View& slider, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    bool readUniversalView(const View& universal, const Scope& scope, SharedPtr<physics::IJoint::DescBase>& desc);
+    bool readAnchorView(const View& jointKind, const Scope& scope, Vector3& anchor);
+    bool readAxisView(const View& axis, physics::IJoint::Axis& result);
+    bool readMaterialExtView(const View& material, const GeomDesc& geom);
+    bool readExtensionView(const View& ext, const GeomDesc* geom);
+
+    bool readContents(const View& element, const Scope& scope, const char* owner);
     // A world, space or group: its frame, then what it holds; a space also names the scope's space.
-    bool readContainer(const NodePtr& element, const Scope& scope, const char* owner, const std::string* spaceName);
-    bool readMassContents(const NodePtr& mass, SharedPtr<physics::IBody::MassDesc>& desc, unsigned int depth);
-    bool readMassShape(const NodePtr& massShape, SharedPtr<physics::IBody::MassDesc>& desc);
-    bool readMassStruct(const NodePtr& massStruct, SharedPtr<physics::IBody::MassDesc>& desc);
-    bool readTriMesh(const NodePtr& trimesh, SharedPtr<physics::IShape::Desc>& desc);
-    bool readRotation(const NodePtr& rotation, Quaternion& orientation);
-    bool readMatrix(const NodePtr& matrix, Transform& local);
-    bool readBodyProperties(const NodePtr& body, BodyDesc& desc);
-    bool readAxes(const NodePtr& jointKind, physics::IJoint::Axis* axes, unsigned int count);
+    bool readContainer(const View& element, const Scope& scope, const char* owner, const std::string* spaceName);
+    bool readMassContents(const View& mass, SharedPtr<physics::IBody::MassDesc>& desc, unsigned int depth);
+    bool readMassShape(const View& massShape, SharedPtr<physics::IBody::MassDesc>& desc);
+    bool readMassStruct(const View& massStruct, SharedPtr<physics::IBody::MassDesc>& desc);
+    bool readTriMesh(const View& trimesh, SharedPtr<physics::IShape::Desc>& desc);
+    bool readRotation(const View& rotation, Quaternion& orientation);
+    bool readMatrix(const View& matrix, Transform& local);
+    bool readBodyProperties(const View& body, BodyDesc& desc);
+    bool readAxes(const View& jointKind, physics::IJoint::Axis* axes, unsigned int count);
     // The anchor and both axes of a hinge-2 or universal element; `axesRead` tells whether the
     // axes were read (otherwise the description keeps its default axes).
-    bool readAnchorAndTwoAxes(const NodePtr& jointKind, const Scope& scope, physics::IJoint::TwoAxisDesc& joint,
+    bool readAnchorAndTwoAxes(const View& jointKind, const Scope& scope, physics::IJoint::TwoAxisDesc& joint,
                               bool& axesRead);
-    bool resolveLinks(const NodePtr& joint, const Scope& scope, JointDesc& desc);
+    bool resolveLinks(const View& joint, const Scope& scope, JointDesc& desc);
     bool checkReferences();
     // False (logged) when a child of `parent` would nest deeper than MAX_DEPTH.
-    bool withinDepth(const NodePtr& element, const Scope& parent);
-    bool enterScope(const NodePtr& element, const Scope& parent, Scope& inner);
+    bool withinDepth(const View& element, const Scope& parent);
+    bool enterScope(const View& element, const Scope& parent, Scope& inner);
     Scope childScope(const Scope& parent, const Transform& local, bool absolute) const;
 
     // Attribute readers: false (logged) when the text is not a usable value.
-    bool readFloat(const NodePtr& element, const char* name, float& value, bool required);
-    bool readPositive(const NodePtr& element, const char* name, float& value);
+    bool readFloat(const View& element, const char* name, float& value, bool required);
+    bool readPositive(const View& element, const char* name, float& value);
     // False (logged: "attribute '<name>' of <element> <rule>: '<text>'") when `value` lies outside
     // [low, high].
-    bool checkRange(const NodePtr& element, const char* name, float value, float low, float high, const char* rule);
-    bool readVector(const NodePtr& element, Vector3& value);
-    bool readBool(const NodePtr& element, const char* name, bool& value);
-    std::string bodyNameOf(const NodePtr& body) const;
+    bool checkRange(const View& element, const char* name, float value, float low, float high, const char* rule);
+    bool readVector(const View& element, Vector3& value);
+    bool readBool(const View& element, const char* name, bool& value);
+    std::string bodyNameOf(const View& body) const;
 
     void fireRecords();
 
