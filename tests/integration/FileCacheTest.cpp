@@ -290,14 +290,20 @@ TEST(FileCache, AFileChangedBetweenTwoInstancesGivesTheSecondItsNewContent) {
     }
 }
 
-TEST(FileCache, AFileJustWrittenIsReadAgainUntilItHasSettled) {
-    // Written within the file system's timestamp tick, a second save could keep the stamp.
+TEST(FileCache, AFileNotSettledIsReadAgain) {
+    // A file written within the file system's timestamp tick before it is read could be saved again
+    // with the same stamp; one dated ahead of the clock is as unsettled (and keeps the test free of
+    // the time it takes).
     Workshop workshop;
-    workshop.write("crate.scene", kScene, std::chrono::seconds(0));
+    workshop.write("crate.scene", kScene, -std::chrono::seconds(30));
     Host host(workshop);
     const QuietStderr quiet;
     ASSERT_TRUE(host.spawn("crate_1"));
     EXPECT_EQ(2u, host.manager.getFileCacheSize());  // the XODE and dotLink files only
+    workshop.scribble("crate.scene");
+    const SharedPtr<model::Model> crate = host.spawn("crate_2");
+    ASSERT_TRUE(crate);
+    EXPECT_EQ(nullptr, crate->getComponentByTag("visual"));  // read again: the scribble
 }
 
 TEST(FileCache, AFileThatFailedIsNotKeptAndIsReadAgain) {

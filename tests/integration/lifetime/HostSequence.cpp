@@ -552,6 +552,24 @@ struct RecordTwice : Step {
     void show(std::ostream& out) const override { out << "RecordTwice " << id << ' ' << tag; }
 };
 
+// Clears the manager's file cache (0), switches it off (1) or on (2): models made later are the
+// same either way.
+struct TouchFileCache : Step {
+    int how;
+    explicit TouchFileCache(const HostState&) : how(*rc::gen::inRange(0, 3)) {}
+    explicit TouchFileCache(const Words& words) : how(std::stoi(words.at(1))) {}
+    void act(const HostState&, HostSystem& sut) const override {
+        if (how == 0) {
+            sut.manager->clearFileCache();
+            RC_ASSERT(sut.manager->getFileCacheSize() == 0u);
+        } else {
+            sut.manager->setFileCacheEnabled(how == 2);
+            RC_ASSERT(sut.manager->isFileCacheEnabled() == (how == 2));
+        }
+    }
+    void show(std::ostream& out) const override { out << "TouchFileCache " << how; }
+};
+
 template <class Command>
 HostCommandPtr read(const Words& words) {
     return std::make_shared<const Command>(words);
@@ -562,10 +580,12 @@ HostCommandPtr read(const Words& words) {
 rc::Gen<HostCommandPtr> nextCommand(const HostState& state) {
     using rc::state::gen::execOneOfWithArgs;
     if (state.models.empty()) {
-        return execOneOfWithArgs<CreateModel, CreateModel, Clear, Frame, ToggleController, ToggleWorld>()(state);
+        return execOneOfWithArgs<CreateModel, CreateModel, Clear, Frame, ToggleController, ToggleWorld,
+                                 TouchFileCache>()(state);
     }
     return execOneOfWithArgs<CreateModel, DropHandle, DestroyModel, Clear, RemoveComponent, AddComponent, CreateLink, CreateLink,
-                             DropHostLink, Frame, Frame, ToggleController, ToggleWorld, RecordTwice>()(state);
+                             DropHostLink, Frame, Frame, ToggleController, ToggleWorld, RecordTwice,
+                             TouchFileCache>()(state);
 }
 
 HostCommandPtr parseCommand(const std::string& line) {
@@ -579,7 +599,7 @@ HostCommandPtr parseCommand(const std::string& line) {
         {"AddComponent", read<AddComponent>}, {"CreateLink", read<CreateLink>},
         {"DropHostLink", read<DropHostLink>}, {"Frame", read<Frame>},
         {"ToggleController", read<ToggleController>}, {"ToggleWorld", read<ToggleWorld>},
-        {"RecordTwice", read<RecordTwice>},
+        {"RecordTwice", read<RecordTwice>},   {"TouchFileCache", read<TouchFileCache>},
     };
     const auto reader = readers.find(words.front());
     return reader == readers.end() ? nullptr : reader->second(words);
