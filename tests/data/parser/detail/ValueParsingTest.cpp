@@ -20,6 +20,7 @@ namespace {
 
 using data::parser::detail::parseBool;
 using data::parser::detail::parseFloat;
+using data::parser::detail::parseFloatText;
 
 TEST(ValueParsing, NumbersOfEveryReader) {
     const struct {
@@ -49,6 +50,9 @@ TEST(ValueParsing, NumbersOfEveryReader) {
         float value = 7.0f;
         EXPECT_EQ(parseFloat(c.text, value), c.ok);
         EXPECT_FLOAT_EQ(value, c.ok ? c.value : 7.0f);
+        float fromText = 7.0f;
+        EXPECT_EQ(parseFloatText(c.text, fromText), c.ok);
+        EXPECT_EQ(value, fromText);
     }
 }
 
@@ -98,6 +102,9 @@ TEST(ValueParsing, PlainDecimalsReadExactlyAsBefore) {
         const bool expectedOk = readThroughFromChars(text, expected);
         ASSERT_EQ(parseFloat(text, value), expectedOk);
         EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " against " << expected;
+        float fromText = 7.0f;
+        ASSERT_EQ(parseFloatText(text.c_str(), fromText), expectedOk);
+        EXPECT_EQ(std::memcmp(&fromText, &expected, sizeof fromText), 0) << fromText << " against " << expected;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The attributes of one element, fetched with one call: the readers look up several per element,
-// most of them absent. Valid while the element lives.
+// The attributes of one element, fetched with one call (or, for a table entry, looked at where the
+// table keeps them): the readers look up several per element, most of them absent. Valid while the
+// element lives.
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/parser/detail/ElementView.h>
 
@@ -14,14 +15,20 @@ namespace detail {
 class AttributeSet {
 public:
     explicit AttributeSet(const dom::INode& element) : AttributeSet(ElementView(element)) {}
-    explicit AttributeSet(const ElementView& element)
-        : element_(element), count_(element.attributes(views_, kCapacity)) {}
+    explicit AttributeSet(const ElementView& element) : element_(element), list_(element.tableAttributes(count_)) {
+        if (list_ == nullptr) {
+            count_ = element.attributes(views_, kCapacity);
+            list_ = count_ <= kCapacity ? views_ : nullptr;
+        }
+    }
+    AttributeSet(const AttributeSet&) = delete;
+    AttributeSet& operator=(const AttributeSet&) = delete;
 
     // The attribute's text, or null when the element lacks it.
     const char* find(const char* name) const {
-        if (count_ > kCapacity) return element_.attribute(name);
+        if (list_ == nullptr) return element_.attribute(name);  // too many to copy
         for (std::size_t i = 0; i < count_; ++i) {
-            if (sameText(views_[i].name, name)) return views_[i].value;
+            if (sameText(list_[i].name, name)) return list_[i].value;
         }
         return nullptr;
     }
@@ -39,8 +46,9 @@ private:
     }
 
     ElementView element_;
+    std::size_t count_ = 0;
+    const dom::INode::AttributeView* list_;  // views_ or the table's; null: look each one up
     dom::INode::AttributeView views_[kCapacity];
-    std::size_t count_;
 };
 
 }  // namespace detail

@@ -45,7 +45,7 @@ bool ElementReader::readFloat(const AttributeSet& attributes, const char* name, 
 }
 
 bool ElementReader::readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value) {
-    if (text == nullptr || parseFloat(text, value)) return true;
+    if (text == nullptr || parseFloatText(text, value)) return true;
     const ElementView& element = attributes.element();
     error(element, "attribute '" + std::string(name) + "' of <" + std::string(element.name()) +
                        "> is not a number: \"" + text + "\"");

@@ -68,6 +68,13 @@ public:
         std::copy(at, at + std::min(count, capacity), out);
         return count;
     }
+    // The attributes themselves, when the view is of a table entry (`count` set to how many);
+    // null for a view of a node.
+    const dom::INode::AttributeView* tableAttributes(std::size_t& count) const {
+        if (raw_ != nullptr) return nullptr;
+        count = entry().attributeCount;
+        return table_->attributes().data() + entry().firstAttribute;
+    }
     std::string text() const { return raw_ != nullptr ? raw_->getText() : entry().element.text(); }
     const std::string& file() const { return raw_ != nullptr ? raw_->getFile() : entry().element.file(); }
     unsigned int line() const { return raw_ != nullptr ? raw_->getLine() : entry().element.line(); }

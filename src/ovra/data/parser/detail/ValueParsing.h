@@ -16,6 +16,8 @@ namespace detail {
 
 // Reads a number; false, with `out` untouched, for anything else.
 OVRA_LOADER_EXPORT bool parseFloat(std::string_view text, float& out);
+// The same for a NUL-terminated text (as attribute texts are), without measuring it first.
+OVRA_LOADER_EXPORT bool parseFloatText(const char* text, float& out);
 // Reads a boolean; false, with `out` untouched, for anything else.
 OVRA_LOADER_EXPORT bool parseBool(std::string_view text, bool& out);
 // ASCII case-insensitive comparison of `text` with the lower-case word `lowerCase`.
