@@ -145,6 +145,10 @@ void Model::destroyContents() {
     components_.clear();
 }
 
+void Model::reserveLinks(std::size_t count, const CentralControllerBase& controller) {
+    links_.reserve(count, controller);
+}
+
 bool Model::subscribeLinkToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller) {
     return links_.subscribeToGraphicsUpdate(link, controller);
 }

@@ -92,6 +92,9 @@ public:
     // one subscription, which ends when the model is destroyed. False when the model neither owns
     // nor shares the link.
     bool subscribeLinkToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller);
+    // Makes room for `count` more links subscribed to `controller` (once one link is): a reader that
+    // knows how many it makes saves moving and rehashing the model's tables.
+    void reserveLinks(std::size_t count, const CentralControllerBase& controller);
 
     // Ends and releases every link, has every component (last added first) take the objects made
     // for it out of their worlds (ModelComponent::destroyWorldObjects()), then destroys the

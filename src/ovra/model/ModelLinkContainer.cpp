@@ -92,6 +92,13 @@ bool ModelLinkContainer::subscribeToGraphicsUpdate(ModelMovableLink* link, Centr
     return true;
 }
 
+void ModelLinkContainer::reserve(std::size_t count, const CentralControllerBase& controller) {
+    held_.reserve(held_.size() + count);
+    for (const auto& updater : updaters_) {
+        if (updater->isSubscribed() && updater->getController() == &controller) updater->reserve(count);
+    }
+}
+
 void ModelLinkContainer::unsubscribeAll() { updaters_.clear(); }
 
 bool ModelLinkContainer::contains(const ModelLink* link) const {

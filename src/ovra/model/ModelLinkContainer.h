@@ -52,6 +52,9 @@ public:
     // after the links subscribed to it before. False (nothing subscribed) when the link is null,
     // not held, or only recorded by plain pointer.
     bool subscribeToGraphicsUpdate(ModelMovableLink* link, CentralControllerBase& controller);
+    // Makes room for `count` more links, to be subscribed to `controller` if the links are already
+    // subscribed to it; only saves moving and rehashing while many links are added.
+    void reserve(std::size_t count, const CentralControllerBase& controller);
     // Ends every subscription of the links; the links stay.
     void unsubscribeAll();
 

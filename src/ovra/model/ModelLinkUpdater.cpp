@@ -1,3 +1,4 @@
+#include <ovra/base/Movable.h>
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/ModelLinkUpdater.h>
 #include <ovra/model/ModelMovableLink.h>
@@ -15,25 +16,53 @@ ModelLinkUpdater::ModelLinkUpdater(CentralControllerBase& controller)
 ModelLinkUpdater::~ModelLinkUpdater() = default;
 
 void ModelLinkUpdater::add(Link* link) {
-    if (link) links_.push_back(link);
+    // Updated at the next update whatever its source does: what it forwarded is not known yet.
+    if (link) entries_.push_back(Entry{link, nullptr, Vector3(), Quaternion::kIdentity});
 }
 
 void ModelLinkUpdater::remove(Link* link) {
-    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [link](const Entry& entry) { return entry.link == link; }),
+                   entries_.end());
+}
+
+void ModelLinkUpdater::remember(std::size_t index) {
+    Entry& entry = entries_[index];
+    const Link& link = *entry.link;
+    entry.source = link.followsLocalPoseOnly() ? link.getSource() : nullptr;
+    entry.position = link.getLastPosition();
+    entry.orientation = link.getLastOrientation();
 }
 
 void ModelLinkUpdater::update(unsigned int frame, float value) {
     // The controller is calling, so it is there to ask.
     const float fraction = controller_->getStepFraction();
-    // By index: a link's targets may add links to the model while it runs. A link at rest costs
-    // little more than fetching it and its source from memory, so both are asked for ahead.
+    const std::uint64_t before = Link::stateChanges();
+    // By index: a link's targets may add links to the model while it runs. A link is passed over
+    // only while no link has changed since this updater last changed nothing, not even earlier in
+    // this update; then it would compare the same values and do nothing.
+    // What is read next is asked for ahead: the sources, and when not resting the links too.
     constexpr std::size_t kLinkAhead = 8;
     constexpr std::size_t kSourceAhead = 4;
-    for (std::size_t i = 0; i < links_.size(); ++i) {
-        if (i + kLinkAhead < links_.size()) __builtin_prefetch(links_[i + kLinkAhead]);
-        if (i + kSourceAhead < links_.size()) __builtin_prefetch(links_[i + kSourceAhead]->getSource());
-        links_[i]->updateAt(frame, value, fraction);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!resting_ && i + kLinkAhead < entries_.size()) __builtin_prefetch(entries_[i + kLinkAhead].link);
+        if (i + kSourceAhead < entries_.size()) __builtin_prefetch(entries_[i + kSourceAhead].source);
+        const Entry& entry = entries_[i];
+        if (entry.source && resting_ && Link::stateChanges() == restingAt_) {
+            const Vector3 position = entry.source->getPosition();
+            if (!(position.x != entry.position.x || position.y != entry.position.y ||
+                  position.z != entry.position.z) &&
+                !(entry.orientation != entry.source->getOrientation())) {
+                continue;
+            }
+        }
+        Link* const link = entry.link;
+        link->updateAt(frame, value, fraction);
+        // The update may have removed links from this updater (a target's slot ending one).
+        if (i < entries_.size() && entries_[i].link == link) remember(i);
     }
+    const std::uint64_t after = Link::stateChanges();
+    resting_ = after == before;
+    restingAt_ = after;
 }
 
 }  // namespace model

@@ -1,7 +1,9 @@
 #include <ovra/engine/physics/IWorld.h>
+#include <ovra/model/ModelMovableDirectLink.h>
 #include <ovra/model/ModelMovableLink.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ovra {
 namespace model {
@@ -13,11 +15,20 @@ struct ModelMovableLink::Signals {
     std::vector<Movable*> targets;  // the targets subscribed by pointer, each once
 };
 
+std::atomic<std::uint64_t> ModelMovableLink::stateChanges_{0};
+
 ModelMovableLink::ModelMovableLink() = default;
 
 ModelMovableLink::~ModelMovableLink() = default;
 
-void ModelMovableLink::setSource(Movable* source) { source_ = source; }
+void ModelMovableLink::setSource(Movable* source) {
+    noteStateChange();
+    source_ = source;
+}
+
+bool ModelMovableLink::followsLocalPoseOnly() const {
+    return typeid(*this) == typeid(ModelMovableDirectLink) && !interpolation_;
+}
 
 ModelMovableLink::Signals& ModelMovableLink::signals() {
     if (!signals_) signals_ = std::make_unique<Signals>();
@@ -59,12 +70,19 @@ bool ModelMovableLink::addTarget(Movable* target) {
     }
     target->setPosition(source_->getPosition());
     target->setOrientation(source_->getOrientation());
-    targets_.push_back(target);
+    if (!target_) {
+        target_ = target;
+    } else {
+        if (!moreTargets_) moreTargets_ = std::make_unique<std::vector<Movable*>>();
+        moreTargets_->push_back(target);
+    }
     return true;
 }
 
 std::vector<Movable*> ModelMovableLink::getTargets() const {
-    std::vector<Movable*> targets(targets_.begin(), targets_.end());
+    std::vector<Movable*> targets;
+    if (target_) targets.push_back(target_);
+    if (moreTargets_) targets.insert(targets.end(), moreTargets_->begin(), moreTargets_->end());
     if (signals_) {
         for (Movable* target : signals_->targets) {
             if (std::find(targets.begin(), targets.end(), target) == targets.end()) targets.push_back(target);
@@ -85,8 +103,10 @@ std::vector<const Movable*> ModelMovableLink::getObjects() const {
 }
 
 void ModelMovableLink::releaseObjects() {
+    noteStateChange();
     source_ = nullptr;
-    targets_.clear();
+    target_ = nullptr;
+    moreTargets_.reset();
     interpolation_.reset();
     if (signals_) {
         signals_->positionChanged.disconnect_all_slots();
@@ -103,6 +123,7 @@ void ModelMovableLink::fireOrientationChanged(const Quaternion& orientation) {
 
 bool ModelMovableLink::setInterpolation(physics::IWorld& world) {
     if (!source_) return false;
+    noteStateChange();
     interpolation_ = std::make_unique<Interpolation>();
     interpolation_->step = world.subscribeToStepSignal([this](float) { captureStep(); });
     return true;

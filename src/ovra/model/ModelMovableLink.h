@@ -21,8 +21,8 @@
 #include <ovra/model/Updatable2.h>
 #include <ovra/model/ovra_model_export.h>
 
-#include <boost/container/small_vector.hpp>
-
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -88,6 +88,16 @@ struct OVRA_MODEL_EXPORT ModelMovableLink : ModelLink, Updatable2<unsigned int, 
     const Vector3& getLastPosition() const { return lastPosition_; }
     const Quaternion& getLastOrientation() const { return lastOrientation_; }
 
+    // A count, for the whole process, that moves whenever a movable link forwards a changed value,
+    // changes its source or its interpolation, or lets its objects go. While it stands still, a
+    // link that did nothing at its last update does nothing again until its source moves: what
+    // lets an updater pass over resting links without looking at them.
+    static std::uint64_t stateChanges() { return stateChanges_.load(std::memory_order_relaxed); }
+    // True when this link forwards its source's local pose and nothing else: a direct link, of no
+    // other class, not interpolated. Such a link does nothing while its source's position and
+    // orientation equal the last values it forwarded.
+    bool followsLocalPoseOnly() const;
+
 protected:
     ModelMovableLink();
 
@@ -99,7 +109,13 @@ protected:
     // one in any component (a NaN component always differs).
     void forwardPosition(const Vector3& position) {
         if (position.x != lastPosition_.x || position.y != lastPosition_.y || position.z != lastPosition_.z) {
-            for (std::size_t i = 0; i < targets_.size(); ++i) targets_[i]->setPosition(position);
+            noteStateChange();
+            if (target_) {
+                target_->setPosition(position);
+                if (moreTargets_) {
+                    for (Movable* target : *moreTargets_) target->setPosition(position);
+                }
+            }
             if (signals_) firePositionChanged(position);
             lastPosition_ = position;
         }
@@ -107,10 +123,21 @@ protected:
     // Passes `orientation` on to the targets and keeps it, when it differs.
     void forwardOrientation(const Quaternion& orientation) {
         if (lastOrientation_ != orientation) {
-            for (std::size_t i = 0; i < targets_.size(); ++i) targets_[i]->setOrientation(orientation);
+            noteStateChange();
+            if (target_) {
+                target_->setOrientation(orientation);
+                if (moreTargets_) {
+                    for (Movable* target : *moreTargets_) target->setOrientation(orientation);
+                }
+            }
             if (signals_) fireOrientationChanged(orientation);
             lastOrientation_ = orientation;
         }
+    }
+    // Moves stateChanges(). Not a locked increment: the count only has to differ from what an
+    // updater saw, and a link is used by one thread at a time.
+    static void noteStateChange() {
+        stateChanges_.store(stateChanges_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
     // The pose to show for the source's current `position` / `orientation` at `stepFraction`.
     Vector3 interpolatePosition(const Vector3& position, float stepFraction) const {
@@ -140,12 +167,16 @@ private:
     void fireOrientationChanged(const Quaternion& orientation);
     void captureStep();
 
-    // What an update at rest reads sits together, ahead of everything else.
+    static std::atomic<std::uint64_t> stateChanges_;
+
+    // What an update reads sits together, after the source.
+    std::unique_ptr<Interpolation> interpolation_;
     Vector3 lastPosition_;
     Quaternion lastOrientation_ = Quaternion::kIdentity;
-    boost::container::small_vector<Movable*, 1> targets_;  // set directly, in order
-    std::unique_ptr<Signals> signals_;                     // made on the first subscription
-    std::unique_ptr<Interpolation> interpolation_;
+    // The targets set directly, in order: the first, and the others when there are more.
+    Movable* target_ = nullptr;
+    std::unique_ptr<std::vector<Movable*>> moreTargets_;
+    std::unique_ptr<Signals> signals_;  // made on the first subscription
 };
 
 }  // namespace model

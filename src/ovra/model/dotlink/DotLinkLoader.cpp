@@ -150,6 +150,7 @@ bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerB
     lastComponentKnown_ = false;  // making links adds no component, but another load may follow
     // Nothing changes the document while it is read: its child list needs no copy.
     const INode::NodeList& links = document.getNodes();
+    linksToReserve_ = links.size();
     for (const SharedPtr<INode>& link : links) {
         if (link) parseLink(*link);
     }
@@ -205,6 +206,11 @@ void DotLinkLoader::parseLink(const INode& link) {
         if (ofType && !made) warnAt(link, "link type '" + type + "' makes no movable link; made as 'ovra.movable'");
         if (!made) made = model_->createLink(sourceMovable, targetMovable, type, interpolateOver);
         model_->subscribeLinkToGraphicsUpdate(made, *controller_);
+        if (linksToReserve_ > 0) {
+            // Now that the model's links are on the controller, room for the file's others.
+            model_->reserveLinks(linksToReserve_, *controller_);
+            linksToReserve_ = 0;
+        }
     }
 }
 

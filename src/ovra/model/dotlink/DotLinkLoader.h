@@ -86,7 +86,8 @@ private:
     mutable std::string lastSubmodel_;
     mutable const ModelComponent* lastComponent_ = nullptr;
     mutable bool lastComponentKnown_ = false;
-    LinkCycleFinder cycles_;  // the links of the load under way
+    std::size_t linksToReserve_ = 0;  // link elements of the load under way, until room is made
+    LinkCycleFinder cycles_;          // the links of the load under way
     // For each link in cycles_, its <link_source> and <link_target> elements (the document's, alive
     // while it loads), to say where a closing link is only when there is one.
     std::vector<std::pair<const data::dom::INode*, const data::dom::INode*>> cycleElements_;
