@@ -5,10 +5,16 @@
 // graph), and diagnostics (a dotScene file with one bad number per node, through `ovra-model
 // check`, which collects, de-duplicates and prints every problem). Each axis has a baseline that
 // does the same kind of work by the most direct means: pugixml parsing the file and walking it, or
-// a vector of components with a hash map of their tags. Target: ten times the input costs at most
-// fifteen times the CPU time, or at most 1.5 times the baseline's own growth where the larger input
-// leaves the caches ("figure growth" lines; CPU time, since wall-clock time on a loaded machine
-// grows with the length of a run by itself); the ratio to the baseline at each size shows the same.
+// a vector of components with a hash map of their tags.
+//
+// Target: ten times the input costs at most fifteen times the CPU time ("figure growth" lines; CPU
+// time, since wall-clock time on a loaded machine grows with the length of a run by itself). A
+// step over 15x is reported as missed. Beside it stand what tells the code's own growth from the
+// machine's: the baseline's growth in the same run (the direct way grows past 10x too where the
+// larger input leaves the caches), the minor page faults per element (memory the kernel hands out
+// and clears) and, where the kernel offers a hardware counter, the instructions per element, which
+// stay flat when the work per element does not grow. The ratio to the baseline at each size shows
+// the same from the other side.
 #include "BenchSupport.h"
 
 #include <ovra/backends/scenegraph.h>
@@ -23,10 +29,16 @@
 #include "DotModelIndex.h"
 
 #include <benchmark/benchmark.h>
+#include <linux/perf_event.h>
 #include <pugixml.hpp>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -131,38 +143,118 @@ void quietLogger() {
     ovra::logging::logger::instance().setStderrLevel(-1);
 }
 
+// Counts the instructions this thread runs in user space, where the kernel and the processor
+// offer a hardware counter (not in most virtual machines); available() is false otherwise.
+class InstructionCounter {
+public:
+    InstructionCounter() {
+        perf_event_attr attr{};
+        attr.size = sizeof attr;
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.disabled = 1;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        fd_ = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+        if (fd_ < 0) return;
+        ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
+        ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+    }
+    ~InstructionCounter() {
+        if (fd_ >= 0) close(fd_);
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+    bool available() const { return fd_ >= 0; }
+    void pause() {
+        if (fd_ >= 0) ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
+    }
+    void resume() {
+        if (fd_ >= 0) ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+    }
+    // The instructions counted since construction; negative when there is no counter.
+    double count() const {
+        std::uint64_t value = 0;
+        if (fd_ < 0 || read(fd_, &value, sizeof value) != ssize_t(sizeof value)) return -1.0;
+        return double(value);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Fills the processor's caches with other data: twice the size of a large shared last-level cache,
+// written once per call. The memory is made and touched once per process, so a call costs no page
+// faults.
+void evictCaches() {
+    static std::vector<std::uint64_t> other(std::size_t(64) << 20 >> 3, 1);
+    for (std::size_t i = 0; i < other.size(); i += 8) other[i] += i;
+    benchmark::DoNotOptimize(other.data());
+}
+
+// Runs the timed passes of one benchmark over `elements` elements and adds the figures per element
+// of the timed passes: "faults" (minor page faults) and, with a hardware counter, "instructions".
+// Every pass starts with caches that hold other data, at every size and on both sides: a small
+// input repeated in a warm cache would otherwise be cheaper per element than any first read, and
+// the growth to the sizes that never fit would show the caches rather than the code.
+template <class Pass>
+void timePasses(benchmark::State& state, std::size_t elements, Pass pass) {
+    evictCaches();
+    InstructionCounter instructions;
+    const long faultsBefore = minorFaults();
+    for (auto _ : state) {
+        state.PauseTiming();
+        instructions.pause();
+        evictCaches();
+        instructions.resume();
+        state.ResumeTiming();
+        pass();
+    }
+    const double per = 1.0 / (double(state.iterations()) * double(elements));
+    state.counters["faults"] = double(minorFaults() - faultsBefore) * per;
+    const double counted = instructions.count();
+    if (counted >= 0.0) state.counters["instructions"] = counted * per;
+}
+
 // ---- templates ----
 
 void BM_TemplatesLibrary(benchmark::State& state) {
     quietLogger();
     const std::string file = dotModelFile(int(state.range(0)));
-    for (auto _ : state) {
+    timePasses(state, std::size_t(state.range(0)), [&] {
         ovra::model::ModelManager manager;
         manager.loadTemplatesFromDotModel(file);
         std::size_t found = 0;
         for (int i = 0; i < state.range(0); ++i) found += manager.getTemplate("t" + std::to_string(i)) != nullptr;
         if (found != std::size_t(state.range(0))) state.SkipWithError("templates missing");
         benchmark::DoNotOptimize(found);
-    }
+    });
 }
 
 void BM_TemplatesToolIndex(benchmark::State& state) {
     quietLogger();
     const std::string file = dotModelFile(int(state.range(0)));
-    for (auto _ : state) {
+    timePasses(state, std::size_t(state.range(0)), [&] {
         const auto index = ovra::tool::readDotModelIndex(file);
         std::size_t found = 0;
         for (int i = 0; i < state.range(0); ++i) found += index->find("T" + std::to_string(i)) != nullptr;
         if (found != std::size_t(state.range(0))) state.SkipWithError("templates missing");
         benchmark::DoNotOptimize(found);
-    }
+    });
 }
 
 // Baseline: pugixml parses the file; each template's name and component description is copied
 // into a hash map by lower-cased name, and every name is looked up once.
 void BM_TemplatesPugixml(benchmark::State& state) {
     const std::string file = dotModelFile(int(state.range(0)));
-    for (auto _ : state) {
+    timePasses(state, std::size_t(state.range(0)), [&] {
         pugi::xml_document document;
         document.load_file(file.c_str());
         std::unordered_map<std::string, std::deque<std::pair<std::string, std::string>>> templates;
@@ -177,7 +269,7 @@ void BM_TemplatesPugixml(benchmark::State& state) {
         std::size_t found = 0;
         for (int i = 0; i < state.range(0); ++i) found += templates.count("t" + std::to_string(i));
         benchmark::DoNotOptimize(found);
-    }
+    });
 }
 
 // ---- components ----
@@ -198,20 +290,20 @@ void BM_Components(benchmark::State& state) {
     quietLogger();
     registerEmptyType();
     const std::deque<ModelComponent::Desc> descs = componentDescs(int(state.range(0)));
-    for (auto _ : state) {
+    timePasses(state, descs.size(), [&] {
         ovra::model::ModelManager manager;
         const auto model = manager.createModel("many", descs);
         std::size_t found = 0;
         for (const ModelComponent::Desc& desc : descs) found += model->getComponentByTag(desc.name) != nullptr;
         if (found != descs.size()) state.SkipWithError("components missing");
         benchmark::DoNotOptimize(found);
-    }
+    });
 }
 
 // Baseline: the components in a vector of owners with a hash map from tag to component.
 void BM_ComponentsPlainContainers(benchmark::State& state) {
     const std::deque<ModelComponent::Desc> descs = componentDescs(int(state.range(0)));
-    for (auto _ : state) {
+    timePasses(state, descs.size(), [&] {
         std::vector<std::unique_ptr<ModelComponent>> components;
         std::unordered_map<std::string, ModelComponent*> tags;
         for (const ModelComponent::Desc& desc : descs) {
@@ -221,7 +313,7 @@ void BM_ComponentsPlainContainers(benchmark::State& state) {
         std::size_t found = 0;
         for (const ModelComponent::Desc& desc : descs) found += tags.count(desc.name);
         benchmark::DoNotOptimize(found);
-    }
+    });
 }
 
 // ---- scene nodes ----
@@ -234,19 +326,19 @@ void BM_SceneNodes(benchmark::State& state) {
     descs[0].name = "visual";
     descs[0].params["name"] = "visual";
     descs[0].params["file"] = file;
-    for (auto _ : state) {
+    timePasses(state, std::size_t(state.range(0)), [&] {
         ovra::graphics::scenegraph::World world;
         ovra::model::ModelManager manager;
         manager.setCreationContext_GraphicalWorld(&world);
         const auto model = manager.createModel("scene", descs);
         if (world.numSceneNodes() != std::size_t(state.range(0))) state.SkipWithError("scene nodes missing");
-    }
+    });
 }
 
 // Baseline: pugixml parses the file and reads every node's name and position.
 void BM_SceneNodesPugixml(benchmark::State& state) {
     const std::string file = dotSceneFile(int(state.range(0)));
-    for (auto _ : state) {
+    timePasses(state, std::size_t(state.range(0)), [&] {
         pugi::xml_document document;
         document.load_file(file.c_str());
         std::vector<pugi::xml_node> pending{document.child("scene").child("nodes")};
@@ -264,7 +356,7 @@ void BM_SceneNodesPugixml(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(names);
-    }
+    });
 }
 
 // ---- diagnostics ----
@@ -272,7 +364,7 @@ void BM_SceneNodesPugixml(benchmark::State& state) {
 void BM_DiagnosticsCheck(benchmark::State& state) {
     quietLogger();
     const std::string file = badNumbersModel(int(state.range(0)));
-    for (auto _ : state) {
+    timePasses(state, std::size_t(state.range(0)), [&] {
         ovra::tool::GlobalOptions global;
         ovra::tool::CheckOptions options;
         options.modelFiles.push_back(file);
@@ -283,13 +375,13 @@ void BM_DiagnosticsCheck(benchmark::State& state) {
         const std::string text = out.str();
         if (std::size_t(std::count(text.begin(), text.end(), '\n')) < std::size_t(state.range(0)))
             state.SkipWithError("diagnostics missing");
-    }
+    });
 }
 
 // Baseline: pugixml parses the file; every node whose x is not a number gets a located line.
 void BM_DiagnosticsPugixml(benchmark::State& state) {
     const std::string scene = badNumbersScene(int(state.range(0)));
-    for (auto _ : state) {
+    timePasses(state, std::size_t(state.range(0)), [&] {
         pugi::xml_document document;
         document.load_file(scene.c_str(), pugi::parse_default);
         std::ostringstream out;
@@ -309,7 +401,7 @@ void BM_DiagnosticsPugixml(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(out.str().size());
-    }
+    });
 }
 
 // The smallest inputs repeat ten times in a run, so that their time is not one short pass at the
@@ -342,49 +434,110 @@ void registerBenchmarks() {
     }
 }
 
-// The reporter keeps the median CPU time of each benchmark: on a shared machine a long run is preempted more
-// often than a short one, so wall-clock time would grow with the input for that reason alone. The
-// work measured is single-threaded, so its CPU time is its cost.
-using CpuMedianReporter = bench::MedianReporter;
+// Keeps the median CPU time of each benchmark (on a shared machine a long run is preempted more
+// often than a short one, so wall-clock time would grow with the input for that reason alone; the
+// work measured is single-threaded, so its CPU time is its cost) and the medians of its figures
+// per element.
+class ScalingReporter : public bench::MedianReporter {
+public:
+    ScalingReporter() : MedianReporter(Clock::Cpu) {}
 
-// The median CPU time of one pass of `name` over `size` elements, or a negative value.
-double timeOf(const CpuMedianReporter& reporter, const std::string& name, int size) {
+    void ReportRuns(const std::vector<Run>& runs) override {
+        MedianReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!single && !median) continue;
+            for (const auto& counter : run.counters) figures[run.run_name.str()][counter.first] = counter.second.value;
+        }
+    }
+
+    std::map<std::string, std::map<std::string, double>> figures;
+};
+
+// The full name of the benchmark `name` at `size` as the reporter keys it.
+std::string runName(const ScalingReporter& reporter, const std::string& name, int size) {
     const std::string prefix = name + "/" + std::to_string(size) + "/";
     for (const auto& entry : reporter.times) {
-        if (entry.first.compare(0, prefix.size(), prefix) == 0) return entry.second;
+        if (entry.first.compare(0, prefix.size(), prefix) == 0) return entry.first;
     }
-    return -1.0;
+    return std::string();
 }
 
-double growthOf(const CpuMedianReporter& reporter, const std::string& name, std::size_t step) {
+// The median CPU time of one pass of `name` over `size` elements, or a negative value.
+double timeOf(const ScalingReporter& reporter, const std::string& name, int size) {
+    const std::string run = runName(reporter, name, size);
+    return run.empty() ? -1.0 : reporter.time(run);
+}
+
+// The median of a figure per element of `name` at `size`, or a negative value.
+double figureOf(const ScalingReporter& reporter, const std::string& name, int size, const std::string& figure) {
+    const auto found = reporter.figures.find(runName(reporter, name, size));
+    if (found == reporter.figures.end()) return -1.0;
+    const auto value = found->second.find(figure);
+    return value == found->second.end() ? -1.0 : value->second;
+}
+
+double growthOf(const ScalingReporter& reporter, const std::string& name, std::size_t step) {
     const double small = timeOf(reporter, name, kSizes[step]);
     const double large = timeOf(reporter, name, kSizes[step + 1]);
     return small > 0.0 && large >= 0.0 ? large / small : -1.0;
 }
 
-// For each step of ten along one axis: "figure growth <ours> <n> -> <10n>: <g>x the time for 10x
-// the input (target <= 15); <baseline> <b>x, so <g/b>x the baseline's growth". The baseline grows
-// more than ten times too where the larger input leaves the caches (a plain hash map from 10,000
-// to 100,000 entries, on a machine whose cache others share), so a step whose growth is at most
-// 1.5 times the baseline's counts as linear as well; "MISSED" marks a step that is neither.
-bool printGrowth(const CpuMedianReporter& reporter, const std::string& ours, const std::string& baseline) {
-    bool met = true;
-    for (std::size_t step = 0; step + 1 < std::size(kSizes); ++step) {
-        const double growth = growthOf(reporter, ours, step);
-        const double reference = growthOf(reporter, baseline, step);
-        if (growth < 0.0 || reference <= 0.0) continue;
-        const double relative = growth / reference;
-        const bool linear = growth <= kTargetGrowth || relative <= kTargetGrowth / 10.0;
-        met = met && linear;
-        std::printf("figure growth %s %d -> %d: %.1fx the time for 10x the input (target <= %.0f); %s %.1fx, so "
-                    "%.2fx the baseline's growth%s\n",
-                    ours.c_str(), kSizes[step], kSizes[step + 1], growth, kTargetGrowth, baseline.c_str(), reference,
-                    relative, linear ? "" : " MISSED");
+// "a -> b" of a figure per element over one step, or "not counted".
+std::string figureStep(const ScalingReporter& reporter, const std::string& name, std::size_t step,
+                       const std::string& figure) {
+    const double small = figureOf(reporter, name, kSizes[step], figure);
+    const double large = figureOf(reporter, name, kSizes[step + 1], figure);
+    if (small < 0.0 || large < 0.0) return "not counted (no hardware counter)";
+    char text[96];
+    if (small > 0.0) {
+        std::snprintf(text, sizeof text, "%.4g -> %.4g (%.2fx)", small, large, large / small);
+    } else {
+        std::snprintf(text, sizeof text, "%.4g -> %.4g", small, large);
     }
-    return met;
+    return text;
 }
 
-void printRatios(const CpuMedianReporter& reporter, const std::string& ours, const std::string& baseline) {
+struct Tally {
+    int steps = 0;
+    int missed = 0;
+    int missedWithBaseline = 0;  // of the missed steps, those whose baseline grew over the target too
+};
+
+// For each step of ten along one axis:
+//   figure growth <ours> <n> -> <10n>: <g>x the CPU time for 10x the input (target <= 15): met|MISSED
+//   figure   baseline <baseline> <b>x (ours <g/b>x the baseline's growth)
+//   figure   per element <ours>: page faults <a> -> <b>, instructions <a> -> <b>
+// The target is the time's growth alone; the baseline and the figures per element say what sets a
+// missed step: a baseline that grows as much shows the machine's memory, flat instructions per
+// element show that the work per element did not grow.
+void printGrowth(const ScalingReporter& reporter, const std::string& ours, const std::string& baseline,
+                 Tally& tally) {
+    for (std::size_t step = 0; step + 1 < std::size(kSizes); ++step) {
+        const double growth = growthOf(reporter, ours, step);
+        if (growth < 0.0) continue;
+        const bool met = growth <= kTargetGrowth;
+        ++tally.steps;
+        std::printf("figure growth %s %d -> %d: %.1fx the CPU time for 10x the input (target <= %.0f): %s\n",
+                    ours.c_str(), kSizes[step], kSizes[step + 1], growth, kTargetGrowth, met ? "met" : "MISSED");
+        const double reference = growthOf(reporter, baseline, step);
+        if (reference > 0.0) {
+            std::printf("figure   baseline %s %.1fx the CPU time (ours %.2fx the baseline's growth)\n", baseline.c_str(),
+                        reference, growth / reference);
+        }
+        std::printf("figure   per element %s: page faults %s, instructions %s\n", ours.c_str(),
+                    figureStep(reporter, ours, step, "faults").c_str(),
+                    figureStep(reporter, ours, step, "instructions").c_str());
+        if (!met) {
+            ++tally.missed;
+            if (reference > kTargetGrowth) ++tally.missedWithBaseline;
+        }
+    }
+}
+
+void printRatios(const ScalingReporter& reporter, const std::string& ours, const std::string& baseline) {
     for (int size : kSizes) {
         const double a = timeOf(reporter, ours, size);
         const double b = timeOf(reporter, baseline, size);
@@ -408,12 +561,22 @@ int main(int argc, char** argv) {
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     registerBenchmarks();
-    CpuMedianReporter reporter(bench::MedianReporter::Clock::Cpu);
+    ScalingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bool met = true;
-    for (const auto& axis : kAxes) met = printGrowth(reporter, axis.first, axis.second) && met;
+    Tally tally;
+    for (const auto& axis : kAxes) printGrowth(reporter, axis.first, axis.second, tally);
     for (const auto& axis : kAxes) printRatios(reporter, axis.first, axis.second);
-    std::printf("figure linear growth on every axis: %s\n", met ? "met" : "MISSED");
+    if (!InstructionCounter().available()) {
+        std::printf("figure instructions per element: not counted, the kernel offers no hardware counter here\n");
+    }
+    if (tally.missed == 0) {
+        std::printf("figure linear growth on every axis (<= %.0fx the time for 10x the input): met in all %d steps\n",
+                    kTargetGrowth, tally.steps);
+    } else {
+        std::printf("figure linear growth on every axis (<= %.0fx the time for 10x the input): MISSED in %d of %d "
+                    "steps (in %d of them the baseline grew over %.0fx as well)\n",
+                    kTargetGrowth, tally.missed, tally.steps, tally.missedWithBaseline, kTargetGrowth);
+    }
     benchmark::Shutdown();
     return 0;
 }
