@@ -13,6 +13,9 @@
 #include <ovra/base/detail/LogRecorder.h>
 #include <ovra/data/dom/FileStamp.h>
 
+#include <boost/container/deque.hpp>
+#include <boost/container/options.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,11 +31,15 @@ namespace detail {
 using logging::detail::LoggedEvent;
 
 // One read of a file: the XML reader's events, then the parser's events and records in order.
+// The entries sit in blocks that never move: a tape of a million records grows without copying
+// the records already kept (a vector would move every one of them each time it doubles).
 template <class... Records>
 struct RecordTape {
     using Entry = std::variant<LoggedEvent, Records...>;
+    using Entries =
+        boost::container::deque<Entry, void, boost::container::deque_options<boost::container::block_size<16>>::type>;
     std::vector<LoggedEvent> readEvents;
-    std::vector<Entry> entries;
+    Entries entries;
 };
 
 class FileRecordCache {
