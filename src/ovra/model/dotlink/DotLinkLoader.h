@@ -39,7 +39,7 @@ namespace model {
 
 class CentralControllerBase;
 class Model;
-class ModelComponent;
+struct ModelComponent;
 
 class OVRA_MODEL_EXPORT DotLinkLoader {
 public:

@@ -24,7 +24,7 @@ class INode;
 namespace model {
 
 class Model;
-class ModelComponent;
+struct ModelComponent;
 
 // One end of a link.
 struct OVRA_MODEL_EXPORT DotLinkEndpoint {
