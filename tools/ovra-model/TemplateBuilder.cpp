@@ -2,6 +2,7 @@
 
 #include <ovra/data/dom/AttributeValue.h>
 #include <ovra/model/ComponentCreator.h>
+#include <ovra/model/dotlink/LinkFromDotLinkCreator.h>
 
 #include "ProblemCollector.h"
 #include "ModelWorkspace.h"
@@ -34,9 +35,11 @@ SharedPtr<model::Model> TemplateBuilder::build(const std::string& modelName, con
         manager.subscribeToPostCreateComponent([this](model::Model& model, const model::ComponentCreationContext&,
                                                       const std::string& type) { afterComponent(model, type); });
 
+    // The dotLink reader's two standard-error lines per link only when progress lines are asked for.
+    manager.setCreationContext_NamedParameter(model::LinkFromDotLinkCreator::kStderrParameter,
+                                              session_.showsLibraryProgress());
     SharedPtr<model::Model> model;
     {
-        LibraryStreamSilencer quiet(session_);
         try {
             // The template as the index read it: the dotModel file is read once however many
             // templates it holds, not once per template built. With the place of each component,

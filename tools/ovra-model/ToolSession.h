@@ -1,14 +1,13 @@
 #pragma once
 // What every subcommand sets up before it reads assets and undoes when it ends: the library's raw
 // log lines up to --log-level on the tool's error stream (in the logger's own "[level] domain:
-// text" form), the folder of the dotModel file as a resource directory, and a quiet std::cerr
-// while the library builds models (its dotLink reader writes progress lines there) unless the
-// user asked for progress lines.
+// text" form) and the folder of the dotModel file as a resource directory. Whether the library's
+// own standard-error progress lines are wanted (the dotLink reader's, silenced through the
+// creation parameter "dotLink.stderr") follows --log-level.
 #include "Commands.h"
 
 #include <cstddef>
 #include <iosfwd>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,9 @@ namespace tool {
 
 class ToolSession {
 public:
-    // `err` must not write through std::cerr's buffer object (main gives it stderr's own buffer).
+    // Raw log lines go to `err`, which must outlive the session.
     ToolSession(const GlobalOptions& options, std::ostream& err);
-    // Removes the log sink, restores the logger threshold, the resource directories and std::cerr.
+    // Removes the log sink, restores the logger threshold and the resource directories.
     ~ToolSession();
     ToolSession(const ToolSession&) = delete;
     ToolSession& operator=(const ToolSession&) = delete;
@@ -29,34 +28,15 @@ public:
     // resolve beside it.
     void useModelFolder(const std::string& modelFile);
 
-    // Silences std::cerr unless --log-level asks for progress lines; restores it.
-    void silenceLibraryStream();
-    void restoreLibraryStream();
+    // True when --log-level asks for progress lines: then the library's own progress lines on
+    // standard error (the dotLink reader's two per link) are written too.
+    bool showsLibraryProgress() const { return showsLibraryProgress_; }
 
 private:
-    class NullBuffer : public std::streambuf {
-    protected:
-        int overflow(int c) override { return traits_type::not_eof(c); }
-    };
-
     int previousStderrLevel_;
     std::size_t sinkId_ = 0;
     std::vector<std::string> previousDirectories_;
-    bool keepLibraryStream_;
-    NullBuffer nullBuffer_;
-    std::streambuf* savedBuffer_ = nullptr;
-};
-
-// RAII form of silenceLibraryStream / restoreLibraryStream.
-class LibraryStreamSilencer {
-public:
-    explicit LibraryStreamSilencer(ToolSession& session) : session_(session) { session_.silenceLibraryStream(); }
-    ~LibraryStreamSilencer() { session_.restoreLibraryStream(); }
-    LibraryStreamSilencer(const LibraryStreamSilencer&) = delete;
-    LibraryStreamSilencer& operator=(const LibraryStreamSilencer&) = delete;
-
-private:
-    ToolSession& session_;
+    bool showsLibraryProgress_;
 };
 
 }  // namespace tool

@@ -184,8 +184,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    // The tool's own error stream writes to stderr's buffer directly, so that it stays audible
-    // while std::cerr is silenced around the library's progress lines.
+    // The tool's own error stream, on stderr's buffer.
     std::ostream err(std::cerr.rdbuf());
     try {
         if (app.got_subcommand("list")) return runList(global, list, std::cout, err);
