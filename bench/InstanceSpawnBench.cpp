@@ -13,11 +13,11 @@
 // Target: the manager's instance <= 3x the direct one (the work is not done above 5x).
 //
 // What stands in the way (callgrind, instructions per instance of 1,000, with the file cache: about
-// 107,000 with the manager against 17,000 direct, and about 215 allocations against 27): the
+// 101,000 with the manager against 17,000 direct, and about 215 allocations against 27): the
 // listeners' work per record (names built and kept in name tables, user data, progress checks:
 // some 24,000 for the dotScene records, 21,000 for the XODE ones, ODE's mass checks included on
 // both sides); resolving the three file names with std::filesystem paths (about 5,000 each, before
-// the one stat the cache needs); the dotLink component walking its cached document again (15,000);
+// the one stat the cache needs); the dotLink component walking its cached document again (8,000);
 // the model's own scaffolding (model, component and link containers, a signal per component); and
 // the model manager's sorted vector of models, whose insertion moves the later names (about
 // 3,400 per instance averaged over 1,000, and growing with the number of models). Of the heap per instance, the scene-graph
