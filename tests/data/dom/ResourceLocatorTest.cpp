@@ -73,6 +73,8 @@ TEST_F(ResourceLocatorTest, RelativeNameIsTriedInTheNamingFolderThenEachDirector
         {"only beside the naming file", "beside.xml", at("models"), at("models/beside.xml")},
         {"naming folder without it", "both.xml", at("models"), at("first/both.xml")},
         {"naming folder, then the working directory", "here.xml", at("models"), "here.xml"},
+        {"naming folder written with a trailing separator", "beside.xml", at("models") + "/", at("models/beside.xml")},
+        {"relative naming folder", "beside.xml", "../models", "../models/beside.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,12 +21,27 @@ Directories& directories() {
 }
 
 // True when something is at `path`; `stamp` receives its stamp.
-bool isPresent(const std::filesystem::path& path, FileStamp& stamp) {
-    stamp = FileStamp::of(path.string());
+bool isPresent(const std::string& path, FileStamp& stamp) {
+    stamp = FileStamp::of(path);
     if (stamp.regular) return true;
     std::error_code error;
     return std::filesystem::exists(path, error);
 }
+
+// `fileName` (relative) in `folder`, composed as a path would join them: one separator between
+// the two, none added to an empty folder.
+std::string joined(const std::string& folder, const std::string& fileName) {
+    if (folder.empty()) return fileName;
+    std::string path;
+    path.reserve(folder.size() + 1 + fileName.size());
+    path += folder;
+    if (folder.back() != '/') path += '/';
+    path += fileName;
+    return path;
+}
+
+// True for a name that is looked at as given (a POSIX path from the root).
+bool isAbsolute(const std::string& fileName) { return fileName.front() == '/'; }
 
 }  // namespace
 
@@ -56,20 +71,19 @@ std::string ResourceLocator::resolve(const std::string& fileName, const std::str
 std::string ResourceLocator::resolve(const std::string& fileName, const std::string& namingFolder, FileStamp& stamp) {
     stamp = FileStamp();
     if (fileName.empty()) return std::string();
-    const std::filesystem::path path(fileName);
-    if (path.is_absolute()) {
+    if (isAbsolute(fileName)) {
         stamp = FileStamp::of(fileName);
         return fileName;
     }
     if (!namingFolder.empty()) {
-        const std::filesystem::path candidate = std::filesystem::path(namingFolder) / path;
-        if (isPresent(candidate, stamp)) return candidate.string();
+        std::string candidate = joined(namingFolder, fileName);
+        if (isPresent(candidate, stamp)) return candidate;
     }
     for (const std::string& directory : getDirectories()) {
-        const std::filesystem::path candidate = std::filesystem::path(directory) / path;
-        if (isPresent(candidate, stamp)) return candidate.string();
+        std::string candidate = joined(directory, fileName);
+        if (isPresent(candidate, stamp)) return candidate;
     }
-    if (isPresent(path, stamp)) return fileName;
+    if (isPresent(fileName, stamp)) return fileName;
     stamp = FileStamp();
     return std::string();
 }
