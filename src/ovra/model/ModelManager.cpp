@@ -117,7 +117,7 @@ std::deque<ModelComponent::Desc> withOverrides(const std::deque<ModelComponent::
 ModelManager::ModelManager() : fileCache_(std::make_unique<detail::FileRecordCache>()) {
     creationContext_.fileCache = fileCache_.get();
 }
-ModelManager::~ModelManager() = default;
+ModelManager::~ModelManager() { clear(); }
 
 void ModelManager::clearFileCache() { fileCache_->clear(); }
 void ModelManager::setFileCacheEnabled(bool enabled) { fileCache_->setEnabled(enabled); }
@@ -176,11 +176,12 @@ SharedPtr<Model> ModelManager::createPlacedModel(const std::string& name,
                                                  const std::deque<ModelTemplate::Location>* locations) {
     static const ModelTemplate::Location kNowhere;
     logProgress("Creating model with name: ", name);
-    if (models_.find(name) != models_.end()) return SharedPtr<Model>();
+    const auto spot = models_.lower_bound(name);
+    if (spot != models_.end() && spot->first == name) return SharedPtr<Model>();
 
     SharedPtr<Model> model(new Model());
     model->setName(name);
-    models_.emplace(name, model);
+    models_.emplace_hint(spot, name, model);
     {
         ModelInCreation inCreation(creationContext_, model.get(), pose, sourceFolder);
         modelCreatedSignal_(*model, creationContext_);
@@ -235,7 +236,13 @@ SharedPtr<Model> ModelManager::getModel(const std::string& name) const {
     return found == models_.end() ? SharedPtr<Model>() : found->second;
 }
 
-void ModelManager::clear() { models_.clear(); }
+void ModelManager::clear() {
+    // In name order, one at a time, each out of the table before it goes.
+    while (!models_.empty()) {
+        const SharedPtr<Model> model = std::move(models_.begin()->second);
+        models_.erase(models_.begin());
+    }
+}
 
 }  // namespace model
 }  // namespace ovra

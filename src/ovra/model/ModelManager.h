@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -133,7 +134,9 @@ private:
     // The records of the files read, by resolved path; holds nothing of the worlds.
     std::unique_ptr<detail::FileRecordCache> fileCache_;
     ModelCreationContext creationContext_;
-    AssocVector<std::string, SharedPtr<Model>> models_;
+    // By name; a tree, so that a spawn among thousands of models moves none of the others. Released
+    // in name order (clear() and the destructor).
+    std::map<std::string, SharedPtr<Model>> models_;
     ModelSignal modelCreatedSignal_;
     ComponentSignal preCreateComponentSignal_;
     ComponentSignal postCreateComponentSignal_;
