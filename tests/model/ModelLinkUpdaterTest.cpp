@@ -2,6 +2,7 @@
 // of a change: whatever moved a link's state since it last looked makes it call the links again.
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/Model.h>
+#include <ovra/model/ModelLinkContainer.h>
 #include <ovra/model/ModelMovableDirectLink.h>
 #include <ovra/model/ModelMovableWorldLink.h>
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace ovra {
@@ -31,6 +33,14 @@ struct CountingLink : ModelMovableDirectLink {
     }
     int updates = 0;
 };
+
+template <class Link>
+SharedPtr<ModelMovableLink> linkOf(Movable* source, std::initializer_list<Movable*> targets) {
+    auto link = std::make_shared<Link>();
+    link->setSource(source);
+    for (Movable* target : targets) EXPECT_TRUE(link->addTarget(target));
+    return link;
+}
 
 struct Frames {
     // Several frames, so that the updater has settled into passing resting links over.
@@ -151,6 +161,39 @@ TEST(ModelLinkUpdater, CallsALinkMadeInterpolatedAfterItRested) {
     frames.controller.setStepFraction(0.25f);
     frames.run(1);
     EXPECT_EQ(target.getPosition().x, 0.5f);
+}
+
+// The links a component's removal ends are those that use one of its objects in any role, for
+// the library's own kinds of link (asked without a list of their objects) as for others.
+TEST(ModelLinkContainer, EndsTheLinksThatUseAnObjectInAnyRole) {
+    FakeMovable a, b, c2, gone;
+    const struct {
+        const char* name;
+        std::function<SharedPtr<ModelMovableLink>()> make;
+        bool ended;
+    } cases[] = {
+        {"source", [&] { return linkOf<ModelMovableDirectLink>(&gone, {&a}); }, true},
+        {"first target", [&] { return linkOf<ModelMovableWorldLink>(&a, {&gone}); }, true},
+        {"a later target", [&] { return linkOf<ModelMovableDirectLink>(&a, {&b, &c2, &gone}); }, true},
+        {"a target subscribed by pointer",
+         [&] {
+             SharedPtr<ModelMovableLink> link = linkOf<ModelMovableDirectLink>(&a, {&b});
+             link->subscribeToOrientationChanged(&gone);
+             return link;
+         },
+         true},
+        {"a host's class", [&] { return linkOf<CountingLink>(&a, {&gone}); }, true},
+        {"none", [&] { return linkOf<ModelMovableDirectLink>(&a, {&b, &c2}); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelLinkContainer links;
+        const SharedPtr<ModelMovableLink> link = c.make();
+        links.addModelLink(SharedPtr<ModelLink>(link));
+        EXPECT_EQ(links.endLinksUsing({&gone}), c.ended ? 1u : 0u);
+        EXPECT_EQ(links.contains(link.get()), !c.ended);
+        EXPECT_EQ(link->getSource() == nullptr, c.ended);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,31 @@
 #include <ovra/model/ModelLinkContainer.h>
 #include <ovra/model/ModelLinkUpdater.h>
+#include <ovra/model/ModelMovableDirectLink.h>
 #include <ovra/model/ModelMovableLink.h>
+#include <ovra/model/ModelMovableWorldLink.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ovra {
 namespace model {
+namespace {
+
+// Whether `link` reads or writes one of `objects` (sorted by address). The library's own movable
+// links are asked without making a list of their objects; any other asks its getObjects().
+bool uses(const ModelLink& link, const std::vector<const Movable*>& objects) {
+    const auto listed = [&objects](const Movable* object) {
+        return std::binary_search(objects.begin(), objects.end(), object);
+    };
+    const std::type_info& type = typeid(link);
+    if (type == typeid(ModelMovableDirectLink) || type == typeid(ModelMovableWorldLink)) {
+        return static_cast<const ModelMovableLink&>(link).usesAnyOf(listed);
+    }
+    const std::vector<const Movable*> used = link.getObjects();
+    return std::any_of(used.begin(), used.end(), listed);
+}
+
+}  // namespace
 
 ModelLinkContainer::ModelLinkContainer() = default;
 
@@ -72,11 +92,7 @@ std::size_t ModelLinkContainer::endLinksUsing(const std::vector<const Movable*>&
     forgetExpired();
     std::vector<ModelLink*> ending;
     for (const Entry& entry : links_) {
-        const std::vector<const Movable*> used = entry.link->getObjects();
-        const bool touches = std::any_of(used.begin(), used.end(), [&objects](const Movable* object) {
-            return std::binary_search(objects.begin(), objects.end(), object);
-        });
-        if (touches) ending.push_back(entry.link);
+        if (uses(*entry.link, objects)) ending.push_back(entry.link);
     }
     for (ModelLink* link : ending) {
         // Forgotten first: a host that keeps the link may still update it, and must touch nothing.

@@ -35,6 +35,8 @@ ModelMovableLink::Signals& ModelMovableLink::signals() {
     return *signals_;
 }
 
+const std::vector<Movable*>& ModelMovableLink::signalTargets() const { return signals_->targets; }
+
 Connection ModelMovableLink::subscribeToPositionChanged(const PositionChangedSignal::slot_type& slot) {
     return signals().positionChanged.connect(slot);
 }

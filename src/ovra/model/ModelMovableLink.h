@@ -65,6 +65,19 @@ struct OVRA_MODEL_EXPORT ModelMovableLink : ModelLink, Updatable2<unsigned int, 
 
     // The source (if any), then the targets.
     std::vector<const Movable*> getObjects() const override;
+    // True when `listed(object)` holds for the source or a target, asked without making a list of
+    // them (getObjects() has the same objects).
+    template <class Predicate>
+    bool usesAnyOf(const Predicate& listed) const {
+        if (source_ && listed(source_)) return true;
+        if (target_ && listed(target_)) return true;
+        if (moreTargets_) {
+            for (const Movable* target : *moreTargets_) {
+                if (listed(target)) return true;
+            }
+        }
+        return signals_ && signalTargetsUse(listed);
+    }
     // Drops the source and the targets, disconnects every slot and ends the interpolation: the
     // link forwards nothing more.
     void releaseObjects() override;
@@ -163,6 +176,15 @@ private:
     };
 
     Signals& signals();
+    // The targets subscribed by pointer, for usesAnyOf().
+    const std::vector<Movable*>& signalTargets() const;
+    template <class Predicate>
+    bool signalTargetsUse(const Predicate& listed) const {
+        for (const Movable* target : signalTargets()) {
+            if (listed(target)) return true;
+        }
+        return false;
+    }
     void firePositionChanged(const Vector3& position);
     void fireOrientationChanged(const Quaternion& orientation);
     void captureStep();

@@ -26,7 +26,8 @@ std::vector<std::size_t> LinkCycleFinder::findClosingIndices() const {
     std::vector<const Movable*> sources;
     sources.reserve(links_.size());
     for (const Link& link : links_) sources.push_back(link.source);
-    std::sort(sources.begin(), sources.end());
+    // Movables made in file order usually come in address order too: then there is nothing to sort.
+    if (!std::is_sorted(sources.begin(), sources.end())) std::sort(sources.begin(), sources.end());
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < links_.size(); ++i) {
         if (std::binary_search(sources.begin(), sources.end(), links_[i].target)) kept.push_back(i);
