@@ -1,14 +1,11 @@
 #pragma once
-// A handle onto one element of a document read by XmlSerializer, for readers that walk many
-// elements: a handle is two pointers, and walking, naming or reading an element allocates nothing.
+// A handle onto one element of a document read by XmlSerializer: two pointers, for readers that
+// walk many elements (ElementTable lays a document's elements out from the handle of its root).
 // A handle is valid while its document lives (any node of the document, or the serializer that
 // read it, holds the document); it does not keep the document alive itself.
-#include <ovra/data/dom/INode.h>
 #include <ovra/data/ovra_data_export.h>
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace ovra {
 namespace data {
@@ -28,17 +25,6 @@ public:
     bool operator==(const Element& other) const { return node_ == other.node_; }
     bool operator!=(const Element& other) const { return node_ != other.node_; }
 
-    // The first child element, or no element.
-    Element firstChild() const;
-    // The next element after this one under the same parent, or no element.
-    Element nextSibling() const;
-    // The element name as written.
-    std::string_view name() const;
-    // The attribute's text, or null when the element lacks it.
-    const char* attribute(const char* name) const;
-    // Copies the first `capacity` (name, text) pairs, in document order, to `out` and returns how
-    // many attributes the element has (more than `capacity` when they did not all fit).
-    std::size_t attributes(INode::AttributeView* out, std::size_t capacity) const;
     // The element's own text content (text and CDATA children), empty when there is none.
     std::string text() const;
     // The file the element was read from.
