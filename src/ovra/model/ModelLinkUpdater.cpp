@@ -1,9 +1,11 @@
 #include <ovra/base/Movable.h>
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/ModelLinkUpdater.h>
+#include <ovra/model/ModelMovableDirectLink.h>
 #include <ovra/model/ModelMovableLink.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ovra {
 namespace model {
@@ -17,7 +19,9 @@ ModelLinkUpdater::~ModelLinkUpdater() = default;
 
 void ModelLinkUpdater::add(Link* link) {
     // Updated at the next update whatever its source does: what it forwarded is not known yet.
-    if (link) entries_.push_back(Entry{link, nullptr, Vector3(), Quaternion::kIdentity});
+    if (!link) return;
+    const bool localPoseKind = typeid(*link) == typeid(ModelMovableDirectLink);
+    entries_.push_back(Entry{link, nullptr, Vector3(), Quaternion::kIdentity, localPoseKind});
 }
 
 void ModelLinkUpdater::remove(Link* link) {
@@ -28,7 +32,8 @@ void ModelLinkUpdater::remove(Link* link) {
 void ModelLinkUpdater::remember(std::size_t index) {
     Entry& entry = entries_[index];
     const Link& link = *entry.link;
-    entry.source = link.followsLocalPoseOnly() ? link.getSource() : nullptr;
+    // As link.followsLocalPoseOnly(), without asking for the link's class every time.
+    entry.source = entry.localPoseKind && !link.isInterpolated() ? link.getSource() : nullptr;
     entry.position = link.getLastPosition();
     entry.orientation = link.getLastOrientation();
 }

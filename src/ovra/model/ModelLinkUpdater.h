@@ -67,6 +67,7 @@ private:
         const Movable* source;  // null: the link is always updated
         Vector3 position;
         Quaternion orientation;
+        bool localPoseKind;  // the link's class forwards the local pose only (its class never changes)
     };
     // Notes what the link at `index` has forwarded, after it was updated.
     void remember(std::size_t index);
