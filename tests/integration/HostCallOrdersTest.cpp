@@ -250,6 +250,33 @@ TEST(HostCallOrders, APhysicsWorldDestroyedBeforeTheModelsIsNoticed) {
     host.manager.reset();
 }
 
+// The model hears of a loss in its turn: after the slots connected before the component joined it,
+// before those connected later.
+TEST(HostCallOrders, ALossIsHeardByModelAndSlotsInTheOrderTheyCame) {
+    test::LogCapture log;
+    const auto say = [](const char* text) {
+        return [text](model::ModelComponent&) { logging::logger::instance().log(3, "test", text); };
+    };
+    for (const bool slotFirst : {true, false}) {
+        SCOPED_TRACE(slotFirst ? "a slot before the model" : "no slot before the model");
+        log.clear();
+        auto world = std::make_unique<graphics::scenegraph::World>();
+        auto* visual = new Graphical();
+        visual->setWorld(world.get());
+        if (slotFirst) visual->subscribeToObjectsLostSignal(say("before"));
+        Model ship;
+        ship.setName("ship");
+        ship.addComponent(visual, "visual");
+        visual->subscribeToObjectsLostSignal(say("after"));
+        world.reset();
+        std::vector<std::string> heard;
+        for (const test::LogLine& line : log.atLevel(3)) heard.push_back(std::get<2>(line).substr(0, 12));
+        std::vector<std::string> expected{"Model: the w", "after"};
+        if (slotFirst) expected.insert(expected.begin(), "before");
+        EXPECT_EQ(heard, expected);
+    }
+}
+
 TEST(HostCallOrders, APhysicsWorldDestroyedAndThenATickTouchesNoActor) {
     test::LogCapture log;
     Host host;

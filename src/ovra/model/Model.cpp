@@ -61,8 +61,7 @@ void Model::addComponent(ModelComponent* component, const std::string& tag) {
 
 void Model::watchComponent(ModelComponent* component) {
     if (component == nullptr || components_.contains(component)) return;
-    // The component dies with the model or when removed, and its signal with it: no connection to keep.
-    component->subscribeToObjectsLostSignal([this](ModelComponent& losing) { componentLosingObjects(losing); });
+    component->watchedBy(this);
 }
 
 ModelComponent* Model::getComponentByTag(const std::string& tag) const { return components_.getComponentByTag(tag); }

@@ -102,6 +102,7 @@ public:
     void destroyContents();
 
 private:
+    friend struct ModelComponent;  // tells the model of a component's loss (componentLosingObjects)
     // Ends the links that use objects of any component (they forget them and leave the model).
     void endLinksOfAllComponents();
     // Listens for the component losing its objects, unless it is null or held already.

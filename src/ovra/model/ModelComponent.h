@@ -6,6 +6,7 @@
 #include <ovra/base/Signals.h>
 #include <ovra/model/ovra_model_export.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace ovra {
 class Movable;
 
 namespace model {
+
+class Model;
 
 struct OVRA_MODEL_EXPORT ModelComponent {
     // The description of one component before it is made: name, type id and string parameters.
@@ -28,7 +31,7 @@ struct OVRA_MODEL_EXPORT ModelComponent {
 
     ModelComponent();
     virtual ~ModelComponent();
-    // A copy has its own signal, without slots: subscriptions belong to the original.
+    // A copy has its own signal, without slots, and no model: subscriptions belong to the original.
     ModelComponent(const ModelComponent& other);
     ModelComponent& operator=(const ModelComponent& other);
 
@@ -41,11 +44,18 @@ struct OVRA_MODEL_EXPORT ModelComponent {
     Connection subscribeToObjectsLostSignal(const ObjectsLostSignal::slot_type& slot);
 
 protected:
-    // Fires the objects-lost signal; false when no slot heard it.
+    // Tells the model holding the component, then fires the objects-lost signal; false when
+    // neither a model nor a slot heard it.
     bool announceObjectsLost();
 
 private:
-    ObjectsLostSignal objectsLost_;
+    friend class Model;
+    // The model holding the component hears of a loss before the slots connected after it, without
+    // a slot of its own. A component already heard by slots or another model is watched through
+    // the signal, so that everyone hears in the order they came.
+    void watchedBy(Model* model);
+    Model* watcher_ = nullptr;
+    std::unique_ptr<ObjectsLostSignal> objectsLost_;  // made at the first subscription
 };
 
 }  // namespace model
