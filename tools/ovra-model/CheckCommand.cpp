@@ -24,6 +24,9 @@ void checkTemplate(ToolSession& session, const DotModelIndex& index, const Templ
                    ProblemCollector& collector) {
     checkTemplateComponents(index, entry, collector);
     ModelWorkspace workspace;
+    // Each template is built once, in a workspace of its own: keeping its files' records for a
+    // later instance would only cost memory.
+    workspace.manager().setFileCacheEnabled(false);
     TemplateBuilder builder(workspace, session, index, entry, collector);
     SharedPtr<model::Model> model = builder.build("check:" + entry.name);
     if (model) checkOneStep(workspace, *model, index, entry, collector);
