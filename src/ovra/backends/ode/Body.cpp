@@ -60,6 +60,8 @@ void Body::setMass(float total) {
         return;
     }
     dMass mass = currentMass();
+    // Already of that mass (a new body is of 1 kg): scaling by one would change nothing.
+    if (mass.mass == static_cast<dReal>(total)) return;
     dMassAdjust(&mass, total);
     applyMass(mass);
 }

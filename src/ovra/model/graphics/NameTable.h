@@ -1,13 +1,13 @@
 #pragma once
 // A table of entries by name, for the tables of Graphical and DotSceneListener: each name at most
 // once, found by exact name, iterated in name order (byte-wise, case-sensitive). Entries are kept
-// in the order they came, in blocks, and never move, so a reference to one stays valid until
-// clear(). A flat index of (hash, entry) slots finds them: adding or finding a name costs one hash
-// of it and mostly a single probe, and filling a table of thousands needs a handful of
-// allocations. The name order is made on the first iteration after a change. Entries cannot be
+// in the order they came, in blocks that grow with the table (4 entries first), and never move, so
+// a reference to one stays valid until clear(). A flat index of (hash, entry) slots finds them:
+// adding or finding a name costs one hash of it and mostly a single probe; a table of a few names
+// takes a few hundred bytes, and filling a table of thousands needs a handful of allocations. The name order is made on the first iteration after a change. Entries cannot be
 // removed one by one. Used by one thread at a time (iterating may make the order).
-#include <boost/container/deque.hpp>
-#include <boost/container/options.hpp>
+#include <ovra/model/graphics/GrowingBlocks.h>
+
 #include <boost/iterator/indirect_iterator.hpp>
 
 #include <algorithm>
@@ -119,8 +119,7 @@ private:
         std::uint32_t hash;
         std::uint32_t entry;
     };
-    using Entries = boost::container::deque<value_type, void,
-                                            boost::container::deque_options<boost::container::block_size<64>>::type>;
+    using Entries = GrowingBlocks<value_type>;
 
     static std::uint32_t hashOf(const std::string& name) {
         const std::size_t hash = std::hash<std::string>()(name);

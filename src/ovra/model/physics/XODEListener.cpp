@@ -14,6 +14,11 @@ namespace {
 
 const char* const kDomain = "model.xodelistener";
 
+void progress(const char* text) {
+    logging::logger& log = logging::logger::instance();
+    if (log.accepts(6)) log.log(6, kDomain, text);
+}
+
 void progress(const std::string& text) {
     logging::logger& log = logging::logger::instance();
     if (log.accepts(6)) log.log(6, kDomain, text);
