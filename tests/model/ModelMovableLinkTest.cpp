@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ovra {
@@ -406,6 +407,34 @@ TEST(ModelCreateLink, RefusesAMissingSourceOrTarget) {
     EXPECT_EQ(model.createWorldSpaceLink(nullptr, nullptr), nullptr);
     EXPECT_EQ(model.getLinks().numModelLinks(), 0u);
     EXPECT_EQ(movable.positionSets + movable.orientationSets, 0);
+}
+
+// The count of state changes is shared by every link in the process. Two threads, each moving the
+// links of its own model, must not lose each other's changes: a lost one could put the count back
+// to a value an updater saw, and the updater would pass over a link that changed.
+TEST(ModelMovableLink, StateChangesOnTwoThreadsAreAllCounted) {
+    constexpr int kUpdates = 200000;
+    const auto moveLink = [] {
+        FakeMovable source;
+        FakeMovable target;
+        ModelMovableDirectLink link;
+        link.setSource(&source);
+        link.subscribeToPositionChanged(&target);
+        for (int i = 1; i <= kUpdates; ++i) {
+            source.place({float(i), 0.0f, 0.0f});
+            link.update(unsigned(i), 0.0f);
+        }
+    };
+    const std::uint64_t start = ModelMovableLink::stateChanges();
+    moveLink();
+    const std::uint64_t alone = ModelMovableLink::stateChanges() - start;
+    ASSERT_GE(alone, std::uint64_t(kUpdates));
+    const std::uint64_t before = ModelMovableLink::stateChanges();
+    std::thread first(moveLink);
+    std::thread second(moveLink);
+    first.join();
+    second.join();
+    EXPECT_EQ(ModelMovableLink::stateChanges() - before, 2 * alone);
 }
 
 }  // namespace

@@ -147,11 +147,10 @@ protected:
             lastOrientation_ = orientation;
         }
     }
-    // Moves stateChanges(). Not a locked increment: the count only has to differ from what an
-    // updater saw, and a link is used by one thread at a time.
-    static void noteStateChange() {
-        stateChanges_.store(stateChanges_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
+    // Moves stateChanges(). An atomic increment: the count is shared by every manager in the
+    // process, and two managers may run on two threads; a load and a store could then put the
+    // count back to a value an updater saw before, and it would pass over a changed link.
+    static void noteStateChange() { stateChanges_.fetch_add(1, std::memory_order_relaxed); }
     // The pose to show for the source's current `position` / `orientation` at `stepFraction`.
     Vector3 interpolatePosition(const Vector3& position, float stepFraction) const {
         return interpolation_ ? interpolation_->position(position, stepFraction) : position;
