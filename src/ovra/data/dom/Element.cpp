@@ -27,6 +27,11 @@ unsigned int Element::line() const { return document_->locate(nodeOf(node_).offs
 
 unsigned int Element::column() const { return document_->locate(nodeOf(node_).offset_debug() - 1).column; }
 
+Element::Location Element::location() const {
+    const xml::XmlDocument::Position position = document_->locate(nodeOf(node_).offset_debug() - 1);
+    return Location{position.line, position.column};
+}
+
 }  // namespace dom
 }  // namespace data
 }  // namespace ovra

@@ -16,6 +16,12 @@ class XmlDocument;
 
 class OVRA_DATA_EXPORT Element {
 public:
+    // Where an element's start tag is: 1-based line and column.
+    struct Location {
+        unsigned int line = 0;
+        unsigned int column = 0;
+    };
+
     // No element.
     Element() = default;
     // An element of `document`; `node` is the parsed tree's own element (internal to ovra_data).
@@ -32,6 +38,8 @@ public:
     // 1-based line and column of the element's start tag.
     unsigned int line() const;
     unsigned int column() const;
+    // Both at once, for the price of one lookup.
+    Location location() const;
 
 private:
     friend class ElementTable;

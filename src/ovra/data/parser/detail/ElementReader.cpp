@@ -18,8 +18,9 @@ void ElementReader::report(int severity, const ElementView* element, const std::
     diagnostic.domain = domain_;
     if (element != nullptr) {
         diagnostic.file = element->file();
-        diagnostic.line = element->line();
-        diagnostic.column = element->column();
+        const dom::Element::Location location = element->location();
+        diagnostic.line = location.line;
+        diagnostic.column = location.column;
     }
     diagnostic.reporter.append(className_).append("::").append(function_);
     diagnostic.message = message;
@@ -40,12 +41,7 @@ void ElementReader::error(const std::string& message) {
     report(logging::kError, nullptr, message);
 }
 
-bool ElementReader::readFloat(const AttributeSet& attributes, const char* name, float& value) {
-    return readFloatText(attributes, name, attributes.find(name), value);
-}
-
-bool ElementReader::readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value) {
-    if (text == nullptr || parseFloatText(text, value)) return true;
+bool ElementReader::notANumber(const AttributeSet& attributes, const char* name, const char* text) {
     const ElementView& element = attributes.element();
     error(element, "attribute '" + std::string(name) + "' of <" + std::string(element.name()) +
                        "> is not a number: \"" + text + "\"");

@@ -9,6 +9,7 @@
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
 #include <ovra/data/parser/detail/ElementView.h>
+#include <ovra/data/parser/detail/ValueParsing.h>
 #include <ovra/data/parser/ovra_loader_export.h>
 
 #include <string>
@@ -54,9 +55,14 @@ public:
     // Each reads the attribute `name` when the element has it and keeps `value` when it has not.
     // Returns false, after an error "attribute '<name>' of <element> is not a number: "<text>"",
     // when the text is not a number.
-    bool readFloat(const AttributeSet& attributes, const char* name, float& value);
+    // Inline: the readers call it for every number of a file.
+    bool readFloat(const AttributeSet& attributes, const char* name, float& value) {
+        return readFloatText(attributes, name, attributes.find(name), value);
+    }
     // The same, with the attribute's text already looked up (null when absent).
-    bool readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value);
+    bool readFloatText(const AttributeSet& attributes, const char* name, const char* text, float& value) {
+        return text == nullptr || parseFloatText(text, value) || notANumber(attributes, name, text);
+    }
     // The same, but an absent attribute is an error "<element> lacks the attribute '<name>'".
     bool requireFloat(const AttributeSet& attributes, const char* name, float& value);
     // A boolean; a word outside the vocabulary is reported at `severity`: an error (counted, false
@@ -77,6 +83,8 @@ public:
     static Quaternion eulerRotation(const Vector3& angles, const char* order);
 
 private:
+    // Reports the attribute `name`, whose text is `text`, as no number; returns false.
+    bool notANumber(const AttributeSet& attributes, const char* name, const char* text);
     void report(int severity, const ElementView* element, const std::string& message);
 
     const char* domain_;

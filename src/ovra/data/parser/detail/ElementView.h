@@ -79,6 +79,11 @@ public:
     const std::string& file() const { return raw_ != nullptr ? raw_->getFile() : entry().element.file(); }
     unsigned int line() const { return raw_ != nullptr ? raw_->getLine() : entry().element.line(); }
     unsigned int column() const { return raw_ != nullptr ? raw_->getColumn() : entry().element.column(); }
+    // line() and column() with one lookup.
+    dom::Element::Location location() const {
+        if (raw_ != nullptr) return dom::Element::Location{raw_->getLine(), raw_->getColumn()};
+        return entry().element.location();
+    }
 
 private:
     // The first non-empty entry of `list` from `index` on, or no element.

@@ -68,6 +68,14 @@ bool callHook(Parser& parser, Hook hook, Own own, const ElementView& element, Ar
     return (parser.*own)(element, args...);
 }
 
+// Records where `element` starts in its file.
+template <class Desc>
+void setLocation(const ElementView& element, Desc& desc) {
+    const dom::Element::Location location = element.location();
+    desc.line = location.line;
+    desc.column = location.column;
+}
+
 bool isIdentity(const Quaternion& q) { return q == Quaternion::kIdentity; }
 
 // Composes a node transform on top of the frame (translation, rotation, scale) it is given in.
@@ -342,8 +350,7 @@ bool DotSceneParserV1::readLookTarget(const ElementView& lookTarget, LookTarget&
     const AttributeSet attributes(lookTarget);
     target = LookTarget();
     target.given = true;
-    target.line = lookTarget.line();
-    target.column = lookTarget.column();
+    setLocation(lookTarget, target);
     if (const char* node = attributes.find("nodeName")) target.nodeName = node;
     if (const char* space = attributes.find("relativeTo")) {
         if (equalsIgnoringCase(space, "local")) {
@@ -457,8 +464,7 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
 bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) { return readNodeView(ElementView(node), desc); }
 
 bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
-    desc.line = node.line();
-    desc.column = node.column();
+    setLocation(node, desc);
     bool ok = true;
     const AttributeSet attributes(node);
     readName(attributes.find("name"), "node", desc.name);
@@ -552,8 +558,7 @@ bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
 }
 
 bool DotSceneParserV1::readEntityView(const ElementView& entity, EntityDesc& desc) {
-    desc.line = entity.line();
-    desc.column = entity.column();
+    setLocation(entity, desc);
     const FunctionScope reporting(state_->reader, "readEntity");
     const AttributeSet attributes(entity);
     readName(attributes.find("name"), "entity", desc.name);
@@ -657,8 +662,7 @@ bool DotSceneParserV1::readLight(const NodePtr& light, LightDesc& desc) {
 }
 
 bool DotSceneParserV1::readLightView(const ElementView& light, LightDesc& desc) {
-    desc.line = light.line();
-    desc.column = light.column();
+    setLocation(light, desc);
     const FunctionScope reporting(state_->reader, "readLight");
     const ElementView& element = light;
     const AttributeSet attributes(element);
@@ -759,8 +763,7 @@ bool DotSceneParserV1::readCamera(const NodePtr& camera, CameraDesc& desc) {
 }
 
 bool DotSceneParserV1::readCameraView(const ElementView& camera, CameraDesc& desc) {
-    desc.line = camera.line();
-    desc.column = camera.column();
+    setLocation(camera, desc);
     const FunctionScope reporting(state_->reader, "readCamera");
     const ElementView& element = camera;
     const AttributeSet attributes(element);
