@@ -1,4 +1,5 @@
 #include <ovra/data/dom/ElementTable.h>
+#include <ovra/data/dom/XmlDocument.h>
 
 #include <pugixml.hpp>
 
@@ -20,6 +21,11 @@ pugi::xml_node elementFrom(pugi::xml_node node) {
 // stack; an entry's end is known once the walk leaves it.
 ElementTable::ElementTable(const Element& root) {
     if (!root) return;
+    // Files are written an element or so per line, with two or three attributes each: room for
+    // that spares the copies of growing the arrays one doubling at a time.
+    const std::size_t lines = root.document_->knownLineCount();
+    entries_.reserve(lines);
+    attributes_.reserve(3 * lines);
     std::vector<std::uint32_t> open;
     pugi::xml_node node(static_cast<pugi::xml_node_struct*>(root.node_));
     for (;;) {

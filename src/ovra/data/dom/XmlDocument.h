@@ -46,6 +46,8 @@ public:
     // Line and column of an offset into pugixml's parse buffer (offset_debug(), result().offset);
     // {0, 0} for a negative offset.
     Position locate(std::ptrdiff_t offset) const;
+    // The number of lines, when they are known already (a UTF-8 source); 0 otherwise.
+    std::size_t knownLineCount() const { return inPlace_ ? lineStarts_.size() : 0; }
 
     // Memory for the document's nodes, released all at once with the document. Anything placed
     // here must keep the document alive (see NodeAllocator in XmlNode.cpp). Not thread-safe:
