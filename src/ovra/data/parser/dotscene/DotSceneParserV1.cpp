@@ -34,12 +34,23 @@ using detail::ElementView;
 using detail::equalsIgnoringCase;
 using FunctionScope = detail::ElementReader::FunctionScope;
 
-bool isAttachmentTag(std::string_view tag) { return tag == "entity" || tag == "light" || tag == "camera"; }
+// Names compared in place: the library's comparison of two string_views is a call of its own.
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// The same with a word written in the code, compared without a call.
+template <std::size_t N>
+bool isTag(std::string_view tag, const char (&word)[N]) {
+    return tag.size() == N - 1 && std::memcmp(tag.data(), word, N - 1) == 0;
+}
+
+bool isAttachmentTag(std::string_view tag) { return isTag(tag, "entity") || isTag(tag, "light") || isTag(tag, "camera"); }
 
 // The first child element called `name`, or no element.
 ElementView findChild(const ElementView& element, std::string_view name) {
     for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
-        if (child.name() == name) return child;
+        if (sameName(child.name(), name)) return child;
     }
     return ElementView();
 }
@@ -132,7 +143,7 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
         ElementReader& reader = state_->reader;
         const FunctionScope reporting(reader, "load");
         const ElementView& root = state_->root;
-        if (root.name() != "scene") {
+        if (!isTag(root.name(), "scene")) {
             reader.error(
                 root, "not a dotScene document: the root element is <" + std::string(root.name()) + ">, not <scene>");
         } else {
@@ -186,13 +197,13 @@ bool DotSceneParserV1::readSceneView(const ElementView& scene) {
     bool ok = true;
     for (ElementView child = scene.firstChild(); child; child = child.nextSibling()) {
         const std::string_view tag = child.name();
-        if (tag == "nodes") {
+        if (isTag(tag, "nodes")) {
             ok = OVRA_HOOK(readNodes, child) && ok;
-        } else if (tag == "light" || tag == "camera") {
+        } else if (isTag(tag, "light") || isTag(tag, "camera")) {
             ok = readAttachment(child, tag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
-        } else if (tag == "environment") {
+        } else if (isTag(tag, "environment")) {
             ok = readEnvironment(child) && ok;
-        } else if (tag == "externals") {
+        } else if (isTag(tag, "externals")) {
             readExternals(child);
         }
     }
@@ -205,28 +216,28 @@ bool DotSceneParserV1::readEnvironment(const ElementView& environment) {
     bool ok = true;
     for (ElementView item = environment.firstChild(); item; item = item.nextSibling()) {
         const std::string_view tag = item.name();
-        if (tag == "colourAmbient" || tag == "colorAmbient") {
+        if (isTag(tag, "colourAmbient") || isTag(tag, "colorAmbient")) {
             Color colour;
             if (OVRA_HOOK(readColour, item, colour)) {
                 scene.ambientColour = colour;
             } else {
                 ok = false;
             }
-        } else if (tag == "colourBackground" || tag == "colorBackground") {
+        } else if (isTag(tag, "colourBackground") || isTag(tag, "colorBackground")) {
             Color colour;
             if (OVRA_HOOK(readColour, item, colour)) {
                 scene.backgroundColour = colour;
             } else {
                 ok = false;
             }
-        } else if (tag == "fog") {
+        } else if (isTag(tag, "fog")) {
             graphics::Fog fog;
             if (readFog(item, environment, fog)) {
                 scene.fog = fog;
             } else {
                 ok = false;
             }
-        } else if (tag == "light" || tag == "camera") {
+        } else if (isTag(tag, "light") || isTag(tag, "camera")) {
             // OGRE also accepts a scene-level camera or light inside the environment.
             ok = readAttachment(item, tag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
         }
@@ -279,11 +290,11 @@ bool DotSceneParserV1::readFog(const ElementView& fog, const ElementView& enviro
 void DotSceneParserV1::readExternals(const ElementView& externals) {
     const FunctionScope reporting(state_->reader, "readExternals");
     for (ElementView item = externals.firstChild(); item; item = item.nextSibling()) {
-        if (item.name() != "item") continue;
+        if (!isTag(item.name(), "item")) continue;
         const std::string_view type = attributeOr(item, "type", std::string_view());
         bool listed = false;
         for (ElementView file = item.firstChild(); file; file = file.nextSibling()) {
-            if (file.name() != "file") continue;
+            if (!isTag(file.name(), "file")) continue;
             const char* name = file.attribute("name");
             if (name == nullptr || *name == '\0') {
                 state_->reader.warning(file, "<file> without a name ignored");
@@ -319,10 +330,10 @@ void DotSceneParserV1::readUserData(const ElementView& element, UserData& userDa
     };
     for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
         const std::string_view tag = child.name();
-        if (tag == "userData") {
+        if (isTag(tag, "userData")) {
             bool properties = false;
             for (ElementView property = child.firstChild(); property; property = property.nextSibling()) {
-                if (property.name() != "property") continue;
+                if (!isTag(property.name(), "property")) continue;
                 add(property, "data");
                 properties = true;
             }
@@ -333,13 +344,13 @@ void DotSceneParserV1::readUserData(const ElementView& element, UserData& userDa
                 text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
                 userData.push_back(UserProperty{std::string(), "text", std::move(text)});
             }
-        } else if (tag == "userDataReference") {
+        } else if (isTag(tag, "userDataReference")) {
             if (const char* id = child.attribute("id")) {
                 userData.push_back(UserProperty{"userDataReference", "reference", id});
             } else {
                 reader.warning(child, "<userDataReference> without an id ignored");
             }
-        } else if (tag == "user_data") {
+        } else if (isTag(tag, "user_data")) {
             add(child, "value");
         }
     }
@@ -380,7 +391,7 @@ bool DotSceneParserV1::readLookTarget(const ElementView& lookTarget, LookTarget&
 void DotSceneParserV1::readSubEntities(const ElementView& subEntities, EntityDesc& desc) {
     ElementReader& reader = state_->reader;
     for (ElementView sub = subEntities.firstChild(); sub; sub = sub.nextSibling()) {
-        if (sub.name() != "subentity") continue;
+        if (!isTag(sub.name(), "subentity")) continue;
         const char* index = sub.attribute("index");
         const char* material = sub.attribute("materialName");
         std::size_t value = 0;
@@ -439,7 +450,7 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
         frame.next = child.nextSibling();
         const std::string_view tag = child.name();
         const bool topLevel = stack.size() == 1;
-        if (tag == "node" || (topLevel && tag == "modelInstance")) {
+        if (isTag(tag, "node") || (topLevel && isTag(tag, "modelInstance"))) {
             // Read straight into the kept record: nothing else is kept until it is complete.
             NodeDesc& desc = std::get<NodeDesc>(state.records.emplace_back(std::in_place_type<NodeDesc>));
             desc.parentNodeName = frame.name;
@@ -479,17 +490,17 @@ bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
     bool userData = false;
     for (ElementView child = node.firstChild(); child; child = child.nextSibling()) {
         const std::string_view tag = child.name();
-        if (tag == "position") {
+        if (isTag(tag, "position")) {
             if (!position) position = child;
-        } else if (tag == "rotation") {
+        } else if (isTag(tag, "rotation")) {
             if (!rotation) rotation = child;
-        } else if (tag == "quaternion") {
+        } else if (isTag(tag, "quaternion")) {
             if (!quaternion) quaternion = child;
-        } else if (tag == "scale") {
+        } else if (isTag(tag, "scale")) {
             if (!scale) scale = child;
-        } else if (tag == "lookTarget") {
+        } else if (isTag(tag, "lookTarget")) {
             if (!lookTarget) lookTarget = child;
-        } else if (tag == "userData" || tag == "userDataReference" || tag == "user_data") {
+        } else if (isTag(tag, "userData") || isTag(tag, "userDataReference") || isTag(tag, "user_data")) {
             userData = true;
         }
     }
@@ -505,7 +516,7 @@ bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
 bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_view tag, const std::string& parentName,
                                       const std::string& trackTarget, const Vector3& trackOffset) {
     bool ok = true;
-    if (tag == "entity") {
+    if (isTag(tag, "entity")) {
         // Read straight into the kept record, as readNodes() does; a failed load fires none.
         EntityDesc& desc = std::get<EntityDesc>(state_->records.emplace_back(std::in_place_type<EntityDesc>));
         desc.parentNodeName = parentName;
@@ -515,11 +526,11 @@ bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_vi
     Vector3 position;
     Quaternion rotation;
     if (const ElementView offset = findChild(element, "position")) ok = OVRA_HOOK(readPosition, offset, position) && ok;
-    if (tag == "camera") {
+    if (isTag(tag, "camera")) {
         if (const ElementView turn = childOf(element, "rotation", "quaternion"))
             ok = OVRA_HOOK(readRotation, turn, rotation) && ok;
     }
-    if (tag == "light") {
+    if (isTag(tag, "light")) {
         LightDesc desc;
         ok = OVRA_HOOK(readLight, element, desc) && ok;
         desc.parentNodeName = parentName;
@@ -793,7 +804,7 @@ bool DotSceneParserV1::readCameraView(const ElementView& camera, CameraDesc& des
     }
     // blender2ogre 0.5 writes the clipping twice, once per spelling; each adds what it has.
     for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
-        if (child.name() == "clipping") ok = OVRA_HOOK(readCameraClipping, child, desc) && ok;
+        if (isTag(child.name(), "clipping")) ok = OVRA_HOOK(readCameraClipping, child, desc) && ok;
     }
     // 1.0 files put the track target on the camera itself.
     if (const ElementView track = findChild(element, "trackTarget")) {
