@@ -3,6 +3,7 @@
 #include <ovra/base/StringUtil.h>
 #include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
+#include <ovra/data/parser/detail/ChunkedList.h>
 #include <ovra/data/parser/detail/ElementReader.h>
 #include <ovra/data/parser/detail/ElementView.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
@@ -10,7 +11,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <sstream>
 #include <string_view>
 #include <typeinfo>
@@ -108,7 +108,7 @@ struct DotSceneParserV1::LoadState {
     ElementView root;                // its root, as walked
     ElementReader reader{kDomain, "DotSceneParserV1"};
     // What the walk found, fired once the whole document has been read without an error.
-    std::deque<Record> records;  // a deque: records are filled in place and never move
+    detail::ChunkedList<Record> records;  // records are filled in place and never move
     bool ogreMax = false;        // angleX/Y/Z are radians in OgreMax files
     bool hasNodesFrame = false;
     Vector3 nodesTranslation;
@@ -160,11 +160,11 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
 
 void DotSceneParserV1::fireRecords() {
     // Moved out first: a slot may call load() on this parser again.
-    std::deque<LoadState::Record> records;
+    detail::ChunkedList<LoadState::Record> records;
     records.swap(state_->records);
     const SceneDesc scene = std::move(state_->scene);
     sceneSignal_(scene);
-    for (const LoadState::Record& record : records) {
+    records.forEach([this](const LoadState::Record& record) {
         switch (record.index()) {
             case 0:
                 nodeSignal_(std::get<0>(record));
@@ -181,7 +181,7 @@ void DotSceneParserV1::fireRecords() {
             default:
                 break;
         }
-    }
+    });
 }
 
 bool DotSceneParserV1::readScene(const NodePtr& scene) { return readSceneView(ElementView(scene)); }

@@ -1,0 +1,43 @@
+#pragma once
+// An append-only list whose elements never move: they are kept in chunks of a fixed capacity, so a
+// reference to an element stays valid while more are added, at one allocation per chunk (a deque
+// of large elements makes one per element).
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace detail {
+
+template <class T, std::size_t ChunkSize = 32>
+class ChunkedList {
+public:
+    // Appends an element made from `args`; returns it.
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        if (chunks_.empty() || chunks_.back().size() == ChunkSize) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(ChunkSize);  // never grown past: its elements stay where they are
+        }
+        return chunks_.back().emplace_back(std::forward<Args>(args)...);
+    }
+    // Calls `visit` with each element, in the order they were added.
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        for (const std::vector<T>& chunk : chunks_) {
+            for (const T& element : chunk) visit(element);
+        }
+    }
+    void clear() { chunks_.clear(); }
+    void swap(ChunkedList& other) noexcept { chunks_.swap(other.chunks_); }
+
+private:
+    std::vector<std::vector<T>> chunks_;  // moving a chunk keeps its elements in place
+};
+
+}  // namespace detail
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra
