@@ -1,6 +1,9 @@
 #include <ovra/base/Logger.h>
 #include <ovra/base/StringUtil.h>
+#include <ovra/data/dom/AttributeValue.h>
+#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/INode.h>
+#include <ovra/data/parser/detail/ElementView.h>
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/Model.h>
@@ -22,6 +25,7 @@ namespace model {
 namespace {
 
 using data::dom::INode;
+using data::parser::detail::ElementView;
 
 constexpr int kProgress = 6;
 constexpr int kWarning = 4;
@@ -30,12 +34,29 @@ std::string attribute(const INode& node, const std::string& name) {
     return boost::get<std::string>(node.getAttributeValue(name));
 }
 
-// The attribute's text without a copy, valid while the node lives; a missing attribute throws as
-// attribute() does, naming file, line, element and attribute.
-std::string_view attributeView(const INode& node, const char* name) {
-    if (const char* value = node.findAttribute(name)) return value;
-    attribute(node, name);  // throws
-    return {};
+// Throws for the attribute `name` that `element` lacks, naming file, line, element and attribute
+// (a node says so itself, as attribute() does).
+[[noreturn]] void throwMissing(const ElementView& element, const char* name) {
+    if (const SharedPtr<INode>* node = element.node()) attribute(**node, name);  // throws
+    data::dom::AttributeLocation location;
+    location.file = element.file();
+    location.line = element.line();
+    location.element = std::string(element.name());
+    location.attribute = name;
+    throw data::dom::MissingAttributeError(location);
+}
+
+// The attribute's text without a copy, valid while the element lives; a missing attribute throws
+// as throwMissing() does.
+std::string_view attributeView(const ElementView& element, const char* name) {
+    if (const char* value = element.attribute(name)) return value;
+    throwMissing(element, name);
+}
+
+// What attribute() reads as the text of `name`: the attribute's text, or `fallback`.
+std::string attributeOr(const ElementView& element, const char* name, const char* fallback) {
+    const char* value = element.attribute(name);
+    return value ? value : fallback;
 }
 
 // The four attributes that name an endpoint's movable, valid while the node lives.
@@ -48,10 +69,10 @@ struct EndpointAttributes {
 
 // Reads the endpoint's attributes in one pass; a missing one throws as attribute() does, the first
 // of type, submodel, elementtype and element that is missing being the one reported.
-EndpointAttributes readEndpointAttributes(const INode& endpoint) {
+EndpointAttributes readEndpointAttributes(const ElementView& endpoint) {
     constexpr std::size_t kCapacity = 8;
     INode::AttributeView views[kCapacity];
-    const std::size_t count = endpoint.getAttributes(views, kCapacity);
+    const std::size_t count = endpoint.attributes(views, kCapacity);
     if (count > kCapacity) {
         return {attributeView(endpoint, "type"), attributeView(endpoint, "submodel"),
                 attributeView(endpoint, "elementtype"), attributeView(endpoint, "element")};
@@ -67,7 +88,7 @@ EndpointAttributes readEndpointAttributes(const INode& endpoint) {
         }
     }
     for (std::size_t k = 0; k < 4; ++k) {
-        if (!found[k]) attribute(endpoint, kNames[k]);  // throws
+        if (!found[k]) throwMissing(endpoint, kNames[k]);
     }
     return {found[0], found[1], found[2], found[3]};
 }
@@ -93,10 +114,7 @@ std::string lowerCase(std::string_view text) {
 
 bool logsProgress() { return logging::logger::instance().accepts(kProgress); }
 
-void progress(const std::string& text) {
-    logging::logger& log = logging::logger::instance();
-    if (log.accepts(kProgress)) log.log(kProgress, "model", text);
-}
+void progress(const std::string& text) { logging::logger::instance().log(kProgress, "model", text); }
 
 // "<file>:<line>[:<column>]: DotLinkLoader::<function>(): <message>"
 void warnAt(const std::string& file, unsigned int line, unsigned int column, const char* function,
@@ -104,22 +122,22 @@ void warnAt(const std::string& file, unsigned int line, unsigned int column, con
     logging::report(kWarning, "model", std::string("DotLinkLoader::") + function, message, file, line, column);
 }
 
-void warnAt(const INode& node, const std::string& message) {
-    warnAt(node.getFile(), node.getLine(), node.getColumn(), "parseLink", message);
+void warnAt(const ElementView& element, const std::string& message) {
+    warnAt(element.file(), element.line(), element.column(), "parseLink", message);
 }
 
 // "scene node 'visual/hull'" or "actor 'physics/hull'": what an endpoint that was found names.
-std::string endpointLabel(const INode& endpoint) {
-    const std::string type = StringUtil::toLowerCase(endpoint.getAttribute("type", ""));
-    return std::string(type == "physical" ? "actor '" : "scene node '") + endpoint.getAttribute("submodel", "") +
-           "/" + endpoint.getAttribute("element", "") + "'";
+std::string endpointLabel(const ElementView& endpoint) {
+    const std::string type = StringUtil::toLowerCase(attributeOr(endpoint, "type", ""));
+    return std::string(type == "physical" ? "actor '" : "scene node '") + attributeOr(endpoint, "submodel", "") +
+           "/" + attributeOr(endpoint, "element", "") + "'";
 }
 
-std::string describeEndpoint(const INode& endpoint) {
+std::string describeEndpoint(const ElementView& endpoint) {
     std::ostringstream text;
-    text << "no movable found for <" << endpoint.getName() << "> (type '" << endpoint.getAttribute("type", "")
-         << "', submodel '" << endpoint.getAttribute("submodel", "") << "', elementtype '"
-         << endpoint.getAttribute("elementtype", "") << "', element '" << endpoint.getAttribute("element", "")
+    text << "no movable found for <" << endpoint.name() << "> (type '" << attributeOr(endpoint, "type", "")
+         << "', submodel '" << attributeOr(endpoint, "submodel", "") << "', elementtype '"
+         << attributeOr(endpoint, "elementtype", "") << "', element '" << attributeOr(endpoint, "element", "")
          << "'); no link made";
     return text.str();
 }
@@ -140,40 +158,69 @@ bool DotLinkLoader::load(const std::string& file, Model& model, CentralControlle
 bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerBase& controller) {
     model_ = &model;
     controller_ = &controller;
-    // The model is forgotten however the reading ends, also by a missing attribute's exception.
-    struct ForgetModel {
+    // A document read by XmlSerializer is walked as a table of its elements: no node object per
+    // element. The table lives while the document is read.
+    const data::dom::Element element = document.getElement();
+    const data::dom::ElementTable table = element ? data::dom::ElementTable(element) : data::dom::ElementTable();
+    table_ = element ? &table : nullptr;
+    // The model and the table are forgotten however the reading ends, also by a missing
+    // attribute's exception.
+    struct ForgetLoad {
         Model*& model;
-        ~ForgetModel() { model = nullptr; }
-    } forgetModel{model_};
+        const data::dom::ElementTable*& table;
+        ~ForgetLoad() {
+            model = nullptr;
+            table = nullptr;
+        }
+    } forgetLoad{model_, table_};
+    loadChildren(table_ ? ElementView::rootOf(table) : ElementView(document));
+    return true;
+}
+
+void DotLinkLoader::loadChildren(const ElementView& document) {
     cycles_.clear();
     cycleElements_.clear();
     lastComponentKnown_ = false;  // making links adds no component, but another load may follow
-    // Nothing changes the document while it is read: its child list needs no copy.
-    const INode::NodeList& links = document.getNodes();
-    linksToReserve_ = links.size();
-    for (const SharedPtr<INode>& link : links) {
-        if (link) parseLink(*link);
-    }
+    logsProgress_ = logsProgress();
+    std::size_t count = 0;
+    for (ElementView link = document.firstChild(); link; link = link.nextSibling()) ++count;
+    linksToReserve_ = count;
+    for (ElementView link = document.firstChild(); link; link = link.nextSibling()) parseLink(link);
     for (const std::size_t closing : cycles_.findClosingIndices()) {
-        const INode& source = *cycleElements_[closing].first;
-        const INode& target = *cycleElements_[closing].second;
-        warnAt(target.getFile(), target.getLine(), 0, "load",
+        const ElementView source = viewOf(cycleElements_[closing].first);
+        const ElementView target = viewOf(cycleElements_[closing].second);
+        warnAt(target.file(), target.line(), 0, "load",
                "the link from " + endpointLabel(source) + " to " + endpointLabel(target) +
                    " closes a cycle of links: every movable on it is moved round the cycle on every update");
     }
     cycles_.clear();
     cycleElements_.clear();
-    return true;
 }
 
-void DotLinkLoader::parseLink(const INode& link) {
+DotLinkLoader::ElementRef DotLinkLoader::refTo(const ElementView& element) const {
+    ElementRef ref;
+    if (const SharedPtr<INode>* node = element.node()) {
+        ref.node = node->get();
+    } else {
+        ref.index = element.tableIndex();
+    }
+    return ref;
+}
+
+ElementView DotLinkLoader::viewOf(const ElementRef& element) const {
+    if (element.node != nullptr) return ElementView(*element.node);
+    return ElementView(*table_, element.index, element.index + 1);
+}
+
+void DotLinkLoader::parseLink(const ElementView& link) {
     if (!model_ || !controller_) return;
     const std::string type = lowerCase(attributeView(link, "type"));
     if (stderrLines_) std::cerr << "Creating link of type '" << type << "'" << std::endl;
 
-    const SharedPtr<INode> source = link.getNodeByName("link_source");
+    ElementView source = link.firstChild();
+    while (source && source.name() != "link_source") source = source.nextSibling();
     if (!source) {
-        warnAt(link, "<" + link.getName() + "> has no <link_source>; skipped");
+        warnAt(link, "<" + std::string(link.name()) + "> has no <link_source>; skipped");
         return;
     }
     if (stderrLines_) std::cerr << "Found source for link... Searching for targets " << std::endl;
@@ -185,21 +232,21 @@ void DotLinkLoader::parseLink(const INode& link) {
     // the first result stands for the others.
     bool sourceResolved = false;
     Movable* sourceMovable = nullptr;
-    for (const SharedPtr<INode>& child : link.getNodes()) {
-        if (!child || !equalsLowerCase(child->getNameView(), "link_target")) continue;
-        if (!sourceResolved || logsProgress()) sourceMovable = findMovable(*source);
+    for (ElementView child = link.firstChild(); child; child = child.nextSibling()) {
+        if (!equalsLowerCase(child.name(), "link_target")) continue;
+        if (!sourceResolved || logsProgress_) sourceMovable = findMovable(source);
         sourceResolved = true;
-        Movable* const targetMovable = findMovable(*child);
-        if (logsProgress()) progress("Found source and target. Adding controller to model...");
-        if (!sourceMovable) warnAt(*source, describeEndpoint(*source));
-        if (!targetMovable) warnAt(*child, describeEndpoint(*child));
+        Movable* const targetMovable = findMovable(child);
+        if (logsProgress_) progress("Found source and target. Adding controller to model...");
+        if (!sourceMovable) warnAt(source, describeEndpoint(source));
+        if (!targetMovable) warnAt(child, describeEndpoint(child));
         if (!sourceMovable || !targetMovable) continue;
         if (sourceMovable == targetMovable) {
-            warnAt(*child, "links " + endpointLabel(*child) + " to itself; the link moves nothing");
+            warnAt(child, "links " + endpointLabel(child) + " to itself; the link moves nothing");
         } else {
             // Labelled and located only if it closes a cycle.
             cycles_.add({sourceMovable, targetMovable, std::string(), std::string(), 0});
-            cycleElements_.emplace_back(source.get(), child.get());
+            cycleElements_.emplace_back(refTo(source), refTo(child));
         }
         ModelMovableLink* made =
             ofType ? model_->createLinkOfType(sourceMovable, targetMovable, type, interpolateOver) : nullptr;
@@ -214,7 +261,7 @@ void DotLinkLoader::parseLink(const INode& link) {
     }
 }
 
-bool DotLinkLoader::checkLinkType(const INode& link, const std::string& type) const {
+bool DotLinkLoader::checkLinkType(const ElementView& link, const std::string& type) const {
     const std::string direct = ModelMovableDirectLink::getId();
     if (type == direct) return true;
     if (!ModelLink::getRegistry().isRegistered(type)) {
@@ -233,8 +280,8 @@ bool DotLinkLoader::checkLinkType(const INode& link, const std::string& type) co
     return false;
 }
 
-physics::IWorld* DotLinkLoader::interpolationFor(const INode& link) const {
-    const char* const value = link.findAttribute("interpolate");
+physics::IWorld* DotLinkLoader::interpolationFor(const ElementView& link) const {
+    const char* const value = link.attribute("interpolate");
     if (!value) return nullptr;
     const std::string flag = StringUtil::toLowerCase(value);
     if (flag == "false" || flag == "no" || flag == "0") return nullptr;
@@ -247,7 +294,7 @@ physics::IWorld* DotLinkLoader::interpolationFor(const INode& link) const {
     return physicalWorld_;
 }
 
-Movable* DotLinkLoader::findMovable(const INode& endpoint) const {
+Movable* DotLinkLoader::findMovable(const ElementView& endpoint) const {
     const EndpointAttributes attributes = readEndpointAttributes(endpoint);
     const std::string_view type = attributes.type;
     const std::string_view submodel = attributes.submodel;
@@ -256,7 +303,7 @@ Movable* DotLinkLoader::findMovable(const INode& endpoint) const {
     const bool graphical = equalsLowerCase(type, "graphical");
     const bool physical = !graphical && equalsLowerCase(type, "physical");
 
-    if (logsProgress()) {
+    if (logsProgress_) {
         progress("Searching model '" + model_->getName() + "' for movable: ");
         progress("    type: " + StringUtil::toLowerCase(std::string(type)));
         progress("    submodel: " + std::string(submodel));

@@ -16,6 +16,7 @@
 #include <ovra/model/dotlink/LinkCycleFinder.h>
 #include <ovra/model/ovra_model_export.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,8 +28,14 @@ class Movable;
 
 namespace data {
 namespace dom {
+class ElementTable;
 class INode;
+}  // namespace dom
+namespace parser {
+namespace detail {
+class ElementView;
 }
+}  // namespace parser
 }  // namespace data
 
 namespace physics {
@@ -66,20 +73,33 @@ public:
     void setPhysicalWorld(physics::IWorld* world) { physicalWorld_ = world; }
 
 private:
-    void parseLink(const data::dom::INode& link);
+    using ElementView = data::parser::detail::ElementView;
+    // An element of the load under way: the node itself, or its index in the table read from.
+    struct ElementRef {
+        const data::dom::INode* node = nullptr;
+        std::uint32_t index = 0;
+    };
+
+    // Makes the links of `document`'s children.
+    void loadChildren(const ElementView& document);
+    void parseLink(const ElementView& link);
     // The movable an endpoint element names in the model, or null.
-    Movable* findMovable(const data::dom::INode& endpoint) const;
+    Movable* findMovable(const ElementView& endpoint) const;
     // The model's component tagged `submodel`, or null.
     const ModelComponent* componentTagged(std::string_view submodel) const;
     // Warns where the link made for `type` differs from the kind the file names; returns whether
     // the link registry makes `type` when links follow the file's types.
-    bool checkLinkType(const data::dom::INode& link, const std::string& type) const;
+    bool checkLinkType(const ElementView& link, const std::string& type) const;
     // The physics world to interpolate the link's targets over, or null for plain links.
-    physics::IWorld* interpolationFor(const data::dom::INode& link) const;
+    physics::IWorld* interpolationFor(const ElementView& link) const;
+    ElementRef refTo(const ElementView& element) const;
+    ElementView viewOf(const ElementRef& element) const;
 
     Model* model_ = nullptr;
     CentralControllerBase* controller_ = nullptr;
     bool stderrLines_ = true;
+    bool logsProgress_ = false;                     // whether progress is logged, during the load under way
+    const data::dom::ElementTable* table_ = nullptr;  // what the load under way reads, when a table
     bool typesFromFile_ = false;
     physics::IWorld* physicalWorld_ = nullptr;
     // The component last looked up, and the tag it was looked up by, during the load under way.
@@ -90,7 +110,7 @@ private:
     LinkCycleFinder cycles_;          // the links of the load under way
     // For each link in cycles_, its <link_source> and <link_target> elements (the document's, alive
     // while it loads), to say where a closing link is only when there is one.
-    std::vector<std::pair<const data::dom::INode*, const data::dom::INode*>> cycleElements_;
+    std::vector<std::pair<ElementRef, ElementRef>> cycleElements_;
 };
 
 }  // namespace model

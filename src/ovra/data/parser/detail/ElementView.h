@@ -41,6 +41,8 @@ public:
     // The node the view stands for, when it was made from a node pointer (or walked to from one).
     const SharedPtr<dom::INode>* node() const { return node_; }
     bool isNode() const { return raw_ != nullptr; }
+    // The entry's index in its table, when the view is of a table entry (0 for a view of a node).
+    std::uint32_t tableIndex() const { return index_; }
 
     ElementView firstChild() const {
         if (raw_ != nullptr) return fromList(&raw_->getNodes(), 0);
