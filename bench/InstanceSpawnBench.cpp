@@ -89,6 +89,11 @@ struct ManagerSide {
     ovra::model::ModelManager manager;  // last: its models go before the worlds
 };
 
+// The same host, having switched off the look at each kept file (no hot reload, no stat).
+struct UncheckedManagerSide : ManagerSide {
+    UncheckedManagerSide() { manager.setFileCacheChecksFiles(false); }
+};
+
 // ---- the baseline: the same objects through the backends
 
 struct DirectSide {
@@ -200,8 +205,10 @@ void spawnBatch(benchmark::State& state) {
 
 void Manager_SpawnShips(benchmark::State& state) { spawnBatch<ManagerSide>(state); }
 void Direct_SpawnShips(benchmark::State& state) { spawnBatch<DirectSide>(state); }
+void ManagerUnchecked_SpawnShips(benchmark::State& state) { spawnBatch<UncheckedManagerSide>(state); }
 
 BENCHMARK(Manager_SpawnShips)->Arg(1)->Arg(501)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerUnchecked_SpawnShips)->Arg(501)->Unit(benchmark::kMillisecond);
 BENCHMARK(Direct_SpawnShips)->Arg(1)->Arg(501)->Unit(benchmark::kMillisecond);
 
 // The heap bytes per instance that instances 501-1,000 add, on a fresh side.
@@ -223,6 +230,12 @@ void reportRatios(const bench::MedianReporter& reporter) {
         std::printf("figure instances %s-%d: %.2f us per instance with the manager, %.2f us direct\n", arg + 1,
                     std::atoi(arg + 1) + kBatch - 1, 1000.0 * ours / kBatch, 1000.0 * direct / kBatch);
     }
+    const double unchecked = reporter.time("ManagerUnchecked_SpawnShips/501");
+    const double direct501 = reporter.time("Direct_SpawnShips/501");
+    if (unchecked > 0.0 && direct501 > 0.0) {
+        std::printf("figure instances 501-1000, kept files not looked at (no stat): %.2f us per instance, %.2f x direct\n",
+                    1000.0 * unchecked / kBatch, unchecked / direct501);
+    }
     const double ours = heapPerExtraInstance<ManagerSide>();
     const double direct = heapPerExtraInstance<DirectSide>();
     std::printf("figure heap bytes per extra instance (501-1,000): %.0f with the manager, %.0f direct (%.2f x)\n",
@@ -232,12 +245,15 @@ void reportRatios(const bench::MedianReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "--spawn=manager|direct:N" makes N instances one way and nothing else, for a profiler.
+    // "--spawn=manager|unchecked|direct:N" makes N instances one way and nothing else, for a profiler.
     if (argc == 2 && std::strncmp(argv[1], "--spawn=", 8) == 0) {
         const std::string what = argv[1] + 8;
         const int count = std::atoi(what.c_str() + what.find(':') + 1);
         if (what.compare(0, 7, "manager") == 0) {
             ManagerSide side;
+            for (int i = 1; i <= count; ++i) side.spawn(i);
+        } else if (what.compare(0, 9, "unchecked") == 0) {
+            UncheckedManagerSide side;
             for (int i = 1; i <= count; ++i) side.spawn(i);
         } else {
             DirectSide side;

@@ -373,6 +373,39 @@ TEST(FileCache, ClearedOrSwitchedOffTheFilesAreReadAgain) {
     EXPECT_NE(nullptr, visualOf("crate_8"));  // kept again
 }
 
+TEST(FileCache, FilesNotCheckedAreServedAsKeptUntilTheCacheIsCleared) {
+    Workshop workshop;
+    Host host(workshop);
+    const QuietStderr quiet;
+    const auto lidOf = [&host](const std::string& name) -> std::string {
+        const SharedPtr<model::Model> crate = host.spawn(name);
+        const auto* visual = crate ? dynamic_cast<Graphical*>(crate->getComponentByTag("visual")) : nullptr;
+        if (visual == nullptr) return "no visual";
+        return visual->getSceneNode("cap") != nullptr ? "cap" : visual->getSceneNode("lid") != nullptr ? "lid" : "none";
+    };
+    std::string edited = kScene;
+    edited.replace(edited.find("\"lid\""), 5, "\"cap\"");
+    EXPECT_TRUE(host.manager.getFileCacheChecksFiles());
+    host.manager.setFileCacheChecksFiles(false);
+    EXPECT_FALSE(host.manager.getFileCacheChecksFiles());
+    EXPECT_EQ("lid", lidOf("crate_1"));
+    workshop.write("crate.scene", edited, std::chrono::seconds(30));
+    EXPECT_EQ("lid", lidOf("crate_2"));  // not looked at
+    fs::remove(workshop.path("crate.xode"));
+    const SharedPtr<model::Model> unlooked = host.spawn("crate_3");
+    ASSERT_TRUE(unlooked);
+    const auto* physical = dynamic_cast<Physical*>(unlooked->getComponentByTag("physics"));
+    ASSERT_NE(nullptr, physical);
+    EXPECT_NE(nullptr, physical->getActor("box"));  // served although the file is gone
+
+    host.manager.clearFileCache();
+    workshop.write("crate.xode", kXode);
+    EXPECT_EQ("cap", lidOf("crate_4"));  // read again after the clear
+    host.manager.setFileCacheChecksFiles(true);
+    workshop.write("crate.scene", kScene, std::chrono::seconds(20));
+    EXPECT_EQ("lid", lidOf("crate_5"));  // looked at again: the edit is seen
+}
+
 TEST(FileCache, AHostsParserIsHandedEveryLoad) {
     struct CountingParser : data::parser::dotscene::DotSceneParserV1 {
         bool load(const SharedPtr<data::dom::INode>& document) override {

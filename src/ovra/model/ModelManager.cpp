@@ -123,6 +123,8 @@ void ModelManager::clearFileCache() { fileCache_->clear(); }
 void ModelManager::setFileCacheEnabled(bool enabled) { fileCache_->setEnabled(enabled); }
 bool ModelManager::isFileCacheEnabled() const { return fileCache_->isEnabled(); }
 std::size_t ModelManager::getFileCacheSize() const { return fileCache_->size(); }
+void ModelManager::setFileCacheChecksFiles(bool checks) { fileCache_->setChecksFiles(checks); }
+bool ModelManager::getFileCacheChecksFiles() const { return fileCache_->checksFiles(); }
 
 void ModelManager::setCreationContext_GraphicalWorld(graphics::IWorld* world) { creationContext_.graphicalWorld = world; }
 void ModelManager::setCreationContext_PhysicalWorld(physics::IWorld* world) { creationContext_.physicalWorld = world; }

@@ -118,6 +118,11 @@ public:
     bool isFileCacheEnabled() const;
     // The number of files whose records the cache holds.
     std::size_t getFileCacheSize() const;
+    // Whether each instance looks at each file it was kept from (one stat), so that a file saved
+    // since is read again (the default). Off, a kept file is replayed without a look: no system
+    // call per file and instance, and a file saved since is not seen until clearFileCache().
+    void setFileCacheChecksFiles(bool checks);
+    bool getFileCacheChecksFiles() const;
 
     const ModelCreationContext& getCreationContext() const { return creationContext_; }
 

@@ -1,5 +1,7 @@
 #include <ovra/model/detail/FileRecordCache.h>
 
+#include <ovra/data/dom/ResourceLocator.h>
+
 #include <chrono>
 #include <utility>
 
@@ -38,6 +40,27 @@ void FileRecordCache::keep(Format format, const std::string& path, const data::d
     if (!enabled_ || !stamp.regular || !tape) return;
     if (stamp.modifiedNs > readAtNs - kUnsettledNs) return;
     entries_[keyOf(format, path)] = Entry{stamp, std::move(tape)};
+}
+
+std::string FileRecordCache::resolve(const std::string& fileName, const std::string& namingFolder,
+                                     data::dom::FileStamp& stamp) {
+    if (checksFiles_ || !enabled_) return data::dom::ResourceLocator::resolve(fileName, namingFolder, stamp);
+    std::string key = namingFolder;
+    key += '\0';
+    key += fileName;
+    const auto known = found_.find(key);
+    if (known != found_.end()) {
+        stamp = known->second.stamp;
+        return known->second.path;
+    }
+    std::string path = data::dom::ResourceLocator::resolve(fileName, namingFolder, stamp);
+    if (stamp.regular) found_.emplace(std::move(key), Found{path, stamp});
+    return path;
+}
+
+void FileRecordCache::setChecksFiles(bool checks) {
+    checksFiles_ = checks;
+    found_.clear();
 }
 
 void FileRecordCache::setEnabled(bool enabled) {

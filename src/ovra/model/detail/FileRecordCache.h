@@ -57,14 +57,25 @@ public:
     // that a change after the read could leave its stamp as it was is not kept.
     void keep(Format format, const std::string& path, const data::dom::FileStamp& stamp, std::int64_t readAtNs,
               std::shared_ptr<const void> tape);
+    // The path to read for `fileName` named from `namingFolder` and, in `stamp`, the file's stamp,
+    // by the resource lookup (one stat per candidate). While files are not checked, a name found
+    // before is answered as it was then, without looking at the file.
+    std::string resolve(const std::string& fileName, const std::string& namingFolder, data::dom::FileStamp& stamp);
     // Forgets every entry.
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        found_.clear();
+    }
     // The number of files kept.
     std::size_t size() const { return entries_.size(); }
 
     bool isEnabled() const { return enabled_; }
     // Off, nothing is served or kept (and what was kept is forgotten).
     void setEnabled(bool enabled);
+    // Whether every lookup looks at the file (the default): off, a file found and kept before is
+    // served without a look, so a file saved since is not seen until clear().
+    bool checksFiles() const { return checksFiles_; }
+    void setChecksFiles(bool checks);
 
     // The time to pass as `readAtNs`: now, in nanoseconds since the epoch.
     static std::int64_t now();
@@ -77,8 +88,16 @@ private:
     std::shared_ptr<const void> findEntry(Format format, const std::string& path, const data::dom::FileStamp& stamp);
     static std::string keyOf(Format format, const std::string& path);
 
+    struct Found {
+        std::string path;
+        data::dom::FileStamp stamp;
+    };
     std::unordered_map<std::string, Entry> entries_;
+    // Naming folder, a zero byte, then file name -> what the lookup found; only while files are
+    // not checked.
+    std::unordered_map<std::string, Found> found_;
     bool enabled_ = true;
+    bool checksFiles_ = true;
 };
 
 // Keeps, while in scope, what the logger is handed at the back of `events` (a vector of events or

@@ -62,7 +62,7 @@ SharedPtr<data::dom::INode> readDocument(const ComponentCreationContext& context
     }
     const std::int64_t readAt = detail::FileRecordCache::now();
     data::dom::FileStamp stamp;
-    const std::string resolved = data::dom::ResourceLocator::resolve(path, context.getSourceFolder(), stamp);
+    const std::string resolved = cache->resolve(path, context.getSourceFolder(), stamp);
     if (const auto tape = cache->find<DotLinkTape>(detail::FileRecordCache::Format::DotLink, resolved, stamp)) {
         detail::replayEvents(tape->readEvents);
         return tape->document;

@@ -177,7 +177,7 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
     std::string resolved;
     std::shared_ptr<const DotSceneTape> tape;
     if (cache != nullptr) {
-        resolved = data::dom::ResourceLocator::resolve(path, context.getSourceFolder(), stamp);
+        resolved = cache->resolve(path, context.getSourceFolder(), stamp);
         tape = cache->find<DotSceneTape>(detail::FileRecordCache::Format::DotScene, resolved, stamp);
     }
     std::shared_ptr<DotSceneTape> recording = cache != nullptr && !tape ? std::make_shared<DotSceneTape>() : nullptr;

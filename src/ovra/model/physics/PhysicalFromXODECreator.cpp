@@ -101,7 +101,7 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
     std::string resolved;
     std::shared_ptr<const XODETape> tape;
     if (cache != nullptr) {
-        resolved = data::dom::ResourceLocator::resolve(path, context.getSourceFolder(), stamp);
+        resolved = cache->resolve(path, context.getSourceFolder(), stamp);
         tape = cache->find<XODETape>(detail::FileRecordCache::Format::XODE, resolved, stamp);
     }
     std::shared_ptr<XODETape> recording = cache != nullptr && !tape ? std::make_shared<XODETape>() : nullptr;
