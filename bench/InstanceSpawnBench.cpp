@@ -12,17 +12,23 @@
 // included) that instances 501-1,000 add, per instance.
 // Target: the manager's instance <= 3x the direct one (the work is not done above 5x).
 //
-// What stands in the way (callgrind, instructions per instance of 1,000, with the file cache: about
-// 101,000 with the manager against 17,000 direct, and about 215 allocations against 27): the
-// listeners' work per record (names built and kept in name tables, user data, progress checks:
-// some 24,000 for the dotScene records, 21,000 for the XODE ones, ODE's mass checks included on
-// both sides); resolving the three file names with std::filesystem paths (about 5,000 each, before
-// the one stat the cache needs); the dotLink component walking its cached document again (8,000);
-// the model's own scaffolding (model, component and link containers, a signal per component); and
-// the model manager's sorted vector of models, whose insertion moves the later names (about
-// 3,400 per instance averaged over 1,000, and growing with the number of models). Of the heap per instance, the scene-graph
-// component's three name tables (nodes, entities, lights) take about 9 KB: each starts with a
-// block of 64 entries, for the ship's 4 nodes, 2 entities and 1 light.
+// A third side is the same host having switched off the look at each kept file
+// (setFileCacheChecksFiles(false): no stat, no hot reload); it prints a figure line, not the ratio.
+//
+// What stands in the way (callgrind, instructions per instance 501-1,000: about 69,000 with the
+// manager against 17,000 direct, and about 142 allocations against 29; the wall-clock ratio is
+// higher than the instruction ratio): first the three stats that check the kept files for hot
+// reload (one per file and instance, a few microseconds together on this machine, more than the
+// whole direct instance; the unchecked side shows the rest). Then the listeners' work per record,
+// which the direct side does not do: names built and kept in name tables, the objects kept for
+// destroyModel, user data, the world-transform and name checks, a second connection per
+// component to each world's end and to the physics step (some 30,000 for the dotScene records
+// and 16,000 for the XODE ones, ODE's mass checks included on both sides); the dotLink component
+// walking its cached document (about 10,000, most of it finding the movables and making and
+// subscribing the link, which the direct side's slot does more cheaply); and the model's own
+// scaffolding (model, component container with its owner set and tags, link container, creation
+// signals). Of the heap per instance (about 10 KB against 4 KB), the name tables now take a few
+// hundred bytes each.
 #include "BenchSupport.h"
 
 #include <ovra/backends/ode.h>
