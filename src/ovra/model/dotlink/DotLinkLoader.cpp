@@ -71,9 +71,14 @@ struct EndpointAttributes {
 // of type, submodel, elementtype and element that is missing being the one reported.
 EndpointAttributes readEndpointAttributes(const ElementView& endpoint) {
     constexpr std::size_t kCapacity = 8;
-    INode::AttributeView views[kCapacity];
-    const std::size_t count = endpoint.attributes(views, kCapacity);
-    if (count > kCapacity) {
+    INode::AttributeView copied[kCapacity];
+    std::size_t count = 0;
+    const INode::AttributeView* views = endpoint.tableAttributes(count);
+    if (views == nullptr) {
+        count = endpoint.attributes(copied, kCapacity);
+        views = copied;
+    }
+    if (views == copied && count > kCapacity) {
         return {attributeView(endpoint, "type"), attributeView(endpoint, "submodel"),
                 attributeView(endpoint, "elementtype"), attributeView(endpoint, "element")};
     }
@@ -313,7 +318,10 @@ Movable* DotLinkLoader::findMovable(const ElementView& endpoint) const {
         if (physical) progress("Searching for physical named '" + std::string(submodel) + "'");
     }
     if (!graphical && !physical) return nullptr;
-    return resolveDotLinkEndpointIn(componentTagged(submodel), type, submodel, elementType, element);
+    const ModelComponent* const component = componentTagged(submodel);
+    // A scene node of a Graphical is looked up directly: the component's kind is known already.
+    if (graphical && lastGraphical_ != nullptr) return lastGraphical_->getSceneNode(std::string(element));
+    return resolveDotLinkEndpointIn(component, type, submodel, elementType, element);
 }
 
 const ModelComponent* DotLinkLoader::componentTagged(std::string_view submodel) const {
@@ -321,6 +329,7 @@ const ModelComponent* DotLinkLoader::componentTagged(std::string_view submodel) 
     if (!lastComponentKnown_ || submodel != lastSubmodel_) {
         lastSubmodel_.assign(submodel.data(), submodel.size());
         lastComponent_ = model_->getComponentByTag(lastSubmodel_);
+        lastGraphical_ = dynamic_cast<const Graphical*>(lastComponent_);
         lastComponentKnown_ = true;
     }
     return lastComponent_;

@@ -45,6 +45,7 @@ class IWorld;
 namespace model {
 
 class CentralControllerBase;
+class Graphical;
 class Model;
 struct ModelComponent;
 
@@ -105,6 +106,7 @@ private:
     // The component last looked up, and the tag it was looked up by, during the load under way.
     mutable std::string lastSubmodel_;
     mutable const ModelComponent* lastComponent_ = nullptr;
+    mutable const Graphical* lastGraphical_ = nullptr;  // lastComponent_ when it is a Graphical
     mutable bool lastComponentKnown_ = false;
     std::size_t linksToReserve_ = 0;  // link elements of the load under way, until room is made
     LinkCycleFinder cycles_;          // the links of the load under way

@@ -7,6 +7,7 @@
 #include <ovra/base/SharedPtr.h>
 #include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/INode.h>
+#include <ovra/data/ovra_data_export.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -20,7 +21,7 @@ namespace data {
 namespace parser {
 namespace detail {
 
-class ElementView {
+class OVRA_DATA_EXPORT ElementView {
 public:
     // No element.
     ElementView() = default;
@@ -38,11 +39,11 @@ public:
     }
 
     explicit operator bool() const { return raw_ != nullptr || table_ != nullptr; }
+    // The entry's index in its table, when the view is of a table entry (0 for a view of a node).
+    std::uint32_t tableIndex() const { return index_; }
     // The node the view stands for, when it was made from a node pointer (or walked to from one).
     const SharedPtr<dom::INode>* node() const { return node_; }
     bool isNode() const { return raw_ != nullptr; }
-    // The entry's index in its table, when the view is of a table entry (0 for a view of a node).
-    std::uint32_t tableIndex() const { return index_; }
 
     ElementView firstChild() const {
         if (raw_ != nullptr) return fromList(&raw_->getNodes(), 0);
