@@ -45,13 +45,14 @@ public:
     const SharedPtr<dom::INode>* node() const { return node_; }
     bool isNode() const { return raw_ != nullptr; }
 
+    // A table entry's steps are inline (the readers take one per element); a node's are not.
     ElementView firstChild() const {
-        if (raw_ != nullptr) return fromList(&raw_->getNodes(), 0);
+        if (raw_ != nullptr) return nodeFirstChild();
         const std::uint32_t end = entry().end;
         return index_ + 1 < end ? ElementView(*table_, index_ + 1, end) : ElementView();
     }
     ElementView nextSibling() const {
-        if (raw_ != nullptr) return siblings_ != nullptr ? fromList(siblings_, position_ + 1) : ElementView();
+        if (raw_ != nullptr) return nodeNextSibling();
         const std::uint32_t next = entry().end;
         return next < limit_ ? ElementView(*table_, next, limit_) : ElementView();
     }
@@ -89,18 +90,10 @@ public:
     }
 
 private:
+    ElementView nodeFirstChild() const;
+    ElementView nodeNextSibling() const;
     // The first non-empty entry of `list` from `index` on, or no element.
-    static ElementView fromList(const dom::INode::NodeList* list, std::size_t index) {
-        for (; index < list->size(); ++index) {
-            const SharedPtr<dom::INode>& child = (*list)[index];
-            if (!child) continue;
-            ElementView view(child);
-            view.siblings_ = list;
-            view.position_ = index;
-            return view;
-        }
-        return ElementView();
-    }
+    static ElementView fromList(const dom::INode::NodeList* list, std::size_t index);
 
     const dom::ElementTable::Entry& entry() const { return table_->entries()[index_]; }
 
