@@ -11,6 +11,13 @@ ElementView ElementView::nodeNextSibling() const {
     return siblings_ != nullptr ? fromList(siblings_, position_ + 1) : ElementView();
 }
 
+ElementView ElementView::nodeFirstChildNamed(std::string_view name) const {
+    for (ElementView child = nodeFirstChild(); child; child = child.nodeNextSibling()) {
+        if (child.name() == name) return child;
+    }
+    return ElementView();
+}
+
 ElementView ElementView::fromList(const dom::INode::NodeList* list, std::size_t index) {
     for (; index < list->size(); ++index) {
         const SharedPtr<dom::INode>& child = (*list)[index];

@@ -56,6 +56,18 @@ public:
         const std::uint32_t next = entry().end;
         return next < limit_ ? ElementView(*table_, next, limit_) : ElementView();
     }
+    // The first child element called `name`, or no element.
+    ElementView firstChildNamed(std::string_view name) const {
+        if (raw_ != nullptr) return nodeFirstChildNamed(name);
+        const dom::ElementTable::Entry* entries = table_->entries().data();
+        const std::uint32_t end = entries[index_].end;
+        for (std::uint32_t child = index_ + 1; child < end; child = entries[child].end) {
+            const std::string_view childName = entries[child].name;
+            if (childName.size() == name.size() && std::memcmp(childName.data(), name.data(), name.size()) == 0)
+                return ElementView(*table_, child, end);
+        }
+        return ElementView();
+    }
     std::string_view name() const { return raw_ != nullptr ? raw_->getNameView() : entry().name; }
     const char* attribute(const char* name) const {
         if (raw_ != nullptr) return raw_->findAttribute(name);
@@ -92,6 +104,7 @@ public:
 private:
     ElementView nodeFirstChild() const;
     ElementView nodeNextSibling() const;
+    ElementView nodeFirstChildNamed(std::string_view name) const;
     // The first non-empty entry of `list` from `index` on, or no element.
     static ElementView fromList(const dom::INode::NodeList* list, std::size_t index);
 

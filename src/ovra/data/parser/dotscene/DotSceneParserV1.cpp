@@ -34,12 +34,8 @@ using detail::ElementView;
 using detail::equalsIgnoringCase;
 using FunctionScope = detail::ElementReader::FunctionScope;
 
-// Names compared in place: the library's comparison of two string_views is a call of its own.
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
-// The same with a word written in the code, compared without a call.
+// An element's name compared in place with a word written in the code: the library's comparison
+// of two string_views is a call of its own.
 template <std::size_t N>
 bool isTag(std::string_view tag, const char (&word)[N]) {
     return tag.size() == N - 1 && std::memcmp(tag.data(), word, N - 1) == 0;
@@ -48,12 +44,7 @@ bool isTag(std::string_view tag, const char (&word)[N]) {
 bool isAttachmentTag(std::string_view tag) { return isTag(tag, "entity") || isTag(tag, "light") || isTag(tag, "camera"); }
 
 // The first child element called `name`, or no element.
-ElementView findChild(const ElementView& element, std::string_view name) {
-    for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
-        if (sameName(child.name(), name)) return child;
-    }
-    return ElementView();
-}
+ElementView findChild(const ElementView& element, std::string_view name) { return element.firstChildNamed(name); }
 
 // The first child called `first`, else the first called `second` (spelling variants).
 ElementView childOf(const ElementView& element, std::string_view first, std::string_view second = std::string_view()) {
