@@ -7,7 +7,7 @@
 #include <ovra/base/SharedPtr.h>
 #include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/INode.h>
-#include <ovra/data/ovra_data_export.h>
+#include <ovra/data/parser/ovra_loader_export.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -21,7 +21,7 @@ namespace data {
 namespace parser {
 namespace detail {
 
-class OVRA_DATA_EXPORT ElementView {
+class OVRA_LOADER_EXPORT ElementView {
 public:
     // No element.
     ElementView() = default;
