@@ -15,7 +15,7 @@
 // A third side is the same host having switched off the look at each kept file
 // (setFileCacheChecksFiles(false): no stat, no hot reload); it prints a figure line, not the ratio.
 //
-// What stands in the way (callgrind, instructions per instance 501-1,000: about 69,000 with the
+// What stands in the way (callgrind, instructions per instance 501-1,000: about 71,000 with the
 // manager against 17,000 direct, and about 142 allocations against 29; the wall-clock ratio is
 // higher than the instruction ratio): first the three stats that check the kept files for hot
 // reload (one per file and instance, a few microseconds together on this machine, more than the
@@ -24,8 +24,9 @@
 // destroyModel, user data, the world-transform and name checks, a second connection per
 // component to each world's end and to the physics step (some 30,000 for the dotScene records
 // and 16,000 for the XODE ones, ODE's mass checks included on both sides); the dotLink component
-// walking its cached document (about 10,000, most of it finding the movables and making and
-// subscribing the link, which the direct side's slot does more cheaply); and the model's own
+// walking its cached document (about 12,000: the document's element table made again for every
+// load, 2,500, then finding the movables and making and subscribing the link, which the direct
+// side's slot does more cheaply); and the model's own
 // scaffolding (model, component container with its owner set and tags, link container, creation
 // signals). Of the heap per instance (about 10 KB against 4 KB), the name tables now take a few
 // hundred bytes each.
