@@ -45,7 +45,7 @@ class IWorld;
 namespace model {
 
 class CentralControllerBase;
-class Graphical;
+struct Graphical;
 class Model;
 struct ModelComponent;
 
