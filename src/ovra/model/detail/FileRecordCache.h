@@ -42,6 +42,18 @@ struct RecordTape {
     Entries entries;
 };
 
+// The slot of one record kind of a parser: keeps the record on `tape`, the tape being recorded
+// (none when null), then hands it to `handler`. What the handler's listener reports is not the
+// file's: it stays off the tape.
+template <class Desc, class Handler, class Tape>
+auto recordingSlot(const Handler& handler, Tape* tape) {
+    return [&handler, tape](const Desc& desc) {
+        if (tape != nullptr) tape->entries.emplace_back(desc);
+        const logging::detail::LogRecorder::Pause pause;
+        handler(desc);
+    };
+}
+
 class FileRecordCache {
 public:
     enum class Format { DotScene, XODE, DotLink };

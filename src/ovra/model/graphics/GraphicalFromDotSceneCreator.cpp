@@ -29,6 +29,8 @@ using data::parser::dotscene::DotSceneParser;
 
 namespace {
 
+using detail::recordingSlot;
+
 // The first camera element of the document called `name`, or null (a generated name, or a
 // document another parser read differently). The walk keeps its own stack: documents may nest deep.
 const data::dom::INode* findCameraElement(const data::dom::INode& document, const std::string& name) {
@@ -135,17 +137,6 @@ struct RecordHandler {
     }
     void operator()(const detail::LoggedEvent& event) const { logging::detail::replay(event); }
 };
-
-// The slot of one record kind: keeps the record on the tape being recorded (if any), then hands it
-// to the listener, whose own reports are not the file's and stay off the tape.
-template <class Desc>
-auto recordingSlot(const RecordHandler& handler, DotSceneTape* tape) {
-    return [&handler, tape](const Desc& desc) {
-        if (tape != nullptr) tape->entries.emplace_back(desc);
-        const logging::detail::LogRecorder::Pause pause;
-        handler(desc);
-    };
-}
 
 }  // namespace
 

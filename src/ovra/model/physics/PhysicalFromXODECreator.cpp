@@ -25,6 +25,8 @@ using data::parser::xode::XODEParser;
 
 namespace {
 
+using detail::recordingSlot;
+
 // The end of the records on a tape: the parse-ended signal.
 struct ParseEnded {};
 
@@ -59,17 +61,6 @@ struct RecordHandler {
     void operator()(const ParseEnded&) const { listener.postprocess(); }
     void operator()(const detail::LoggedEvent& event) const { logging::detail::replay(event); }
 };
-
-// The slot of one record kind: keeps the record on the tape being recorded (if any), then hands it
-// to the listener, whose own reports are not the file's and stay off the tape.
-template <class Desc>
-auto recordingSlot(const RecordHandler& handler, XODETape* tape) {
-    return [&handler, tape](const Desc& desc) {
-        if (tape != nullptr) tape->entries.emplace_back(desc);
-        const logging::detail::LogRecorder::Pause pause;
-        handler(desc);
-    };
-}
 
 }  // namespace
 
