@@ -23,7 +23,16 @@ TEST(StringUtil, ToLowerCaseFoldsAsciiLettersOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(StringUtil::toLowerCase(c.input), c.expected);
+        EXPECT_TRUE(StringUtil::equalsLowerCase(c.input, c.expected));
     }
+}
+
+TEST(StringUtil, EqualsLowerCaseComparesWholeTexts) {
+    EXPECT_TRUE(StringUtil::equalsLowerCase("Graphical", "graphical"));
+    EXPECT_FALSE(StringUtil::equalsLowerCase("Graphical", "graphic"));
+    EXPECT_FALSE(StringUtil::equalsLowerCase("Graphic", "graphical"));
+    EXPECT_FALSE(StringUtil::equalsLowerCase("graphical", "Graphical"));  // the second is taken as written
+    EXPECT_FALSE(StringUtil::equalsLowerCase("\xC3\x84", "\xC3\xA4"));    // only ASCII letters fold
 }
 
 TEST(StringUtil, Utf8IsCheckedAndIllFormedBytesEscaped) {

@@ -37,12 +37,24 @@ std::size_t sequenceLength(const std::string& s, std::size_t at) {
 
 }  // namespace
 
-std::string StringUtil::toLowerCase(const std::string& text) {
+namespace {
+
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string StringUtil::toLowerCase(std::string_view text) {
     std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : result) c = lowered(c);
     return result;
+}
+
+bool StringUtil::equalsLowerCase(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (lowered(text[i]) != lower[i]) return false;
+    }
+    return true;
 }
 
 bool StringUtil::isValidUtf8(const std::string& text) {

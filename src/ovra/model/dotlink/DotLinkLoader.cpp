@@ -98,25 +98,6 @@ EndpointAttributes readEndpointAttributes(const ElementView& endpoint) {
     return {found[0], found[1], found[2], found[3]};
 }
 
-// True when `text` with its ASCII letters lower-cased is `lower`.
-bool equalsLowerCase(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-    }
-    return true;
-}
-
-// `text` with its ASCII letters lower-cased.
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 bool logsProgress() { return logging::logger::instance().accepts(kProgress); }
 
 void progress(const std::string& text) { logging::logger::instance().log(kProgress, "model", text); }
@@ -219,7 +200,7 @@ ElementView DotLinkLoader::viewOf(const ElementRef& element) const {
 
 void DotLinkLoader::parseLink(const ElementView& link) {
     if (!model_ || !controller_) return;
-    const std::string type = lowerCase(attributeView(link, "type"));
+    const std::string type = StringUtil::toLowerCase(attributeView(link, "type"));
     if (stderrLines_) std::cerr << "Creating link of type '" << type << "'" << std::endl;
 
     ElementView source = link.firstChild();
@@ -238,7 +219,7 @@ void DotLinkLoader::parseLink(const ElementView& link) {
     bool sourceResolved = false;
     Movable* sourceMovable = nullptr;
     for (ElementView child = link.firstChild(); child; child = child.nextSibling()) {
-        if (!equalsLowerCase(child.name(), "link_target")) continue;
+        if (!StringUtil::equalsLowerCase(child.name(), "link_target")) continue;
         if (!sourceResolved || logsProgress_) sourceMovable = findMovable(source);
         sourceResolved = true;
         Movable* const targetMovable = findMovable(child);
@@ -305,14 +286,14 @@ Movable* DotLinkLoader::findMovable(const ElementView& endpoint) const {
     const std::string_view submodel = attributes.submodel;
     const std::string_view elementType = attributes.elementType;
     const std::string_view element = attributes.element;
-    const bool graphical = equalsLowerCase(type, "graphical");
-    const bool physical = !graphical && equalsLowerCase(type, "physical");
+    const bool graphical = StringUtil::equalsLowerCase(type, "graphical");
+    const bool physical = !graphical && StringUtil::equalsLowerCase(type, "physical");
 
     if (logsProgress_) {
         progress("Searching model '" + model_->getName() + "' for movable: ");
-        progress("    type: " + StringUtil::toLowerCase(std::string(type)));
+        progress("    type: " + StringUtil::toLowerCase(type));
         progress("    submodel: " + std::string(submodel));
-        progress("    movable type: " + StringUtil::toLowerCase(std::string(elementType)));
+        progress("    movable type: " + StringUtil::toLowerCase(elementType));
         progress("    movable name: " + std::string(element));
         if (graphical) progress("Searching for graphical named '" + std::string(submodel) + "'");
         if (physical) progress("Searching for physical named '" + std::string(submodel) + "'");

@@ -16,16 +16,6 @@ using data::dom::INode;
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// True when `text` with its ASCII letters lower-cased is `lower`.
-bool equalsLowerCase(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-    }
-    return true;
-}
-
 void explain(std::string* why, const std::string& text) {
     if (why != nullptr) *why = text;
 }
@@ -91,7 +81,7 @@ Movable* resolveDotLinkEndpoint(const Model& model, const DotLinkEndpoint& endpo
 
 Movable* resolveDotLinkEndpoint(const Model& model, std::string_view type, std::string_view submodel,
                                 std::string_view elementType, std::string_view element, std::string* why) {
-    const bool known = equalsLowerCase(type, "graphical") || equalsLowerCase(type, "physical");
+    const bool known = StringUtil::equalsLowerCase(type, "graphical") || StringUtil::equalsLowerCase(type, "physical");
     // A type that names no kind of component is reported before the component is looked for.
     const ModelComponent* component = known ? model.getComponentByTag(std::string(submodel)) : nullptr;
     return resolveDotLinkEndpointIn(component, type, submodel, elementType, element, why);
@@ -100,8 +90,8 @@ Movable* resolveDotLinkEndpoint(const Model& model, std::string_view type, std::
 Movable* resolveDotLinkEndpointIn(const ModelComponent* component, std::string_view type, std::string_view submodel,
                                   std::string_view elementType, std::string_view element, std::string* why) {
     if (why != nullptr) why->clear();
-    const bool graphical = equalsLowerCase(type, "graphical");
-    if (!graphical && !equalsLowerCase(type, "physical")) {
+    const bool graphical = StringUtil::equalsLowerCase(type, "graphical");
+    if (!graphical && !StringUtil::equalsLowerCase(type, "physical")) {
         explain(why, "type " + quoted(type) + " is neither 'graphical' nor 'physical'");
         return nullptr;
     }
@@ -122,7 +112,8 @@ Movable* resolveDotLinkEndpointIn(const ModelComponent* component, std::string_v
         explain(why, "component " + quoted(submodel) + " is not a physical component");
         return nullptr;
     }
-    if (!equalsLowerCase(elementType, "physics.actor") && !equalsLowerCase(elementType, "physics.complex")) {
+    if (!StringUtil::equalsLowerCase(elementType, "physics.actor") &&
+        !StringUtil::equalsLowerCase(elementType, "physics.complex")) {
         explain(why, "element type " + quoted(elementType) + " names no movable; use 'physics.actor'");
         return nullptr;
     }
