@@ -1,5 +1,6 @@
 #include <ovra/backends/ode.h>
 #include <ovra/backends/scenegraph.h>
+#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/ComponentCreationContext.h>
@@ -16,6 +17,8 @@
 #include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -454,6 +457,91 @@ TEST(DotLinkLoader, ThrowsWithTheLocationOfAMissingAttributeAndKeepsEarlierLinks
     }
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ship.model.getLinks().numModelLinks(), 1u);
+}
+
+// What one load showed: its log lines, its standard-error text, whether it threw, and each link
+// as "source -> target" by the movables' names.
+struct LoadSeen {
+    std::vector<test::LogLine> lines;
+    std::string stderrText;
+    bool threw = false;
+    std::vector<std::string> links;
+};
+
+template <class Load>
+LoadSeen seeLoad(Load load) {
+    LoadSeen seen;
+    Ship ship;
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    try {
+        load(ship);
+    } catch (const boost::bad_get&) {
+        seen.threw = true;
+    }
+    seen.stderrText = testing::internal::GetCapturedStderr();
+    seen.lines = log.lines();
+    const auto nameOf = [&ship](const Movable* movable) -> std::string {
+        if (movable == ship.hull) return "hull";
+        if (movable == ship.turret) return "turret";
+        if (movable == ship.body) return "body";
+        return "?";
+    };
+    for (std::size_t i = 0; i < ship.model.getLinks().numModelLinks(); ++i) {
+        const auto* link = static_cast<const ModelMovableLink*>(ship.model.getLinks().getModelLink(i));
+        for (const Movable* target : link->getTargets()) {
+            seen.links.push_back(nameOf(link->getSource()) + " -> " + nameOf(target));
+        }
+    }
+    return seen;
+}
+
+// A reader that keeps a document loads it again and again from the element table it kept: each such
+// load makes the links, lines and warnings of a fresh read of the file.
+TEST(DotLinkLoader, LoadsFromAKeptElementTableAsFromAFreshRead) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kDataDir)) {
+        if (entry.path().extension() == ".dotlink") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::size_t loaded = 0;
+    bool sawCycle = false;  // the warning that names a link's elements after the walk
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        data::dom::xml::XmlSerializer serializer;
+        {
+            const LogCapture quiet;
+            serializer.parse(file, false);
+        }
+        const SharedPtr<INode> document = serializer.getDocumentNode();
+        if (!document) continue;  // a file that cannot be read has nothing to keep
+        ++loaded;
+        const LoadSeen fresh = seeLoad([&file](Ship& ship) {
+            DotLinkLoader loader;
+            loader.setLinkTypesFromFile(true);
+            loader.load(file, ship.model, ship.controller);
+        });
+        EXPECT_FALSE(fresh.links.empty());
+        for (const test::LogLine& line : fresh.lines) {
+            sawCycle |= std::get<2>(line).find("closes a cycle") != std::string::npos;
+        }
+        const data::dom::ElementTable kept(document->getElement());
+        ASSERT_FALSE(kept.entries().empty());
+        for (int load = 0; load < 2; ++load) {
+            SCOPED_TRACE(load);
+            const LoadSeen again = seeLoad([&](Ship& ship) {
+                DotLinkLoader loader;
+                loader.setLinkTypesFromFile(true);
+                loader.load(*document, kept, ship.model, ship.controller);
+            });
+            EXPECT_EQ(again.lines, fresh.lines);
+            EXPECT_EQ(again.stderrText, fresh.stderrText);
+            EXPECT_EQ(again.threw, fresh.threw);
+            EXPECT_EQ(again.links, fresh.links);
+        }
+    }
+    EXPECT_GE(loaded, 4u);
+    EXPECT_TRUE(sawCycle);
 }
 
 // The creator, with a model creation context around the ship.

@@ -142,13 +142,18 @@ bool DotLinkLoader::load(const std::string& file, Model& model, CentralControlle
 }
 
 bool DotLinkLoader::load(const INode& document, Model& model, CentralControllerBase& controller) {
-    model_ = &model;
-    controller_ = &controller;
     // A document read by XmlSerializer is walked as a table of its elements: no node object per
     // element. The table lives while the document is read.
     const data::dom::Element element = document.getElement();
     const data::dom::ElementTable table = element ? data::dom::ElementTable(element) : data::dom::ElementTable();
-    table_ = element ? &table : nullptr;
+    return load(document, table, model, controller);
+}
+
+bool DotLinkLoader::load(const INode& document, const data::dom::ElementTable& table, Model& model,
+                         CentralControllerBase& controller) {
+    model_ = &model;
+    controller_ = &controller;
+    table_ = table.entries().empty() ? nullptr : &table;
     // The model and the table are forgotten however the reading ends, also by a missing
     // attribute's exception.
     struct ForgetLoad {
@@ -239,11 +244,11 @@ void DotLinkLoader::parseLink(const ElementView& link) {
         if (ofType && !made) warnAt(link, "link type '" + type + "' makes no movable link; made as 'ovra.movable'");
         if (!made) made = model_->createLink(sourceMovable, targetMovable, type, interpolateOver);
         model_->subscribeLinkToGraphicsUpdate(made, *controller_);
-        if (linksToReserve_ > 0) {
+        if (linksToReserve_ > 1) {
             // Now that the model's links are on the controller, room for the file's others.
-            model_->reserveLinks(linksToReserve_, *controller_);
-            linksToReserve_ = 0;
+            model_->reserveLinks(linksToReserve_ - 1, *controller_);
         }
+        linksToReserve_ = 0;
     }
 }
 

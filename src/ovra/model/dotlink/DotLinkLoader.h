@@ -61,6 +61,11 @@ public:
     bool load(const std::string& file, Model& model, CentralControllerBase& controller);
     // Makes the links of a document node's children; always true. Throws as above.
     bool load(const data::dom::INode& document, Model& model, CentralControllerBase& controller);
+    // The same, read from `table`, the element table of `document` (ElementTable of its
+    // getElement(), both alive while this runs): a reader that keeps a document to load again
+    // keeps its table too. An empty table walks the document node itself.
+    bool load(const data::dom::INode& document, const data::dom::ElementTable& table, Model& model,
+              CentralControllerBase& controller);
 
     // Whether the two standard-error lines per link are written (default true).
     void setStderrLines(bool write) { stderrLines_ = write; }

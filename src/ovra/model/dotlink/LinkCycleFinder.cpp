@@ -20,6 +20,8 @@ std::vector<LinkCycleFinder::Link> LinkCycleFinder::findClosingLinks() const {
 }
 
 std::vector<std::size_t> LinkCycleFinder::findClosingIndices() const {
+    // A cycle takes two links at least: a link from a movable to itself is never added.
+    if (links_.size() < 2) return {};
     // A link into a movable that no link leaves ends every path through it: such a movable is done
     // as soon as the walk reaches it and never lies on the walk's path when another link is
     // followed, so leaving these links out changes neither the order of the walk nor what it finds.

@@ -1,4 +1,5 @@
 #include <ovra/base/Logger.h>
+#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/dom/ResourceLocator.h>
 #include <ovra/data/dom/XmlSerializer.h>
@@ -45,30 +46,35 @@ bool linkTypesFromFile(const ComponentCreator::Params& params, const std::string
 }
 
 // What the cache keeps of a dotLink file: the document read (the reader makes links from its
-// elements, which are its records) and what reading it reported.
+// elements, which are its records), the document's element table, so that no load lays the
+// elements out again, and what reading it reported.
 struct DotLinkTape {
     std::vector<detail::LoggedEvent> readEvents;
     SharedPtr<data::dom::INode> document;
+    data::dom::ElementTable table;  // points into `document`, which the tape keeps alive
 };
 
-// The document of the dotLink file, read through the cache when there is one; null when the file
-// cannot be read (the XML reader has reported why, and nothing is kept).
-SharedPtr<data::dom::INode> readDocument(const ComponentCreationContext& context, const std::string& path) {
+// The file's document and its element table: a kept tape, or a fresh read (kept when there is
+// a cache and the file could be read). The document is null when the file cannot be read (the
+// XML reader has reported why, and nothing is kept).
+std::shared_ptr<const DotLinkTape> readDocument(const ComponentCreationContext& context, const std::string& path) {
     detail::FileRecordCache* const cache = context.getFileCache();
+    data::dom::xml::XmlSerializer serializer;
     if (cache == nullptr) {
-        data::dom::xml::XmlSerializer serializer;
+        auto recording = std::make_shared<DotLinkTape>();
         serializer.parseRelativeTo(path, context.getSourceFolder());
-        return serializer.getDocumentNode();
+        recording->document = serializer.getDocumentNode();
+        if (recording->document) recording->table = data::dom::ElementTable(recording->document->getElement());
+        return recording;
     }
     const std::int64_t readAt = detail::FileRecordCache::now();
     data::dom::FileStamp stamp;
     const std::string resolved = cache->resolve(path, context.getSourceFolder(), stamp);
-    if (const auto tape = cache->find<DotLinkTape>(detail::FileRecordCache::Format::DotLink, resolved, stamp)) {
+    if (auto tape = cache->find<DotLinkTape>(detail::FileRecordCache::Format::DotLink, resolved, stamp)) {
         detail::replayEvents(tape->readEvents);
-        return tape->document;
+        return tape;
     }
     auto recording = std::make_shared<DotLinkTape>();
-    data::dom::xml::XmlSerializer serializer;
     {
         const detail::EventRecording reading(&recording->readEvents);
         if (resolved.empty()) {
@@ -78,8 +84,11 @@ SharedPtr<data::dom::INode> readDocument(const ComponentCreationContext& context
         }
     }
     recording->document = serializer.getDocumentNode();
-    if (recording->document) cache->keep(detail::FileRecordCache::Format::DotLink, resolved, stamp, readAt, recording);
-    return recording->document;
+    if (recording->document) {
+        recording->table = data::dom::ElementTable(recording->document->getElement());
+        cache->keep(detail::FileRecordCache::Format::DotLink, resolved, stamp, readAt, recording);
+    }
+    return recording;
 }
 
 }  // namespace
@@ -98,7 +107,8 @@ void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, con
                                      "has no 'file' parameter; no link is made");
         return;
     }
-    const SharedPtr<data::dom::INode> document = readDocument(context, file->second);
+    const std::shared_ptr<const DotLinkTape> read = readDocument(context, file->second);
+    const SharedPtr<data::dom::INode>& document = read->document;
     if (!document) return;
 
     CentralControllerBase* const controller = context.getCentralController();
@@ -112,7 +122,7 @@ void LinkFromDotLinkCreator::create(const ComponentCreationContext& context, con
     loader.setStderrLines(stderrLinesWanted(context));
     loader.setLinkTypesFromFile(linkTypesFromFile(params, document->getFile()));
     loader.setPhysicalWorld(context.getPhysicalWorld());
-    loader.load(*document, context.getModel(), *controller);
+    loader.load(*document, read->table, context.getModel(), *controller);
 }
 
 }  // namespace model
