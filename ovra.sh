@@ -106,6 +106,35 @@ run_sanitized_tests() {
         ctest --preset asan --parallel "$JOBS"
 }
 
+# Random host call sequences (tests/integration/lifetime) under the sanitizers, many more than CTest
+# runs: OVRA_LIFETIME_SEQUENCES (default 100000) with seed OVRA_LIFETIME_SEED (default: a new one),
+# in runs of at most 10000 (seed, seed+1, ...): AddressSanitizer keeps every distinct allocation
+# stack, and the generators' nested stacks would otherwise grow one process by gigabytes; a short
+# allocation context keeps that small too. The smallest failing sequence (or the one running when a
+# sanitizer stopped the process) is written to build-asan/lifetime-failure.txt.
+run_lifetime() {
+    configure_and_build asan ovra_test_lifetime
+    local left=${OVRA_LIFETIME_SEQUENCES:-100000} seed=${OVRA_LIFETIME_SEED:-$RANDOM$RANDOM} run status
+    say "running $left host call sequences (seed $seed) under AddressSanitizer and UBSan"
+    while [[ $left -gt 0 ]]; do
+        run=$((left < 10000 ? left : 10000))
+        status=0
+        ASAN_OPTIONS=detect_leaks=1:malloc_context_size=4 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            OVRA_LIFETIME_FAILURE=build-asan/lifetime-failure.txt \
+            RC_PARAMS="seed=$seed max_success=$run" \
+            ./build-asan/tests/ovra_test_lifetime --gtest_filter='HostCallSequences.KeepEveryInvariant' \
+            >build-asan/lifetime.log 2>&1 || status=$?
+        grep -E '^(Using configuration|OK, passed)' build-asan/lifetime.log || true
+        if [[ $status -ne 0 ]]; then
+            tail -n 40 build-asan/lifetime.log
+            die "a host call sequence failed (seed $seed); see build-asan/lifetime-failure.txt"
+        fi
+        left=$((left - run))
+        seed=$((seed + 1))
+    done
+    say "no host call sequence failed"
+}
+
 # Runs every benchmark program, then writes docs/performance.md from that one run. Extra arguments
 # go to every program (for instance --benchmark_repetitions=3).
 run_benchmarks() {

@@ -4,7 +4,8 @@
 // names in file order (not sorted), finds each once, then walks the table once in name order (as
 // Graphical::translate does). std::map is the ordered standard container; std::unordered_map does
 // the same work plus a sort of pointers for the ordered walk; AssocVector (a sorted vector) is what
-// the tables first were. Prints the ratio of each against NameTable at every size.
+// the tables first were. Prints NameTable's ratio against each of them at every size (at most 1: the
+// hand-written table stays only while it is not slower than a standard container).
 #include <ovra/base/AssocVector.h>
 #include <ovra/model/graphics/NameTable.h>
 
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* size : {"1000", "10000", "100000"}) {
         for (const char* other : {"Table_StdMap", "Table_StdUnorderedMap", "Table_AssocVector"}) {
-            bench::printRatio(reporter, std::string(other) + "/" + size, std::string("Table_NameTable/") + size, 1.0);
+            bench::printRatio(reporter, std::string("Table_NameTable/") + size, std::string(other) + "/" + size, 1.0);
         }
     }
     benchmark::Shutdown();
