@@ -1,3 +1,4 @@
+#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/XmlSerializer.h>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ TEST(LineEndings, EveryKindCountsOneLine) {
         EXPECT_EQ(root->getLine(), 1 + linesPerBreak);
         EXPECT_EQ(c2->getLine(), 1 + 3 * linesPerBreak);
         EXPECT_EQ(c2->getColumn(), 3u);
+        const ElementTable table(root->getElement());  // a, b, c
+        ASSERT_EQ(table.entries().size(), 3u);
+        EXPECT_EQ(table.location(0).line, 1 + linesPerBreak);
+        EXPECT_EQ(table.location(2).line, 1 + 3 * linesPerBreak);
+        EXPECT_EQ(table.location(2).column, 3u);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <ovra/data/dom/AttributeValue.h>
+#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/XmlSerializer.h>
 
 #include "support/LogCapture.h"
@@ -217,6 +218,13 @@ TEST(XmlSerializer, LinesAndColumnsInEveryEncoding) {
         ASSERT_TRUE(root->getNodeByName("b"));
         EXPECT_EQ(root->getNodeByName("b")->getLine(), 2u);
         EXPECT_EQ(root->getNodeByName("b")->getColumn(), c.column);
+        // The element table locates its entries the same way (in place: from the name's offset).
+        const ElementTable table(root->getElement());
+        ASSERT_EQ(table.entries().size(), 2u);
+        EXPECT_EQ(table.location(0).line, 1u);
+        EXPECT_EQ(table.location(0).column, root->getColumn());
+        EXPECT_EQ(table.location(1).line, 2u);
+        EXPECT_EQ(table.location(1).column, c.column);
     }
 }
 

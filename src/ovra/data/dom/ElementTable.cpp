@@ -3,6 +3,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+
 namespace ovra {
 namespace data {
 namespace dom {
@@ -19,7 +21,7 @@ pugi::xml_node elementFrom(pugi::xml_node node) {
 
 // Pre-order with a stack of the entries still open, so that no nesting depth can exhaust the call
 // stack; an entry's end is known once the walk leaves it.
-ElementTable::ElementTable(const Element& root) {
+ElementTable::ElementTable(const Element& root) : document_(root.document_) {
     if (!root) return;
     // Files are written an element or so per line, with two or three attributes each: room for
     // that spares the copies of growing the arrays one doubling at a time.
@@ -31,7 +33,8 @@ ElementTable::ElementTable(const Element& root) {
     for (;;) {
         Entry entry;
         entry.name = node.name();
-        entry.element = Element(*root.document_, node.internal_object());
+        entry.node = node.internal_object();
+        entry.nameSize = std::uint32_t(std::strlen(entry.name));
         entry.firstAttribute = std::uint32_t(attributes_.size());
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
@@ -52,6 +55,15 @@ ElementTable::ElementTable(const Element& root) {
         }
         node = next;
     }
+}
+
+Element::Location ElementTable::location(std::uint32_t index) const {
+    const Entry& entry = entries_[index];
+    // The start tag begins one byte before the name, at '<'.
+    const std::ptrdiff_t name = document_->offsetOf(entry.name);
+    if (name < 0) return element(index).location();
+    const xml::XmlDocument::Position position = document_->locate(name - 1);
+    return Element::Location{position.line, position.column};
 }
 
 }  // namespace dom

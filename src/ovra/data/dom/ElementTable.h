@@ -14,12 +14,17 @@
 namespace ovra {
 namespace data {
 namespace dom {
+namespace xml {
+class XmlDocument;
+}
 
 class OVRA_DATA_EXPORT ElementTable {
 public:
+    // 32 bytes: a table has an entry per element of its document.
     struct Entry {
-        std::string_view name;             // as written
-        Element element;                   // the element itself, for its text and location
+        const char* name = nullptr;        // as written, NUL-terminated
+        void* node = nullptr;              // the parsed tree's own element
+        std::uint32_t nameSize = 0;
         std::uint32_t end = 0;             // index past its last descendant: its children start at index + 1
         std::uint32_t firstAttribute = 0;  // its attributes in attributes(), in document order
         std::uint32_t attributeCount = 0;
@@ -34,7 +39,13 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     const std::vector<INode::AttributeView>& attributes() const { return attributes_; }
 
+    // The element `index` itself, for its text.
+    Element element(std::uint32_t index) const { return Element(*document_, entries_[index].node); }
+    // Line and column of the start tag of the element `index`.
+    Element::Location location(std::uint32_t index) const;
+
 private:
+    const xml::XmlDocument* document_ = nullptr;
     std::vector<Entry> entries_;
     std::vector<INode::AttributeView> attributes_;
 };

@@ -46,6 +46,13 @@ public:
     // Line and column of an offset into pugixml's parse buffer (offset_debug(), result().offset);
     // {0, 0} for a negative offset.
     Position locate(std::ptrdiff_t offset) const;
+    // The offset of `text` in pugixml's parse buffer when the source was parsed in place and the
+    // text lies in it (as the names of its elements do), without asking the tree; -1 otherwise.
+    std::ptrdiff_t offsetOf(const char* text) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(text);
+        const auto buffer = reinterpret_cast<std::uintptr_t>(source_.get());
+        return inPlace_ && at >= buffer && at - buffer < size_ ? static_cast<std::ptrdiff_t>(at - buffer) : -1;
+    }
     // The number of lines, when they are known already (a UTF-8 source); 0 otherwise.
     std::size_t knownLineCount() const { return inPlace_ ? lineStarts_.size() : 0; }
 

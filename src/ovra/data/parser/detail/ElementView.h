@@ -62,13 +62,15 @@ public:
         const dom::ElementTable::Entry* entries = table_->entries().data();
         const std::uint32_t end = entries[index_].end;
         for (std::uint32_t child = index_ + 1; child < end; child = entries[child].end) {
-            const std::string_view childName = entries[child].name;
-            if (childName.size() == name.size() && std::memcmp(childName.data(), name.data(), name.size()) == 0)
+            const dom::ElementTable::Entry& entry = entries[child];
+            if (entry.nameSize == name.size() && std::memcmp(entry.name, name.data(), name.size()) == 0)
                 return ElementView(*table_, child, end);
         }
         return ElementView();
     }
-    std::string_view name() const { return raw_ != nullptr ? raw_->getNameView() : entry().name; }
+    std::string_view name() const {
+        return raw_ != nullptr ? raw_->getNameView() : std::string_view(entry().name, entry().nameSize);
+    }
     const char* attribute(const char* name) const {
         if (raw_ != nullptr) return raw_->findAttribute(name);
         const dom::INode::AttributeView* at = table_->attributes().data() + entry().firstAttribute;
@@ -91,14 +93,14 @@ public:
         count = entry().attributeCount;
         return table_->attributes().data() + entry().firstAttribute;
     }
-    std::string text() const { return raw_ != nullptr ? raw_->getText() : entry().element.text(); }
-    const std::string& file() const { return raw_ != nullptr ? raw_->getFile() : entry().element.file(); }
-    unsigned int line() const { return raw_ != nullptr ? raw_->getLine() : entry().element.line(); }
-    unsigned int column() const { return raw_ != nullptr ? raw_->getColumn() : entry().element.column(); }
+    std::string text() const { return raw_ != nullptr ? raw_->getText() : table_->element(index_).text(); }
+    const std::string& file() const { return raw_ != nullptr ? raw_->getFile() : table_->element(index_).file(); }
+    unsigned int line() const { return raw_ != nullptr ? raw_->getLine() : table_->location(index_).line; }
+    unsigned int column() const { return raw_ != nullptr ? raw_->getColumn() : table_->location(index_).column; }
     // line() and column() with one lookup.
     dom::Element::Location location() const {
         if (raw_ != nullptr) return dom::Element::Location{raw_->getLine(), raw_->getColumn()};
-        return entry().element.location();
+        return table_->location(index_);
     }
 
 private:

@@ -415,8 +415,9 @@ bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, 
             record.parentName = scope.bodyName;
             record.transform.position = mass->position;
             record.transform.orientation = mass->orientation;
-            record.line = child.line();
-            record.column = child.column();
+            const dom::Element::Location childAt = child.location();
+            record.line = childAt.line;
+            record.column = childAt.column;
             record.massDesc = mass;
             state_->records.emplace_back(std::move(record));
         } else if (inBody && (name == "torque" || name == "force" || name == "finiteRotation" ||
@@ -595,8 +596,9 @@ bool XODEParserV1::readBodyView(const ElementView& body, const Scope& scope) {
     desc.name = bodyNameOf(body);
     desc.parentName = scope.bodyName;
     desc.transform = inner.frame;
-    desc.line = body.line();
-    desc.column = body.column();
+    const dom::Element::Location bodyAt = body.location();
+    desc.line = bodyAt.line;
+    desc.column = bodyAt.column;
     ok = readBodyProperties(body, desc) && ok;
     if (!state_->bodyNames.insert(desc.name).second) {
         reader_->warning(body, "a body called '" + desc.name +
@@ -805,8 +807,9 @@ bool XODEParserV1::readGeomView(const ElementView& geom, const Scope& scope) {
         desc.name = attributeText(geom, "name", std::string());
         desc.transform = inner.frame;
         desc.spaceName = scope.spaceName;
-        desc.line = geom.line();
-        desc.column = geom.column();
+        const dom::Element::Location geomAt = geom.location();
+        desc.line = geomAt.line;
+        desc.column = geomAt.column;
         const bool attached = scope.bodyName != ENVIRONMENT_NAME;
         if (shape->getKind() == IShape::Kind::Plane) {
             if (attached) {
