@@ -225,36 +225,43 @@ void SceneNode::invalidate() {
     // A stale node has only stale descendants (a derived transform is computed from the parent's),
     // so the walk stops at nodes that are stale already. Iterative: hierarchies may be deep.
     if (stale_) return;
-    std::vector<SceneNode*> pending{this};
+    stale_ = true;
+    if (children_.empty()) return;
+    boost::container::small_vector<SceneNode*, 16> pending(children_.begin(), children_.end());
     while (!pending.empty()) {
         SceneNode* node = pending.back();
         pending.pop_back();
+        if (node->stale_) continue;
         node->stale_ = true;
-        for (SceneNode* child : node->children_) {
-            if (!child->stale_) pending.push_back(child);
-        }
+        pending.insert(pending.end(), node->children_.begin(), node->children_.end());
     }
+}
+
+void SceneNode::compose() const {
+    if (parent_ == nullptr) {
+        derivedPosition_ = position_;
+        derivedOrientation_ = orientation_;
+        derivedScale_ = scale_;
+    } else {
+        const SceneNode& parent = *parent_;
+        derivedOrientation_ = parent.derivedOrientation_ * orientation_;
+        derivedScale_ = parent.derivedScale_ * scale_;
+        derivedPosition_ = parent.derivedPosition_ + parent.derivedOrientation_ * (parent.derivedScale_ * position_);
+    }
+    stale_ = false;
 }
 
 void SceneNode::update() const {
     if (!stale_) return;
-    // Collect the stale chain up to the first fresh ancestor, then compose top-down.
-    std::vector<const SceneNode*> chain;
-    for (const SceneNode* node = this; node != nullptr && node->stale_; node = node->parent_) chain.push_back(node);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const SceneNode& node = **it;
-        if (node.parent_ == nullptr) {
-            node.derivedPosition_ = node.position_;
-            node.derivedOrientation_ = node.orientation_;
-            node.derivedScale_ = node.scale_;
-        } else {
-            const SceneNode& parent = *node.parent_;
-            node.derivedOrientation_ = parent.derivedOrientation_ * node.orientation_;
-            node.derivedScale_ = parent.derivedScale_ * node.scale_;
-            node.derivedPosition_ = parent.derivedPosition_ + parent.derivedOrientation_ * (parent.derivedScale_ * node.position_);
-        }
-        node.stale_ = false;
+    // Mostly the parent is up to date (or there is none): one step. Otherwise collect the stale
+    // chain up to the first fresh ancestor, then compose top-down.
+    if (parent_ == nullptr || !parent_->stale_) {
+        compose();
+        return;
     }
+    boost::container::small_vector<const SceneNode*, 16> chain;
+    for (const SceneNode* node = this; node != nullptr && node->stale_; node = node->parent_) chain.push_back(node);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->compose();
 }
 
 }  // namespace scenegraph

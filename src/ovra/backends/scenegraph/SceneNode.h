@@ -79,6 +79,8 @@ private:
     void invalidate();
     // Brings the cached derived transform of this node (and its stale ancestors) up to date.
     void update() const;
+    // Computes this node's derived transform from its own and its parent's (which is up to date).
+    void compose() const;
     void removeChild(SceneNode* child);
 
     World& world_;

@@ -60,18 +60,20 @@ public:
     // added (false: the earlier entry stays as it was).
     std::pair<const value_type*, bool> insert(const std::string& name, const Mapped& value) {
         const std::uint32_t hash = hashOf(name);
-        if (const std::uint32_t entry = entryOf(name, hash)) return {&entries_[entry - 1], false};
-        return {&add(name, hash, value), true};
+        const std::size_t at = probe(name, hash);
+        if (const std::uint32_t entry = slots_[at].entry) return {&entries_[entry - 1], false};
+        return {&add(at, name, hash, value), true};
     }
     // Sets the entry under `name` to `value`, adding it when there is none: the entry, and true
     // when it was added.
     std::pair<const value_type*, bool> assign(const std::string& name, Mapped value) {
         const std::uint32_t hash = hashOf(name);
-        if (const std::uint32_t entry = entryOf(name, hash)) {
+        const std::size_t at = probe(name, hash);
+        if (const std::uint32_t entry = slots_[at].entry) {
             entries_[entry - 1].second = std::move(value);
             return {&entries_[entry - 1], false};
         }
-        return {&add(name, hash, std::move(value)), true};
+        return {&add(at, name, hash, std::move(value)), true};
     }
 
     // The value under `name`, or null.
@@ -140,12 +142,19 @@ private:
         return slots_.empty() ? 0 : slots_[slotOf(name, hash)].entry;
     }
 
-    template <class Value>
-    value_type& add(const std::string& name, std::uint32_t hash, Value&& value) {
-        // At most half the slots in use keeps the probes short.
+    // The slot holding `name`, or the free slot where an entry of it goes: the index is grown
+    // first when one more entry would fill more than half of it, so that the slot stays valid
+    // for add(). One probe serves both the look-up and the insertion.
+    std::size_t probe(const std::string& name, std::uint32_t hash) {
         if (2 * (entries_.size() + 1) > slots_.size()) grow();
+        return slotOf(name, hash);
+    }
+
+    // Makes the entry for the free slot `at` that probe() found.
+    template <class Value>
+    value_type& add(std::size_t at, const std::string& name, std::uint32_t hash, Value&& value) {
         entries_.emplace_back(name, std::forward<Value>(value));
-        slots_[slotOf(name, hash)] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+        slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
         ordered_ = false;
         order_.clear();
         return entries_.back();
