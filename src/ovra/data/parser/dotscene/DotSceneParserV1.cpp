@@ -155,7 +155,8 @@ void DotSceneParserV1::fireRecords() {
     records.swap(state_->records);
     const SceneDesc scene = std::move(state_->scene);
     sceneSignal_(scene);
-    records.forEach([this](const LoadState::Record& record) {
+    // Each chunk of records is freed once fired, so the tape shrinks while the listener builds.
+    records.consume([this](const LoadState::Record& record) {
         switch (record.index()) {
             case 0:
                 nodeSignal_(std::get<0>(record));
