@@ -57,8 +57,11 @@ std::size_t checkModelFile(ToolSession& session, const std::string& file, Proble
 int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostream& out, std::ostream& err) {
     ToolSession session(global, err);
     ProblemCollector collector;
+    // A text report gets each problem as it is found, so that nothing waits for the end.
+    if (!options.json) collector.streamTo(&out);
     std::size_t templates = 0;
     for (const std::string& file : options.modelFiles) templates += checkModelFile(session, file, collector);
+    collector.streamTo(nullptr);
 
     const std::size_t errors = collector.errorCount();
     const std::size_t warnings = collector.warningCount();
@@ -78,7 +81,6 @@ int runCheck(const GlobalOptions& global, const CheckOptions& options, std::ostr
         printJson(out, document);
         return failed ? kExitFailure : kExitSuccess;
     }
-    for (const logging::Diagnostic& diagnostic : collector.diagnostics()) out << formatProblem(diagnostic) << '\n';
     out << "checked " << counted(templates, "template") << " in " << counted(options.modelFiles.size(), "file") << ": ";
     if (errors == 0 && warnings == 0) {
         out << "no problems found\n";

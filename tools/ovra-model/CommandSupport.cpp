@@ -73,9 +73,8 @@ std::string formatParameters(const model::ModelComponent::Desc& desc) {
 }
 
 std::size_t printDiagnostics(std::ostream& out, const ProblemCollector& collector, std::size_t from) {
-    const std::vector<logging::Diagnostic>& diagnostics = collector.diagnostics();
-    for (std::size_t i = from; i < diagnostics.size(); ++i) out << formatProblem(diagnostics[i]) << '\n';
-    return diagnostics.size();
+    collector.print(out, from);
+    return collector.size();
 }
 
 }  // namespace tool

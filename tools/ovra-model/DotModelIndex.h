@@ -1,12 +1,13 @@
 #pragma once
 // The templates of a dotModel file as the library's dotModel reader sees them, with the line of
 // every template, component and parameter, for messages that point into the file.
+#include <ovra/base/AssocVector.h>
 #include <ovra/model/ModelComponent.h>
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace ovra {
@@ -15,7 +16,7 @@ namespace tool {
 struct ComponentEntry {
     model::ModelComponent::Desc desc;                    // as the reader reports it
     unsigned int line = 0;                               // the component element
-    std::map<std::string, unsigned int> parameterLines;  // last "parameter" element of each name
+    AssocVector<std::string, unsigned int> parameterLines;  // last "parameter" element of each name
 };
 
 struct TemplateEntry {
@@ -29,10 +30,11 @@ struct TemplateEntry {
 };
 
 struct DotModelIndex {
-    std::string file;                      // the path opened
+    std::string file;                      // the path opened; templates are added by add() only
     std::vector<TemplateEntry> templates;  // in file order, repeated names included
-    std::unordered_map<std::string, std::size_t> firstByName;  // index in `templates` of each name's first entry
 
+    // Makes room for `count` templates, so that adding them moves none.
+    void reserve(std::size_t count);
     // Appends a template read from the file; marks it repeated when its name came before.
     void add(TemplateEntry entry);
 
@@ -40,6 +42,17 @@ struct DotModelIndex {
     const TemplateEntry* find(const std::string& name) const;
     // The names of the templates that count, in file order.
     std::vector<std::string> names() const;
+
+private:
+    // The slot of the first entry named `name`, or the free slot where it belongs.
+    std::size_t slotOf(const std::string& name, std::uint32_t hash) const;
+    // Doubles the slots until `count` names fill at most half of them.
+    void growSlots(std::size_t count);
+
+    // The first entry of each name, found by the name's hash: slots of (hash << 32 | index in
+    // `templates` + 1), 0 when free, probed linearly and at most half full. A name is kept only
+    // in its entry; a look-up costs one hash and mostly one slot and one name compared.
+    std::vector<std::uint64_t> firstByName_;
 };
 
 // Reads a dotModel file with the library's dotModel reader (version 1). Empty when the file

@@ -2,8 +2,9 @@
 
 #include <ovra/base/Logger.h>
 
-#include <functional>
-#include <utility>
+#include <cstring>
+#include <ostream>
+#include <sstream>
 
 namespace ovra {
 namespace tool {
@@ -22,17 +23,33 @@ logging::Diagnostic finding(int severity, const std::string& file, unsigned int 
     return diagnostic;
 }
 
+// formatProblem's text without the line break.
+void writeText(std::ostream& out, const logging::Diagnostic& diagnostic) {
+    if (!diagnostic.file.empty()) {
+        out << diagnostic.file;
+        if (diagnostic.line != 0) {
+            out << ':' << diagnostic.line;
+            if (diagnostic.column != 0) out << ':' << diagnostic.column;
+        }
+        out << ": ";
+    }
+    out << (diagnostic.severity <= logging::kError ? "error: " : "warning: ") << diagnostic.message;
+}
+
 }  // namespace
 
 std::string formatProblem(const logging::Diagnostic& diagnostic) {
-    std::string text = diagnostic.location();
-    if (!text.empty()) text += ": ";
-    text += diagnostic.severity <= logging::kError ? "error: " : "warning: ";
-    return text + diagnostic.message;
+    std::ostringstream text;
+    writeText(text, diagnostic);
+    return text.str();
 }
 
-ProblemCollector::ProblemCollector()
-    : recorded_(16, ProblemHash{this}, SameProblem{this}) {
+void writeProblem(std::ostream& out, const logging::Diagnostic& diagnostic) {
+    writeText(out, diagnostic);
+    out << '\n';
+}
+
+ProblemCollector::ProblemCollector() {
     sinkId_ = logging::logger::instance().addDiagnosticSink(
         [this](const logging::Diagnostic& diagnostic) { onLibraryDiagnostic(diagnostic); }, logging::kWarning);
 }
@@ -41,23 +58,36 @@ ProblemCollector::~ProblemCollector() { logging::logger::instance().removeSink(s
 
 void ProblemCollector::add(const logging::Diagnostic& diagnostic) { record(diagnostic); }
 
-void ProblemCollector::record(logging::Diagnostic diagnostic) {
-    const Place place = placeOf(diagnostic.file, diagnostic.line);
-    std::size_t hash = std::hash<std::string>()(diagnostic.message);
-    hash ^= std::hash<Place>()(place) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
-    hash ^= std::size_t(diagnostic.severity) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
-    const bool error = diagnostic.severity <= logging::kError;
-    // Stored first, so that the set compares it with the earlier ones in place; taken back when
-    // it repeats one.
-    diagnostics_.push_back(std::move(diagnostic));
-    hashes_.push_back(hash);
-    if (!recorded_.insert(diagnostics_.size() - 1).second) {
-        diagnostics_.pop_back();
-        hashes_.pop_back();
-        return;
+void ProblemCollector::record(const logging::Diagnostic& diagnostic) {
+    Problem problem;
+    problem.file = nameOf(diagnostic.file);
+    problem.domain = nameOf(diagnostic.domain);
+    problem.reporter = nameOf(diagnostic.reporter);
+    PlaceTable::Entry& place = places_.at(PlaceTable::placeOf(problem.file, diagnostic.line));
+    if (repeats(place, diagnostic)) return;
+    problem.messageBegin = messages_.size();
+    problem.messageSize = std::uint32_t(diagnostic.message.size());
+    problem.line = diagnostic.line;
+    problem.column = diagnostic.column;
+    problem.severity = diagnostic.severity;
+    problem.previousAtPlace = place.lastProblem;
+    messages_ += diagnostic.message;
+    problems_.push_back(problem);
+    place.lastProblem = std::uint32_t(problems_.size());
+    if (diagnostic.severity <= logging::kError) ++errors_;
+    if (stream_ != nullptr) writeProblem(*stream_, diagnostic);
+}
+
+// True when a problem of the same severity and message is recorded at that place.
+bool ProblemCollector::repeats(const PlaceTable::Entry& place, const logging::Diagnostic& diagnostic) const {
+    for (std::uint32_t index = place.lastProblem; index != 0; index = problems_[index - 1].previousAtPlace) {
+        const Problem& earlier = problems_[index - 1];
+        if (earlier.severity == diagnostic.severity && earlier.messageSize == diagnostic.message.size() &&
+            std::memcmp(messages_.data() + earlier.messageBegin, diagnostic.message.data(), earlier.messageSize) == 0) {
+            return true;
+        }
     }
-    places_.insert(place);
-    if (error) ++errors_;
+    return false;
 }
 
 void ProblemCollector::addError(const std::string& file, unsigned int line, const std::string& message) {
@@ -77,7 +107,10 @@ void ProblemCollector::addMissingAttribute(const data::dom::MissingAttributeErro
 }
 
 void ProblemCollector::claim(const std::string& file, unsigned int line) {
-    if (!file.empty() && line > 0) claimed_.insert(placeOf(file, line));
+    if (file.empty() || line == 0) return;
+    PlaceTable::Entry& place = places_.at(PlaceTable::placeOf(nameOf(file), line));
+    claims_ += 1 - place.claimed;
+    place.claimed = 1;
 }
 
 void ProblemCollector::setComponent(const std::string& file, unsigned int line) {
@@ -87,13 +120,24 @@ void ProblemCollector::setComponent(const std::string& file, unsigned int line) 
 }
 
 bool ProblemCollector::hasDiagnosticAt(const std::string& file, unsigned int line) const {
-    Place place = 0;
-    return findPlace(file, line, place) && places_.count(place) != 0;
+    const PlaceTable::Entry* place = places_.find(knownPlace(file, line));
+    return place != nullptr && place->lastProblem != 0;
+}
+
+std::vector<logging::Diagnostic> ProblemCollector::diagnostics() const {
+    std::vector<logging::Diagnostic> result;
+    result.reserve(problems_.size());
+    for (const Problem& problem : problems_) result.push_back(diagnosticOf(problem));
+    return result;
+}
+
+void ProblemCollector::print(std::ostream& out, std::size_t from) const {
+    for (std::size_t i = from; i < problems_.size(); ++i) writeProblem(out, diagnosticOf(problems_[i]));
 }
 
 std::size_t ProblemCollector::errorCount() const { return errors_; }
 
-std::size_t ProblemCollector::warningCount() const { return diagnostics_.size() - errors_; }
+std::size_t ProblemCollector::warningCount() const { return problems_.size() - errors_; }
 
 void ProblemCollector::onLibraryDiagnostic(const logging::Diagnostic& reported) {
     if (reported.severity <= logging::kError) ++componentErrors_;
@@ -103,36 +147,46 @@ void ProblemCollector::onLibraryDiagnostic(const logging::Diagnostic& reported) 
     const unsigned int line = placedAtComponent ? componentLine_ : reported.line;
     if (claimed(file, line)) return;
     if (inComponent && claimed(componentFile_, componentLine_)) return;
-    logging::Diagnostic diagnostic = reported;
-    if (placedAtComponent) {
-        diagnostic.file = componentFile_;
-        diagnostic.line = componentLine_;
+    if (!placedAtComponent) {
+        record(reported);
+        return;
     }
-    record(std::move(diagnostic));
+    logging::Diagnostic placed = reported;
+    placed.file = componentFile_;
+    placed.line = componentLine_;
+    record(placed);
 }
 
 bool ProblemCollector::claimed(const std::string& file, unsigned int line) const {
-    Place place = 0;
-    return !claimed_.empty() && findPlace(file, line, place) && claimed_.count(place) != 0;
+    if (claims_ == 0) return false;
+    const PlaceTable::Entry* place = places_.find(knownPlace(file, line));
+    return place != nullptr && place->claimed != 0;
 }
 
-ProblemCollector::Place ProblemCollector::placeOf(const std::string& file, unsigned int line) {
-    auto found = files_.find(file);
-    if (found == files_.end()) found = files_.emplace(file, std::uint32_t(files_.size())).first;
-    return (Place(found->second) << 32) | line;
+std::uint32_t ProblemCollector::nameOf(const std::string& name) {
+    auto found = numbers_.find(name);
+    if (found == numbers_.end()) {
+        found = numbers_.emplace(name, std::uint32_t(names_.size())).first;
+        names_.push_back(&found->first);
+    }
+    return found->second;
 }
 
-bool ProblemCollector::findPlace(const std::string& file, unsigned int line, Place& place) const {
-    const auto found = files_.find(file);
-    if (found == files_.end()) return false;
-    place = (Place(found->second) << 32) | line;
-    return true;
+PlaceTable::Place ProblemCollector::knownPlace(const std::string& file, unsigned int line) const {
+    const auto found = numbers_.find(file);
+    return found == numbers_.end() ? 0 : PlaceTable::placeOf(found->second, line);
 }
 
-bool ProblemCollector::SameProblem::operator()(std::size_t a, std::size_t b) const {
-    const logging::Diagnostic& x = collector->diagnostics_[a];
-    const logging::Diagnostic& y = collector->diagnostics_[b];
-    return x.severity == y.severity && x.line == y.line && x.file == y.file && x.message == y.message;
+logging::Diagnostic ProblemCollector::diagnosticOf(const Problem& problem) const {
+    logging::Diagnostic diagnostic;
+    diagnostic.severity = problem.severity;
+    diagnostic.domain = *names_[problem.domain];
+    diagnostic.file = *names_[problem.file];
+    diagnostic.line = problem.line;
+    diagnostic.column = problem.column;
+    diagnostic.reporter = *names_[problem.reporter];
+    diagnostic.message.assign(messages_, problem.messageBegin, problem.messageSize);
+    return diagnostic;
 }
 
 }  // namespace tool
