@@ -23,11 +23,11 @@ bool ComponentCreationContext::getParamValue(const std::string& name, boost::any
 }
 
 void ComponentCreationContext::sigPreInit(const ComponentCreationContext& context, ModelComponent& component) const {
-    modelContext_.preInitializeComponentSignal(context, component);
+    emitIfConnected(modelContext_.preInitializeComponentSignal, context, component);
 }
 
 void ComponentCreationContext::sigPostInit(const ComponentCreationContext& context, ModelComponent& component) const {
-    modelContext_.postInitializeComponentSignal(context, component);
+    emitIfConnected(modelContext_.postInitializeComponentSignal, context, component);
 }
 
 }  // namespace model

@@ -186,7 +186,7 @@ SharedPtr<Model> ModelManager::createPlacedModel(const std::string& name,
     models_.emplace_hint(spot, name, model);
     {
         ModelInCreation inCreation(creationContext_, model.get(), pose, sourceFolder);
-        modelCreatedSignal_(*model, creationContext_);
+        emitIfConnected(modelCreatedSignal_, *model, creationContext_);
         for (std::size_t index = 0; index < components.size(); ++index) {
             const ModelComponent::Desc& desc = components[index];
             const ModelTemplate::Location& where =
@@ -195,16 +195,16 @@ SharedPtr<Model> ModelManager::createPlacedModel(const std::string& name,
             const std::string componentName = nameParam == desc.params.end() ? std::string() : nameParam->second;
             logProgress("    Creating component with name: ", componentName);
             ComponentCreationContext context(creationContext_, componentName);
-            preCreateComponentSignal_(*model, context, desc.type);
+            emitIfConnected(preCreateComponentSignal_, *model, context, desc.type);
             {
                 // What is reported without a place of its own belongs to the description's element.
                 const logging::ScopedLocation at(where.file, where.line, where.column);
                 componentCreatorManager_.create(desc.type, context, desc.params);
             }
-            postCreateComponentSignal_(*model, context, desc.type);
+            emitIfConnected(postCreateComponentSignal_, *model, context, desc.type);
         }
     }
-    modelInitializedSignal_(*model, creationContext_);
+    emitIfConnected(modelInitializedSignal_, *model, creationContext_);
     return model;
 }
 
