@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,57 @@ TEST_F(ModelComponentContainerTest, AddingTheSameComponentAgainOnlyTagsIt) {
     EXPECT_EQ(container.getComponentByTag("first"), nullptr);
     EXPECT_EQ(container.getComponentByTag("second"), nullptr);
     EXPECT_EQ(journal(), std::vector<std::string>{"~A"});
+}
+
+// A component kept in one fixed slot of memory: the next one made has the address of the last one
+// destroyed, as a heap often gives.
+struct SlotComponent : RecordingComponent {
+    using RecordingComponent::RecordingComponent;
+    static void* operator new(std::size_t size) {
+        EXPECT_LE(size, sizeof(slot));
+        EXPECT_FALSE(taken);
+        taken = true;
+        return slot;
+    }
+    static void operator delete(void*) { taken = false; }
+    alignas(std::max_align_t) inline static unsigned char slot[512];
+    inline static bool taken = false;
+};
+
+// Small containers and large ones (which keep an index of their components) tell what they hold
+// alike: a component is owned once, a removed one is no longer held, and one made after clear() at
+// the address of a destroyed one is added and owned.
+TEST(ModelComponentContainerSizes, HoldEachComponentOnceAndForgetTheClearedOnes) {
+    for (const std::size_t count : {std::size_t(3), std::size_t(40)}) {
+        SCOPED_TRACE(count);
+        journal().clear();
+        ModelComponentContainer container;
+        std::vector<RecordingComponent*> held;
+        for (std::size_t i = 0; i < count; ++i) {
+            held.push_back(new RecordingComponent("C" + std::to_string(i)));
+            container.addComponent(held.back(), "t" + std::to_string(i));
+        }
+        container.addComponent(held[1], "again");
+        EXPECT_EQ(container.numComponents(), count);
+        EXPECT_EQ(container.getComponentByTag("again"), held[1]);
+        EXPECT_TRUE(container.contains(held[count - 1]));
+        container.removeComponent(held[1]);
+        EXPECT_EQ(journal(), std::vector<std::string>{"~C1"});
+        EXPECT_EQ(container.numComponents(), count - 1);
+        EXPECT_EQ(container.getComponentByIndex(1), held[2]);
+        EXPECT_EQ(container.getComponentByTag("again"), nullptr);
+
+        container.addComponent(new SlotComponent("first"));
+        container.clear();
+        auto* second = new SlotComponent("second");
+        container.addComponent(second, "second");
+        EXPECT_EQ(container.numComponents(), 1u);
+        EXPECT_EQ(container.getComponentByTag("second"), second);
+        EXPECT_TRUE(container.contains(second));
+        journal().clear();
+        container.clear();
+        EXPECT_EQ(journal(), std::vector<std::string>{"~second"});
+    }
 }
 
 TEST_F(ModelComponentContainerTest, DestroysComponentsLastAddedFirst) {

@@ -1,11 +1,13 @@
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/Model.h>
+#include <ovra/model/ModelLinkContainer.h>
 #include <ovra/model/ModelMovableDirectLink.h>
 
 #include "model/FakeMovable.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <string>
@@ -39,6 +41,52 @@ struct LinkedModel {
     FakeMovable target;
     std::unique_ptr<Model> model;
 };
+
+// Few links and many (which the container finds through an index) are held alike: shared, plain and
+// watched links are told apart, a link is held once, removed ones are forgotten, and a watched
+// link whose owner let it go is no longer held.
+TEST(ModelLinkContainerSizes, TellWhatTheyHoldAndHowAtAnySize) {
+    for (const std::size_t count : {std::size_t(3), std::size_t(40)}) {
+        SCOPED_TRACE(count);
+        int destroyed = 0;
+        ModelLinkContainer links;
+        std::vector<SharedPtr<ModelLink>> shared;
+        for (std::size_t i = 0; i < count; ++i) {
+            shared.push_back(std::make_shared<CountedLink>(destroyed));
+            links.addModelLink(shared.back());
+        }
+        CountedLink plain(destroyed);
+        links.addModelLink(&plain);
+        auto watchedOwner = std::make_shared<CountedLink>(destroyed);
+        links.addModelLink(watchedOwner.get());
+        links.addModelLink(shared[0]);  // held already
+        EXPECT_EQ(links.numModelLinks(), count + 2);
+        EXPECT_TRUE(links.shares(shared[count - 1].get()));
+        EXPECT_TRUE(links.contains(&plain));
+        EXPECT_FALSE(links.shares(&plain));
+        EXPECT_FALSE(links.shares(watchedOwner.get()));
+
+        links.addModelLink(SharedPtr<ModelLink>(watchedOwner));  // shared from now on
+        EXPECT_TRUE(links.shares(watchedOwner.get()));
+        links.removeModelLink(shared[1].get());
+        EXPECT_FALSE(links.contains(shared[1].get()));
+        EXPECT_EQ(links.getModelLink(1), shared[2].get());
+        links.removeModelLink(&plain);
+        EXPECT_FALSE(links.contains(&plain));
+        EXPECT_EQ(links.numModelLinks(), count);
+
+        auto goes = std::make_shared<CountedLink>(destroyed);
+        links.addModelLink(goes.get());
+        EXPECT_TRUE(links.contains(goes.get()));
+        const ModelLink* gone = goes.get();
+        goes.reset();
+        EXPECT_FALSE(links.contains(gone));
+        EXPECT_EQ(links.numModelLinks(), count);
+        links.destroyAllModelLinks();
+        EXPECT_EQ(links.numModelLinks(), 0u);
+        EXPECT_FALSE(links.contains(shared[0].get()));
+    }
+}
 
 TEST(ModelLinks, AreUpdatedInOrderThroughOneSubscriptionPerController) {
     CentralControllerBase controller;

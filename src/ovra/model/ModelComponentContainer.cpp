@@ -14,17 +14,36 @@ ModelComponentContainer::~ModelComponentContainer() { clear(); }
 
 void ModelComponentContainer::clear() {
     tags_.clear();
+    // A component made later at a freed one's address is another component.
+    held_.clear();
+    indexed_ = false;
     while (!components_.empty()) {
         // Taken out first, so a component's destructor never sees a half-changed container.
-        const SharedPtr<ModelComponent> last = std::move(components_.back());
+        const std::unique_ptr<ModelComponent> last = std::move(components_.back());
         components_.pop_back();
     }
 }
 
 void ModelComponentContainer::addComponent(ModelComponent* component) {
     // A second owner of the same object would delete it twice.
-    if (component != nullptr && !held_.insert(component).second) return;
-    components_.push_back(SharedPtr<ModelComponent>(component));
+    if (contains(component)) return;
+    // The ship and its like have three or four components: room for them at the first.
+    if (components_.empty()) components_.reserve(4);
+    components_.emplace_back(component);
+    index(component);
+}
+
+void ModelComponentContainer::index(const ModelComponent* component) {
+    if (indexed_) {
+        if (component != nullptr) held_.insert(component);
+        return;
+    }
+    if (components_.size() <= kScanLimit) return;
+    held_.reserve(components_.size());
+    for (const auto& held : components_) {
+        if (held) held_.insert(held.get());
+    }
+    indexed_ = true;
 }
 
 void ModelComponentContainer::addComponent(ModelComponent* component, const std::string& tag) {
@@ -55,7 +74,7 @@ ModelComponent* ModelComponentContainer::removeComponent(ModelComponent* compone
                                    [component](const auto& entry) { return entry.get() == component; });
     if (held != components_.end()) {
         held_.erase(component);
-        const SharedPtr<ModelComponent> removed = std::move(*held);
+        const std::unique_ptr<ModelComponent> removed = std::move(*held);
         components_.erase(held);
     }
     return component;
@@ -70,7 +89,9 @@ std::string ModelComponentContainer::getTagOf(const ModelComponent* component) c
 
 bool ModelComponentContainer::contains(const ModelComponent* component) const {
     if (component == nullptr) return false;
-    return held_.count(component) != 0;
+    if (indexed_) return held_.count(component) != 0;
+    return std::any_of(components_.begin(), components_.end(),
+                       [component](const auto& held) { return held.get() == component; });
 }
 
 }  // namespace model

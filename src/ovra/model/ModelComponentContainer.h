@@ -1,13 +1,14 @@
 #pragma once
 // The components of a model in order of addition, some also reachable by a string tag.
 // The container is the sole owner of every component added to it.
-#include <ovra/base/SharedPtr.h>
+#include <ovra/base/AssocVector.h>
 #include <ovra/model/ovra_model_export.h>
 
-#include <deque>
-#include <map>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace ovra {
 namespace model {
@@ -43,9 +44,15 @@ public:
     std::string getTagOf(const ModelComponent* component) const;
 
 private:
-    std::deque<SharedPtr<ModelComponent>> components_;
-    std::unordered_set<const ModelComponent*> held_;  // the components_, for a look-up that stays cheap
-    std::map<std::string, ModelComponent*> tags_;
+    // Up to this many components, membership is told by a look along components_; beyond it,
+    // by held_.
+    static constexpr std::size_t kScanLimit = 16;
+    void index(const ModelComponent* component);
+
+    std::vector<std::unique_ptr<ModelComponent>> components_;
+    std::unordered_set<const ModelComponent*> held_;  // the components_, once there are more than kScanLimit
+    bool indexed_ = false;                            // whether held_ is in use
+    AssocVector<std::string, ModelComponent*> tags_;  // a model has a few tags: a sorted array
 };
 
 }  // namespace model

@@ -37,8 +37,8 @@ void ModelLinkContainer::addModelLink(ModelLink* link) {
     std::weak_ptr<ModelLink> owner = link->weak_from_this();
     const bool watched = !owner.expired();
     if (watched) ++watched_;
-    held_.emplace(link, false);
     links_.push_back(Entry{link, SharedPtr<ModelLink>(), std::move(owner), watched});
+    index();
 }
 
 void ModelLinkContainer::addModelLink(const SharedPtr<ModelLink>& link) {
@@ -51,11 +51,11 @@ void ModelLinkContainer::addModelLink(const SharedPtr<ModelLink>& link) {
             entry.owner.reset();
             entry.watched = false;
         }
-        held_[link.get()] = true;
+        if (indexed_) held_[link.get()] = true;
         return;
     }
-    held_.emplace(link.get(), true);
     links_.push_back(Entry{link.get(), link, std::weak_ptr<ModelLink>(), false});
+    index();
 }
 
 void ModelLinkContainer::removeModelLink(ModelLink* link) {
@@ -79,6 +79,7 @@ void ModelLinkContainer::removeModelLink(ModelLink* link) {
 void ModelLinkContainer::destroyAllModelLinks() {
     unsubscribeAll();
     held_.clear();
+    indexed_ = false;
     watched_ = 0;
     while (!links_.empty()) {
         // Taken out first, so that a link's destructor never sees a half-changed container.
@@ -109,7 +110,10 @@ bool ModelLinkContainer::subscribeToGraphicsUpdate(ModelMovableLink* link, Centr
 }
 
 void ModelLinkContainer::reserve(std::size_t count, const CentralControllerBase& controller) {
-    held_.reserve(held_.size() + count);
+    const std::size_t needed = links_.size() + count;
+    // Doubling at least, so that many small reservations cost no more than growing would.
+    if (links_.capacity() < needed) links_.reserve(std::max(needed, 2 * links_.capacity()));
+    if (indexed_ || needed > kScanLimit) held_.reserve(needed);
     for (const auto& updater : updaters_) {
         if (updater->isSubscribed() && updater->getController() == &controller) updater->reserve(count);
     }
@@ -119,7 +123,8 @@ void ModelLinkContainer::unsubscribeAll() { updaters_.clear(); }
 
 bool ModelLinkContainer::contains(const ModelLink* link) const {
     forgetExpired();
-    return held_.count(link) != 0;
+    bool shared = false;
+    return find(link, shared);
 }
 
 std::size_t ModelLinkContainer::numModelLinks() const {
@@ -134,8 +139,8 @@ ModelLink* ModelLinkContainer::getModelLink(std::size_t index) const {
 
 bool ModelLinkContainer::shares(const ModelLink* link) const {
     forgetExpired();
-    const auto found = held_.find(link);
-    return found != held_.end() && found->second;
+    bool shared = false;
+    return find(link, shared) && shared;
 }
 
 std::size_t ModelLinkContainer::numSubscriptions() const {
@@ -155,6 +160,32 @@ void ModelLinkContainer::forgetExpired() const {
         --watched_;
         entry = links_.erase(entry);
     }
+}
+
+bool ModelLinkContainer::find(const ModelLink* link, bool& shared) const {
+    if (indexed_) {
+        const auto found = held_.find(link);
+        shared = found != held_.end() && found->second;
+        return found != held_.end();
+    }
+    for (const Entry& entry : links_) {
+        if (entry.link != link) continue;
+        shared = entry.shared != nullptr;
+        return true;
+    }
+    shared = false;
+    return false;
+}
+
+void ModelLinkContainer::index() const {
+    if (indexed_) {
+        held_.emplace(links_.back().link, links_.back().shared != nullptr);
+        return;
+    }
+    if (links_.size() <= kScanLimit) return;
+    held_.reserve(links_.size());
+    for (const Entry& entry : links_) held_.emplace(entry.link, entry.shared != nullptr);
+    indexed_ = true;
 }
 
 ModelLinkUpdater& ModelLinkContainer::updaterFor(CentralControllerBase& controller) {

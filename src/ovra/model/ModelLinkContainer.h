@@ -8,7 +8,7 @@
 #include <ovra/base/SharedPtr.h>
 #include <ovra/model/ovra_model_export.h>
 
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -80,11 +80,19 @@ private:
     ModelLinkUpdater& updaterFor(CentralControllerBase& controller);
     // Forgets the watched links whose owner let them go.
     void forgetExpired() const;
+    // Whether `link` is held here and, in `shared`, whether it is owned or shared here.
+    bool find(const ModelLink* link, bool& shared) const;
+    // Notes the entry just added at the back of links_ in held_, once held_ is in use.
+    void index() const;
 
-    mutable std::deque<Entry> links_;
-    // The links of links_, to tell membership fast, each with whether it is owned or shared here.
+    // Up to this many links, an entry is found by a look along links_; beyond it, through held_.
+    static constexpr std::size_t kScanLimit = 16;
+    mutable std::vector<Entry> links_;
+    // Once there are more than kScanLimit links: the links of links_, to tell membership fast, each
+    // with whether it is owned or shared here.
     mutable std::unordered_map<const ModelLink*, bool> held_;
-    mutable std::size_t watched_ = 0;                    // entries whose owner is elsewhere
+    mutable bool indexed_ = false;     // whether held_ is in use
+    mutable std::size_t watched_ = 0;  // entries whose owner is elsewhere
     std::vector<std::unique_ptr<ModelLinkUpdater>> updaters_;
 };
 
