@@ -20,22 +20,6 @@ T* lookUp(const Graphical::Table<T>& table, const std::string& name) {
     return entry == nullptr ? nullptr : entry->first;
 }
 
-template <class T>
-void keep(std::vector<T>& made, graphics::IWorld& world, decltype(T::object) object) {
-    if (object != nullptr) made.push_back({&world, object});
-}
-
-template <class T, class Belongs>
-void forgetIf(std::vector<T>& made, Belongs belongs) {
-    made.erase(std::remove_if(made.begin(), made.end(), belongs), made.end());
-}
-
-template <class T, class Destroy>
-void destroyAll(std::vector<T>& made, Destroy destroy) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) (it->world->*destroy)(it->object);
-    made.clear();
-}
-
 }  // namespace
 
 Graphical::Graphical() = default;
@@ -67,11 +51,8 @@ void Graphical::worldDestroyed() {
     sceneNodes.clear();
     entities.clear();
     lights.clear();
-    const auto ofThisWorld = [this](const auto& made) { return made.world == world_; };
-    forgetIf(madeNodes_, ofThisWorld);
-    forgetIf(madeEntities_, ofThisWorld);
-    forgetIf(madeCameras_, ofThisWorld);
-    forgetIf(madeLights_, ofThisWorld);
+    made_.erase(std::remove_if(made_.begin(), made_.end(), [this](const Made& made) { return made.world == world_; }),
+                made_.end());
     world_ = nullptr;
     worldConnection_.disconnect();
 }
@@ -143,21 +124,56 @@ namespace model {
 
 // The objects are forgotten when their world announces its end: a first object tells the component
 // which world to watch, when nobody has.
-void Graphical::keepMade(graphics::IWorld& world, graphics::ISceneNode* node) {
+void Graphical::keep(graphics::IWorld& world, const Made& made) {
     if (world_ == nullptr) setWorld(&world);
-    keep(madeNodes_, world, node);
+    // A model's file mostly makes a handful of objects: room for them in one allocation.
+    if (made_.empty()) made_.reserve(16);
+    made_.push_back(made);
+}
+
+void Graphical::keepMade(graphics::IWorld& world, graphics::ISceneNode* node) {
+    if (node == nullptr) return;
+    Made made{&world, {}, Made::Kind::Node};
+    made.node = node;
+    keep(world, made);
 }
 void Graphical::keepMade(graphics::IWorld& world, graphics::IEntity* entity) {
-    if (world_ == nullptr) setWorld(&world);
-    keep(madeEntities_, world, entity);
+    if (entity == nullptr) return;
+    Made made{&world, {}, Made::Kind::Entity};
+    made.entity = entity;
+    keep(world, made);
 }
 void Graphical::keepMade(graphics::IWorld& world, graphics::ICamera* camera) {
-    if (world_ == nullptr) setWorld(&world);
-    keep(madeCameras_, world, camera);
+    if (camera == nullptr) return;
+    Made made{&world, {}, Made::Kind::Camera};
+    made.camera = camera;
+    keep(world, made);
 }
 void Graphical::keepMade(graphics::IWorld& world, graphics::ILight* light) {
-    if (world_ == nullptr) setWorld(&world);
-    keep(madeLights_, world, light);
+    if (light == nullptr) return;
+    Made made{&world, {}, Made::Kind::Light};
+    made.light = light;
+    keep(world, made);
+}
+
+void Graphical::destroyMade(Made::Kind kind) {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+        if (it->kind != kind) continue;
+        switch (kind) {
+            case Made::Kind::Node:
+                it->world->destroySceneNode(it->node);
+                break;
+            case Made::Kind::Entity:
+                it->world->destroyEntity(it->entity);
+                break;
+            case Made::Kind::Camera:
+                it->world->destroyCamera(it->camera);
+                break;
+            case Made::Kind::Light:
+                it->world->destroyLight(it->light);
+                break;
+        }
+    }
 }
 
 void Graphical::destroyWorldObjects() {
@@ -165,15 +181,14 @@ void Graphical::destroyWorldObjects() {
     entities.clear();
     lights.clear();
     // What hangs from a node goes before the node, so no object is left attached to a freed one.
-    destroyAll(madeLights_, &graphics::IWorld::destroyLight);
-    destroyAll(madeCameras_, &graphics::IWorld::destroyCamera);
-    destroyAll(madeEntities_, &graphics::IWorld::destroyEntity);
-    destroyAll(madeNodes_, &graphics::IWorld::destroySceneNode);
+    destroyMade(Made::Kind::Light);
+    destroyMade(Made::Kind::Camera);
+    destroyMade(Made::Kind::Entity);
+    destroyMade(Made::Kind::Node);
+    made_.clear();
 }
 
-std::size_t Graphical::numMade() const {
-    return madeNodes_.size() + madeEntities_.size() + madeCameras_.size() + madeLights_.size();
-}
+std::size_t Graphical::numMade() const { return made_.size(); }
 
 }  // namespace model
 }  // namespace ovra
