@@ -10,6 +10,7 @@
 #include <ovra/model/CentralControllerBase.h>
 #include <ovra/model/Model.h>
 #include <ovra/model/ModelManager.h>
+#include <ovra/model/detail/FolderWatch.h>
 #include <ovra/model/graphics/Graphical.h>
 #include <ovra/model/physics/Physical.h>
 
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -99,9 +101,17 @@ public:
     ~Workshop() {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
+        fs::remove_all(moved(), ignored);
+        fs::remove_all(copied(), ignored);
+        fs::remove(linked(), ignored);
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    // The path of `name` through a link to the folder (made on first use).
+    std::string pathThroughLink(const std::string& name) const {
+        if (!fs::is_symlink(linked())) fs::create_directory_symlink(dir_, linked());
+        return (linked() / name).string();
+    }
 
     // Writes the file and dates it `age` back.
     void write(const std::string& name, const std::string& text, std::chrono::seconds age = std::chrono::seconds(60)) {
@@ -118,17 +128,40 @@ public:
         fs::last_write_time(path(name), written);
     }
 
+    // Moves the folder away and puts a copy in its place, with `scene` as its dotScene file.
+    void replaceFolder(const std::string& scene) {
+        fs::rename(dir_, moved());
+        fs::create_directories(dir_);
+        for (const char* name : {"crate.xode", "crate.link", "crate.model"}) fs::copy(moved() / name, dir_ / name);
+        write("crate.scene", scene);
+    }
+
+    // Points the link to the folder at a copy of it, with `scene` as its dotScene file.
+    void pointLinkAtCopy(const std::string& scene) {
+        fs::create_directories(copied());
+        for (const char* name : {"crate.xode", "crate.link", "crate.model"}) fs::copy(dir_ / name, copied() / name);
+        std::ofstream(copied() / "crate.scene", std::ios::binary) << scene;
+        const fs::path next = linked().string() + ".next";
+        fs::create_directory_symlink(copied(), next);
+        fs::rename(next, linked());
+    }
+
 private:
+    fs::path moved() const { return dir_.string() + "_moved"; }
+    fs::path copied() const { return dir_.string() + "_copy"; }
+    fs::path linked() const { return dir_.string() + "_link"; }
+
     fs::path dir_;
 };
 
 // A host on recording worlds, which name every call, so that two instances can be compared call
 // by call.
 struct Host {
-    explicit Host(const Workshop& workshop) {
+    explicit Host(const Workshop& workshop) : Host(workshop.path("crate.model")) {}
+    explicit Host(const std::string& modelFile) {
         useWorlds();
         manager.setCreationContext_CentralController(&controller);
-        EXPECT_TRUE(manager.loadTemplatesFromDotModel(workshop.path("crate.model")));
+        EXPECT_TRUE(manager.loadTemplatesFromDotModel(modelFile));
     }
     // Fresh worlds for the next instances; the earlier ones stay for the instances made in them.
     void useWorlds() {
@@ -373,24 +406,33 @@ TEST(FileCache, ClearedOrSwitchedOffTheFilesAreReadAgain) {
     EXPECT_NE(nullptr, visualOf("crate_8"));  // kept again
 }
 
+// What the instance's top node is called: "lid" as first written, "cap" as edited, "none"; "no
+// visual" when its dotScene file could not be read.
+std::string lidOf(Host& host, const std::string& name) {
+    const SharedPtr<model::Model> crate = host.spawn(name);
+    const auto* visual = crate ? dynamic_cast<Graphical*>(crate->getComponentByTag("visual")) : nullptr;
+    if (visual == nullptr) return "no visual";
+    return visual->getSceneNode("cap") != nullptr ? "cap" : visual->getSceneNode("lid") != nullptr ? "lid" : "none";
+}
+
+// The dotScene file with its lid named "cap": as many bytes as before.
+std::string cappedScene() {
+    std::string edited = kScene;
+    edited.replace(edited.find("\"lid\""), 5, "\"cap\"");
+    return edited;
+}
+
 TEST(FileCache, FilesNotCheckedAreServedAsKeptUntilTheCacheIsCleared) {
     Workshop workshop;
     Host host(workshop);
     const QuietStderr quiet;
-    const auto lidOf = [&host](const std::string& name) -> std::string {
-        const SharedPtr<model::Model> crate = host.spawn(name);
-        const auto* visual = crate ? dynamic_cast<Graphical*>(crate->getComponentByTag("visual")) : nullptr;
-        if (visual == nullptr) return "no visual";
-        return visual->getSceneNode("cap") != nullptr ? "cap" : visual->getSceneNode("lid") != nullptr ? "lid" : "none";
-    };
-    std::string edited = kScene;
-    edited.replace(edited.find("\"lid\""), 5, "\"cap\"");
+    const std::string edited = cappedScene();
     EXPECT_TRUE(host.manager.getFileCacheChecksFiles());
     host.manager.setFileCacheChecksFiles(false);
     EXPECT_FALSE(host.manager.getFileCacheChecksFiles());
-    EXPECT_EQ("lid", lidOf("crate_1"));
+    EXPECT_EQ("lid", lidOf(host, "crate_1"));
     workshop.write("crate.scene", edited, std::chrono::seconds(30));
-    EXPECT_EQ("lid", lidOf("crate_2"));  // not looked at
+    EXPECT_EQ("lid", lidOf(host, "crate_2"));  // not looked at
     fs::remove(workshop.path("crate.xode"));
     const SharedPtr<model::Model> unlooked = host.spawn("crate_3");
     ASSERT_TRUE(unlooked);
@@ -400,10 +442,107 @@ TEST(FileCache, FilesNotCheckedAreServedAsKeptUntilTheCacheIsCleared) {
 
     host.manager.clearFileCache();
     workshop.write("crate.xode", kXode);
-    EXPECT_EQ("cap", lidOf("crate_4"));  // read again after the clear
+    EXPECT_EQ("cap", lidOf(host, "crate_4"));  // read again after the clear
     host.manager.setFileCacheChecksFiles(true);
     workshop.write("crate.scene", kScene, std::chrono::seconds(20));
-    EXPECT_EQ("lid", lidOf("crate_5"));  // looked at again: the edit is seen
+    EXPECT_EQ("lid", lidOf(host, "crate_5"));  // looked at again: the edit is seen
+}
+
+// Whether the folders of kept files are watched, while in scope (off: every instance looks at
+// each kept file, as on a system without watches).
+struct Watching {
+    explicit Watching(bool on) { model::detail::FolderWatch::setDisabledInProcess(!on); }
+    ~Watching() { model::detail::FolderWatch::setDisabledInProcess(false); }
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+};
+
+// Sets the file's modification time `by` later than it is.
+void later(const std::string& path, std::chrono::nanoseconds by = std::chrono::nanoseconds(1)) {
+    fs::last_write_time(path, fs::last_write_time(path) + by);
+}
+
+// Writes `text` over the file in place and dates it 1 ns after it was: only the time's
+// nanoseconds tell the save.
+void saveAtOnce(const std::string& path, const std::string& text) {
+    const fs::file_time_type written = fs::last_write_time(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    fs::last_write_time(path, written + std::chrono::nanoseconds(1));
+}
+
+TEST(FileCache, EverySaveIsSeenByTheNextInstance) {
+    // Each save comes after two instances (the second made from what the first read) and before
+    // the third, which must show it, as the fourth must show the file written once more; with the
+    // folders watched and without.
+    const std::string capped = cappedScene();
+    const struct {
+        const char* name;
+        std::function<void(Workshop&)> arrange;  // before the first instance
+        std::function<void(Workshop&)> before;   // between the first two: changes no stamp
+        std::function<void(Workshop&)> save;
+        bool throughLink;  // the template is read through a link to its folder
+        const char* seen;
+    } cases[] = {
+        {"written in place, another size", nullptr, nullptr,
+         [&](Workshop& w) { w.write("crate.scene", capped + "<!-- saved again -->\n"); }, false, "cap"},
+        {"written in place, same size, within the same second", nullptr, nullptr,
+         [&](Workshop& w) { saveAtOnce(w.path("crate.scene"), capped); }, false, "cap"},
+        {"a new file renamed over it, as editors save", nullptr, nullptr,
+         [&](Workshop& w) {
+             w.write("crate.scene.new", capped);
+             fs::last_write_time(w.path("crate.scene.new"), fs::last_write_time(w.path("crate.scene")));
+             fs::rename(w.path("crate.scene.new"), w.path("crate.scene"));
+         },
+         false, "cap"},
+        {"deleted", nullptr, nullptr, [](Workshop& w) { fs::remove(w.path("crate.scene")); }, false, "no visual"},
+        {"deleted, then written again", nullptr, nullptr,
+         [&](Workshop& w) {
+             fs::remove(w.path("crate.scene"));
+             w.write("crate.scene", capped, std::chrono::seconds(30));
+         },
+         false, "cap"},
+        {"touched (after a change that kept the stamp)", nullptr, [](Workshop& w) { w.scribble("crate.scene"); },
+         [](Workshop& w) { later(w.path("crate.scene"), std::chrono::seconds(1)); }, false, "no visual"},
+        {"written through another name of the file, in another folder", nullptr,
+         [](Workshop& w) {
+             fs::create_directories(w.path("elsewhere"));
+             fs::create_hard_link(w.path("crate.scene"), w.path("elsewhere/alias.scene"));
+         },
+         [&](Workshop& w) { saveAtOnce(w.path("elsewhere/alias.scene"), capped); }, false, "cap"},
+        {"named through a link, the file it leads to written",
+         [](Workshop& w) {
+             fs::create_directories(w.path("real"));
+             fs::rename(w.path("crate.scene"), w.path("real/crate.scene"));
+             fs::create_symlink(w.path("real/crate.scene"), w.path("crate.scene"));
+         },
+         nullptr, [&](Workshop& w) { saveAtOnce(w.path("real/crate.scene"), capped); }, false, "cap"},
+        {"its folder reached through a link, the file written", nullptr, nullptr,
+         [&](Workshop& w) { saveAtOnce(w.path("crate.scene"), capped); }, true, "cap"},
+        {"its folder reached through a link, the link pointed at another folder", nullptr, nullptr,
+         [&](Workshop& w) { w.pointLinkAtCopy(capped); }, true, "cap"},
+        {"its folder moved away and another put in its place", nullptr, nullptr,
+         [&](Workshop& w) { w.replaceFolder(capped); }, false, "cap"},
+    };
+    for (const bool watched : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (watched ? ", watched" : ", not watched"));
+            Workshop workshop;
+            if (c.arrange) c.arrange(workshop);
+            const Watching watching(watched);
+            Host host(c.throughLink ? workshop.pathThroughLink("crate.model") : workshop.path("crate.model"));
+            const QuietStderr quiet;
+            EXPECT_EQ("lid", lidOf(host, "crate_1"));
+            if (c.before) c.before(workshop);
+            EXPECT_EQ("lid", lidOf(host, "crate_2"));
+            c.save(workshop);
+            EXPECT_EQ(c.seen, lidOf(host, "crate_3"));
+            // And the save after that is seen as well.
+            const std::string read = c.throughLink ? workshop.pathThroughLink("crate.scene") : workshop.path("crate.scene");
+            std::ofstream(read, std::ios::binary | std::ios::trunc) << kScene;
+            fs::last_write_time(read, fs::file_time_type::clock::now() - std::chrono::seconds(20));
+            EXPECT_EQ("lid", lidOf(host, "crate_4"));
+        }
+    }
 }
 
 TEST(FileCache, AHostsParserIsHandedEveryLoad) {

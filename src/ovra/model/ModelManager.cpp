@@ -186,6 +186,7 @@ SharedPtr<Model> ModelManager::createPlacedModel(const std::string& name,
     models_.emplace_hint(spot, name, model);
     {
         ModelInCreation inCreation(creationContext_, model.get(), pose, sourceFolder);
+        fileCache_->startCreation();
         emitIfConnected(modelCreatedSignal_, *model, creationContext_);
         for (std::size_t index = 0; index < components.size(); ++index) {
             const ModelComponent::Desc& desc = components[index];

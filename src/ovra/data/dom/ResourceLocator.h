@@ -5,6 +5,8 @@
 #include <ovra/data/dom/FileStamp.h>
 #include <ovra/data/ovra_data_export.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,14 @@ public:
     // The same, and `stamp` receives the stamp of the file found (not regular when there is none,
     // or when it is not a regular file), from the one look at it that finds it.
     static std::string resolve(const std::string& fileName, const std::string& namingFolder, FileStamp& stamp);
+    // The same, calling `beforeLook` with each path, in order, just before it is looked at.
+    static std::string resolve(const std::string& fileName, const std::string& namingFolder, FileStamp& stamp,
+                               const std::function<void(const std::string& candidate)>& beforeLook);
     // The same for a name that no file names (a host's or a caller's own).
     static std::string resolve(const std::string& fileName);
+    // A number that changes whenever the list of directories does (what a lookup found before may
+    // then be found elsewhere).
+    static std::uint64_t getRevision();
 };
 
 }  // namespace dom

@@ -44,18 +44,55 @@ void FileRecordCache::keep(Format format, const std::string& path, const data::d
 
 std::string FileRecordCache::resolve(const std::string& fileName, const std::string& namingFolder,
                                      data::dom::FileStamp& stamp) {
-    if (checksFiles_ || !enabled_) return data::dom::ResourceLocator::resolve(fileName, namingFolder, stamp);
-    std::string key = namingFolder;
-    key += '\0';
-    key += fileName;
-    const auto known = found_.find(key);
-    if (known != found_.end()) {
-        stamp = known->second.stamp;
-        return known->second.path;
+    const auto look = [this](const std::string&) { ++looks_; };
+    if (!enabled_) return data::dom::ResourceLocator::resolve(fileName, namingFolder, stamp, look);
+    if (pollDue_ && checksFiles_) watch_.poll();
+    pollDue_ = false;
+    auto& inFolder = found_[namingFolder];
+    auto known = inFolder.find(fileName);
+    if (known != inFolder.end() && !holds(known->second)) {
+        // No watch there: a look each time, as without watches.
+        if (!known->second.watched) return data::dom::ResourceLocator::resolve(fileName, namingFolder, stamp, look);
+        inFolder.erase(known);
+        known = inFolder.end();
     }
-    std::string path = data::dom::ResourceLocator::resolve(fileName, namingFolder, stamp);
-    if (stamp.regular) found_.emplace(std::move(key), Found{path, stamp});
-    return path;
+    if (known == inFolder.end()) {
+        Found found = lookUp(fileName, namingFolder);
+        if (!found.stamp.regular) {
+            stamp = found.stamp;
+            return found.path;
+        }
+        known = inFolder.emplace(fileName, std::move(found)).first;
+    }
+    stamp = known->second.stamp;
+    return known->second.path;
+}
+
+bool FileRecordCache::holds(const Found& found) const {
+    if (!checksFiles_) return true;
+    if (!found.watched || found.directoriesRevision != data::dom::ResourceLocator::getRevision()) return false;
+    for (const FolderWatch::Ticket& folder : found.folders) {
+        if (!watch_.unchanged(folder)) return false;
+    }
+    return true;
+}
+
+FileRecordCache::Found FileRecordCache::lookUp(const std::string& fileName, const std::string& namingFolder) {
+    Found found;
+    found.directoriesRevision = data::dom::ResourceLocator::getRevision();
+    // Each path is watched before it is looked at, so that what happens after the look is heard.
+    found.watched = enabled_ && checksFiles_;
+    found.path = data::dom::ResourceLocator::resolve(
+        fileName, namingFolder, found.stamp, [this, &found](const std::string& candidate) {
+            ++looks_;
+            FolderWatch::Ticket ticket;
+            if (found.watched && watch_.watch(candidate, ticket)) {
+                found.folders.push_back(ticket);
+            } else {
+                found.watched = false;
+            }
+        });
+    return found;
 }
 
 void FileRecordCache::setChecksFiles(bool checks) {
@@ -65,7 +102,10 @@ void FileRecordCache::setChecksFiles(bool checks) {
 
 void FileRecordCache::setEnabled(bool enabled) {
     enabled_ = enabled;
-    if (!enabled) clear();
+    if (!enabled) {
+        clear();
+        watch_.stop();
+    }
 }
 
 std::int64_t FileRecordCache::now() {

@@ -3,7 +3,9 @@
 // from, so that later instances are made from it without opening or parsing the files again.
 // Each entry is keyed by the file's format and resolved path and holds the stamp (size,
 // modification time, inode) the file had when it was read: an entry is served only while the file
-// still has that stamp, so a file saved again is read again by the next instance.
+// still has that stamp, so a file saved again is read again by the next instance. Whether it still
+// has it is told by a look at the file, or, where its folder is watched (FolderWatch), by the
+// watch: a file in a folder where nothing has happened since the last look is not looked at again.
 //
 // An entry is a tape: what the XML reader reported, then, in order, what the parser reported and
 // the records it fired. Replaying a tape into a fresh listener makes what a fresh read makes, with
@@ -12,6 +14,8 @@
 // shared and never changed once kept.
 #include <ovra/base/detail/LogRecorder.h>
 #include <ovra/data/dom/FileStamp.h>
+#include <ovra/model/detail/FolderWatch.h>
+#include <ovra/model/ovra_model_export.h>
 
 #include <boost/container/deque.hpp>
 #include <boost/container/options.hpp>
@@ -54,7 +58,7 @@ auto recordingSlot(const Handler& handler, Tape* tape) {
     };
 }
 
-class FileRecordCache {
+class OVRA_MODEL_EXPORT FileRecordCache {
 public:
     enum class Format { DotScene, XODE, DotLink };
 
@@ -69,9 +73,13 @@ public:
     // that a change after the read could leave its stamp as it was is not kept.
     void keep(Format format, const std::string& path, const data::dom::FileStamp& stamp, std::int64_t readAtNs,
               std::shared_ptr<const void> tape);
+    // A model is being made: what happened in the watched folders since the last one is taken in
+    // at its first lookup.
+    void startCreation() { pollDue_ = true; }
     // The path to read for `fileName` named from `namingFolder` and, in `stamp`, the file's stamp,
-    // by the resource lookup (one stat per candidate). While files are not checked, a name found
-    // before is answered as it was then, without looking at the file.
+    // by the resource lookup (one stat per candidate). A name found before is answered as it was
+    // then, without a look, while nothing has happened in the folders it was looked for in (or
+    // while files are not checked).
     std::string resolve(const std::string& fileName, const std::string& namingFolder, data::dom::FileStamp& stamp);
     // Forgets every entry.
     void clear() {
@@ -89,6 +97,9 @@ public:
     bool checksFiles() const { return checksFiles_; }
     void setChecksFiles(bool checks);
 
+    // The number of paths resolve() has looked at (for tests of when it looks).
+    std::uint64_t getLookCount() const { return looks_; }
+
     // The time to pass as `readAtNs`: now, in nanoseconds since the epoch.
     static std::int64_t now();
 
@@ -100,14 +111,23 @@ private:
     std::shared_ptr<const void> findEntry(Format format, const std::string& path, const data::dom::FileStamp& stamp);
     static std::string keyOf(Format format, const std::string& path);
 
+    // What a lookup found, and what tells that it still holds.
     struct Found {
         std::string path;
         data::dom::FileStamp stamp;
+        std::uint64_t directoriesRevision = 0;     // the resource directories' when found
+        std::vector<FolderWatch::Ticket> folders;  // of each path looked at, up to the one found
+        bool watched = false;                      // false: looked at each time (no watch there)
     };
+    bool holds(const Found& found) const;
+    Found lookUp(const std::string& fileName, const std::string& namingFolder);
+
     std::unordered_map<std::string, Entry> entries_;
-    // Naming folder, a zero byte, then file name -> what the lookup found; only while files are
-    // not checked.
-    std::unordered_map<std::string, Found> found_;
+    // Naming folder -> file name -> what the lookup found (a regular file).
+    std::unordered_map<std::string, std::unordered_map<std::string, Found>> found_;
+    FolderWatch watch_;
+    std::uint64_t looks_ = 0;
+    bool pollDue_ = true;
     bool enabled_ = true;
     bool checksFiles_ = true;
 };
