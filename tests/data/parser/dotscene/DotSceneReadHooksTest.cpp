@@ -37,7 +37,10 @@ struct Fingerprint {
             out << ' ' << d.position.x << ',' << d.position.y << ',' << d.position.z << ' ' << d.orientation.w << ','
                 << d.orientation.x << ',' << d.orientation.y << ',' << d.orientation.z << ' ' << d.scale.x << ','
                 << d.scale.y << ',' << d.scale.z << " look " << d.lookTarget.given << d.lookTarget.nodeName << ' '
-                << d.lookTarget.line << ':' << d.lookTarget.column << '\n';
+                << d.lookTarget.line << ':' << d.lookTarget.column << ' ' << int(d.lookTarget.relativeTo);
+            vector(d.lookTarget.position);
+            vector(d.lookTarget.localDirection);
+            out << '\n';
         }));
         connections.emplace_back(parser.subscribeToEntitySignal([this](const DotSceneParser::EntityDesc& d) {
             object("entity", d);
@@ -48,13 +51,18 @@ struct Fingerprint {
         connections.emplace_back(parser.subscribeToCameraSignal([this](const DotSceneParser::CameraDesc& d) {
             object("camera", d);
             out << ' ' << d.fov << ' ' << d.aspectRatio << ' ' << d.projectionType << ' ' << d.trackTarget << ' '
-                << d.nearClipDistance << ' ' << d.farClipDistance << '\n';
+                << d.nearClipDistance << ' ' << d.farClipDistance;
+            vector(d.trackOffset);
+            out << '\n';
         }));
         connections.emplace_back(parser.subscribeToLightSignal([this](const DotSceneParser::LightDesc& d) {
             object("light", d);
-            out << ' ' << d.type << d.visible << d.castShadows << ' ' << d.diffuseColour.r << ',' << d.diffuseColour.g
-                << ',' << d.diffuseColour.b << ' ' << d.direction.x << ',' << d.direction.y << ',' << d.direction.z
-                << ' ' << d.spotOuterAngle << ' ' << d.attenuationRange << '\n';
+            out << ' ' << d.type << d.visible << d.castShadows;
+            colour(d.diffuseColour);
+            colour(d.specularColour);
+            vector(d.direction);
+            out << ' ' << d.spotInnerAngle << ' ' << d.spotOuterAngle << ' ' << d.spotFalloff << ' ' << d.attenuationRange
+                << ' ' << d.attenuationConstant << ' ' << d.attenuationLinear << ' ' << d.attenuationQuadratic << '\n';
         }));
     }
 
@@ -63,6 +71,8 @@ struct Fingerprint {
             << " at " << d.line << ':' << d.column;
         userData(d.userData);
     }
+    void vector(const Vector3& v) { out << ' ' << v.x << ',' << v.y << ',' << v.z; }
+    void colour(const Color& c) { out << ' ' << c.r << ',' << c.g << ',' << c.b << ',' << c.a; }
     void userData(const DotSceneParser::UserData& data) {
         for (const auto& p : data) out << " [" << p.name << ' ' << p.type << ' ' << p.value << ']';
     }
