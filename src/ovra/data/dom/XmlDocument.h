@@ -62,15 +62,10 @@ public:
     void* allocateNodeMemory(std::size_t size, std::size_t alignment) const;
 
 private:
-    struct LineStart {
-        std::uint32_t parsed;  // offset in pugixml's UTF-8 parse buffer
-        std::uint32_t source;  // offset in the source bytes
-    };
-
     void buildLineStarts() const;
     // The index of the first line that starts after `at` (lineStarts_.size() when none does).
     std::size_t lineAfter(std::size_t at) const;
-    unsigned int columnOf(const LineStart& line, std::size_t parsedOffset) const;
+    unsigned int columnOf(std::size_t line, std::size_t parsedOffset) const;
 
     std::string file_;
     std::unique_ptr<char[]> source_;  // pugixml's parse buffer when UTF-8, else the intact source
@@ -79,8 +74,12 @@ private:
     pugi::xml_document document_;
     pugi::xml_parse_result result_;
     mutable std::once_flag linesBuilt_;
-    // Where the lines begin, ascending; the first entry skips a byte-order mark.
-    mutable std::vector<LineStart> lineStarts_;
+    // Where the lines begin in pugixml's UTF-8 parse buffer, ascending; the first entry skips a
+    // byte-order mark. Four bytes a line: a file read in place has as many entries as lines.
+    mutable std::vector<std::uint32_t> lineStarts_;
+    // Where the same lines begin in the source bytes, for a source that is not UTF-8 (a UTF-8 one
+    // is parsed in place: its offsets are the same in both).
+    mutable std::vector<std::uint32_t> lineSourceStarts_;
     mutable std::size_t lastLineAfter_ = 0;  // lineAfter()'s last answer, where the next search starts
     // Node memory: chunks growing in size, the last one being filled from `nodeFree_`.
     mutable std::vector<std::unique_ptr<char[]>> nodeChunks_;
