@@ -16,10 +16,15 @@ detail::FileRecordCache* ComponentCreationContext::getFileCache() const {
 }
 
 bool ComponentCreationContext::getParamValue(const std::string& name, boost::any& value) const {
-    const auto found = modelContext_.namedParams.find(name);
-    if (found == modelContext_.namedParams.end()) return false;
-    value = found->second;
+    const boost::any* const found = findParamValue(name);
+    if (found == nullptr) return false;
+    value = *found;
     return true;
+}
+
+const boost::any* ComponentCreationContext::findParamValue(const std::string& name) const {
+    const auto found = modelContext_.namedParams.find(name);
+    return found == modelContext_.namedParams.end() ? nullptr : &found->second;
 }
 
 void ComponentCreationContext::sigPreInit(const ComponentCreationContext& context, ModelComponent& component) const {

@@ -38,6 +38,9 @@ public:
 
     // Copies the named parameter into `value`; false (value untouched) when there is none.
     bool getParamValue(const std::string& name, boost::any& value) const;
+    // The named parameter itself, valid while the manager's creation context keeps it; null when
+    // there is none.
+    const boost::any* findParamValue(const std::string& name) const;
 
     // Announces a component that exists but is not yet filled.
     void sigPreInit(const ComponentCreationContext& context, ModelComponent& component) const;

@@ -23,10 +23,10 @@ namespace {
 // The named creation parameter "dotLink.stderr": false (a bool, or the text "false", "off", "no"
 // or "0") silences the reader's two standard-error lines per link; anything else keeps them.
 bool stderrLinesWanted(const ComponentCreationContext& context) {
-    boost::any value;
-    if (!context.getParamValue(LinkFromDotLinkCreator::kStderrParameter, value)) return true;
-    if (const bool* flag = boost::any_cast<bool>(&value)) return *flag;
-    if (const std::string* text = boost::any_cast<std::string>(&value)) {
+    const boost::any* const value = context.findParamValue(LinkFromDotLinkCreator::kStderrParameter);
+    if (value == nullptr) return true;
+    if (const bool* flag = boost::any_cast<bool>(value)) return *flag;
+    if (const std::string* text = boost::any_cast<std::string>(value)) {
         return !(*text == "false" || *text == "off" || *text == "no" || *text == "0");
     }
     return true;

@@ -50,16 +50,12 @@ Physical::~Physical() {
     // An object recorded under several names is destroyed once, through the world noted when it
     // was recorded: the object itself may be gone already and is not read.
     for (const auto& entry : actors_) {
-        const auto world = worldOf_.find(entry.second);
-        if (world == worldOf_.end()) continue;
-        world->second->destroyActor(entry.second);
-        worldOf_.erase(world);
+        physics::IWorld* const world = takeWorldOf(entry.second);
+        if (world != nullptr) world->destroyActor(entry.second);
     }
     for (const auto& entry : joints_) {
-        const auto world = worldOf_.find(entry.second);
-        if (world == worldOf_.end()) continue;
-        world->second->destroyJoint(entry.second);
-        worldOf_.erase(world);
+        physics::IWorld* const world = takeWorldOf(entry.second);
+        if (world != nullptr) world->destroyJoint(entry.second);
     }
     // The collections go in reverse declaration order with the members.
 }
@@ -135,6 +131,14 @@ std::vector<const Movable*> Physical::getMovables() const {
     return movables;
 }
 
+physics::IWorld* Physical::takeWorldOf(const void* object) {
+    physics::IWorld* const* const world = worldOf_.find(object);
+    if (world == nullptr) return nullptr;
+    physics::IWorld* const taken = *world;
+    worldOf_.erase(object);
+    return taken;
+}
+
 void Physical::watch(const void* object, physics::IWorld* world) {
     if (world == nullptr) return;
     worldOf_.emplace(object, world);
@@ -158,9 +162,7 @@ void Physical::worldDestroyed(physics::IWorld* world) {
     forgetIf(actors_, [world](const physics::IActor* actor) { return actor == nullptr || actor->getWorld() == world; });
     forgetIf(joints_, [world](const physics::IJoint* joint) { return joint == nullptr || joint->getWorld() == world; });
     forgetIf(bodies_, ofWorld);
-    for (auto entry = worldOf_.begin(); entry != worldOf_.end();) {
-        entry = entry->second == world ? worldOf_.erase(entry) : std::next(entry);
-    }
+    worldOf_.eraseIf([world](const physics::IWorld* of) { return of == world; });
     const auto ofThisWorld = [world](const auto& made) { return made.first == world; };
     madeActors_.erase(std::remove_if(madeActors_.begin(), madeActors_.end(), ofThisWorld), madeActors_.end());
     madeJoints_.erase(std::remove_if(madeJoints_.begin(), madeJoints_.end(), ofThisWorld), madeJoints_.end());
@@ -207,16 +209,12 @@ void Physical::destroyWorldObjects() {
     // through the world noted when it was kept or recorded, each once.
     for (auto it = madeJoints_.rbegin(); it != madeJoints_.rend(); ++it) it->first->destroyJoint(it->second);
     for (const auto& entry : joints_) {
-        const auto world = worldOf_.find(entry.second);
-        if (world == worldOf_.end()) continue;
-        world->second->destroyJoint(entry.second);
-        worldOf_.erase(world);
+        physics::IWorld* const world = takeWorldOf(entry.second);
+        if (world != nullptr) world->destroyJoint(entry.second);
     }
     for (const auto& entry : actors_) {
-        const auto world = worldOf_.find(entry.second);
-        if (world == worldOf_.end()) continue;
-        world->second->destroyActor(entry.second);
-        worldOf_.erase(world);
+        physics::IWorld* const world = takeWorldOf(entry.second);
+        if (world != nullptr) world->destroyActor(entry.second);
     }
     for (auto it = madeActors_.rbegin(); it != madeActors_.rend(); ++it) it->first->destroyActor(it->second);
     for (auto it = madeMaterials_.rbegin(); it != madeMaterials_.rend(); ++it) it->first->destroyMaterial(it->second);

@@ -13,6 +13,7 @@
 #include <ovra/base/AssocVector.h>
 #include <ovra/base/SharedPtr.h>
 #include <ovra/base/Signals.h>
+#include <ovra/base/SmallPointerMap.h>
 #include <ovra/engine/physics/BodyGroup.h>
 #include <ovra/engine/physics/IActor.h>
 #include <ovra/engine/physics/IBody.h>
@@ -24,7 +25,6 @@
 
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -119,6 +119,8 @@ private:
     // Announces the loss, then forgets the objects of `world`.
     void worldDestroyed(physics::IWorld* world);
     SharedPtr<physics::IBodyAffector> shareOf(physics::IBodyAffector* affector) const;
+    // The world noted for `object`, which is forgotten; null when none is noted (any more).
+    physics::IWorld* takeWorldOf(const void* object);
 
     ActorTable actors_;
     BodyTable bodies_;
@@ -129,7 +131,7 @@ private:
     std::vector<std::pair<physics::IWorld*, Connection>> worlds_;  // watched; ended on destruction
     // The world of each recorded actor and joint, asked when it is recorded: destroying through it
     // later needs nothing of the object, which its world may have destroyed already.
-    std::unordered_map<const void*, physics::IWorld*> worldOf_;
+    SmallPointerMap<physics::IWorld*> worldOf_;
     template <class T>
     using MadeList = std::vector<std::pair<physics::IWorld*, T*>>;
     MadeList<physics::IActor> madeActors_;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace ovra {
@@ -116,7 +117,7 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
 
     std::string listenerName = "model:" + context.getModel().getName() + "/";
     if (!name.empty()) listenerName += name + "/";
-    XODEListener listener(*physical, world, listenerName);
+    XODEListener listener(*physical, world, std::move(listenerName));
     listener.setPose(context.getPose());
     listener.setSourceFile(tape ? resolved : (serializer.getResolvedPath().empty() ? path : serializer.getResolvedPath()));
     const RecordHandler handler{listener, listener.getSourceFile()};

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace ovra {
 namespace model {
@@ -84,8 +85,8 @@ T* lookUp(const XODEListener::Table<T>& table, const std::string& name) {
 
 }  // namespace
 
-XODEListener::XODEListener(Physical& physical, physics::IWorld* world, const std::string& name)
-    : world_(world), physical_(physical), name_(name) {}
+XODEListener::XODEListener(Physical& physical, physics::IWorld* world, std::string name)
+    : world_(world), physical_(physical), name_(std::move(name)) {}
 
 XODEListener::XODEListener(const XODEListener& other) = default;
 
@@ -139,7 +140,7 @@ void XODEListener::processMass(const Parser::MassDesc& desc) {
         progress("XODE listener: owner body found. Adding mass...");
         // The 1 kg a body starts with stands only for a file that gives it no mass: the first
         // mass of the file replaces it, the others add to it.
-        if (massGiven_.insert(&body).second) {
+        if (massGiven_.emplace(&body, true)) {
             body.replaceMass(*desc.massDesc);
         } else {
             body.addMass(*desc.massDesc);

@@ -8,13 +8,13 @@
 // whole file in world space: bodies, static geoms, and joint anchors and axes.
 // Lives for one parse; the six record operations are virtual so a subclass may replace any.
 #include <ovra/base/Pose.h>
+#include <ovra/base/SmallPointerMap.h>
 #include <ovra/data/parser/xode/XODEParser.h>
 #include <ovra/engine/physics/IWorld.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,7 +32,7 @@ public:
     using Table = std::map<std::string, std::pair<T*, std::string>>;
 
     // Keeps the three arguments; `world` is not owned and must outlive the listener.
-    XODEListener(Physical& physical, physics::IWorld* world, const std::string& name);
+    XODEListener(Physical& physical, physics::IWorld* world, std::string name);
     // A listener with the same name, collections and targets (the same Physical and world).
     XODEListener(const XODEListener& other);
     XODEListener& operator=(const XODEListener&) = delete;
@@ -92,7 +92,7 @@ private:
     Table<physics::IShape> geoms_;
     Table<physics::IJoint> joints_;
     Table<physics::IMaterial> materials_;
-    std::unordered_set<const physics::IBody*> massGiven_;  // bodies that received a mass record
+    SmallPointerMap<bool> massGiven_;  // bodies that received a mass record
     // A static actor for `name`, kept in the Physical.
     physics::IActor* makeStaticActor(const std::string& name);
 
