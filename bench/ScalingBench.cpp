@@ -14,7 +14,9 @@
 // larger input leaves the caches), the minor page faults per element (memory the kernel hands out
 // and clears) and, where the kernel offers a hardware counter, the instructions per element, which
 // stay flat when the work per element does not grow. The ratio to the baseline at each size shows
-// the same from the other side.
+// the same from the other side. Every timed pass starts cold, as a first read in a new process
+// does: the caches hold other data and the heap's free pages are back with the kernel. Times are
+// medians of 15, 11 and 7 runs at the three sizes, all interleaved.
 #include "BenchSupport.h"
 
 #include <ovra/backends/scenegraph.h>
@@ -30,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
+#include <malloc.h>
 #include <pugixml.hpp>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -190,29 +193,36 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-// Fills the processor's caches with other data: twice the size of a large shared last-level cache,
-// written once per call. The memory is made and touched once per process, so a call costs no page
-// faults.
-void evictCaches() {
+// Puts the machine in the state of a first read in a new process, before every timed pass on both
+// sides and at every size: the processor's caches hold other data (twice the size of a large
+// shared last-level cache is written; that memory is made and touched once per process), and the
+// heap's free pages go back to the kernel, so that the pass pays for the pages it touches. Without
+// the second step a pass of up to some 100,000 elements ran in pages the previous pass had left
+// in the heap, while larger blocks (from 32 MiB on, glibc maps each one anew) came fresh from the
+// kernel at every pass: the step to a million elements then showed the page faults that the
+// smaller sizes were spared, not the code (a fault and its unmapping cost some 3 us a page here,
+// twenty times rewriting a page already mapped).
+void coldStart() {
     static std::vector<std::uint64_t> other(std::size_t(64) << 20 >> 3, 1);
     for (std::size_t i = 0; i < other.size(); i += 8) other[i] += i;
     benchmark::DoNotOptimize(other.data());
+    malloc_trim(0);
 }
 
 // Runs the timed passes of one benchmark over `elements` elements and adds the figures per element
 // of the timed passes: "faults" (minor page faults) and, with a hardware counter, "instructions".
-// Every pass starts with caches that hold other data, at every size and on both sides: a small
-// input repeated in a warm cache would otherwise be cheaper per element than any first read, and
-// the growth to the sizes that never fit would show the caches rather than the code.
+// Every pass starts cold (coldStart), at every size and on both sides: a small input repeated in
+// warm caches and pages would otherwise be cheaper per element than any first read, and the growth
+// to the sizes that never fit would show the caches and the allocator rather than the code.
 template <class Pass>
 void timePasses(benchmark::State& state, std::size_t elements, Pass pass) {
-    evictCaches();
+    coldStart();
     InstructionCounter instructions;
     const long faultsBefore = minorFaults();
     for (auto _ : state) {
         state.PauseTiming();
         instructions.pause();
-        evictCaches();
+        coldStart();
         instructions.resume();
         state.ResumeTiming();
         pass();
@@ -408,6 +418,20 @@ void BM_DiagnosticsPugixml(benchmark::State& state) {
 // mercy of the machine; every time reported is that of one pass over the input.
 int iterationsFor(int size) { return size <= kSizes[0] ? 10 : 1; }
 
+// The runs of each size whose median is taken, unless the command line sets
+// --benchmark_repetitions: on a shared machine the CPU time of one run varies by 10-40%, so that
+// five runs left the median of a short pass uncertain by more than the margin under the target;
+// the short runs are cheap to repeat, the runs over a million elements take seconds each.
+int repetitionsFor(int size) { return size <= kSizes[0] ? 15 : size <= kSizes[1] ? 11 : 7; }
+
+bool repetitionsGiven(int argc, char** argv) {
+    const std::string flag = "--benchmark_repetitions";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).compare(0, flag.size(), flag) == 0) return true;
+    }
+    return false;
+}
+
 const struct {
     const char* name;
     void (*function)(benchmark::State&);
@@ -423,13 +447,14 @@ const struct {
     {"BM_DiagnosticsPugixml", BM_DiagnosticsPugixml},
 };
 
-void registerBenchmarks() {
+void registerBenchmarks(bool repetitionsFromCommandLine) {
     for (const auto& entry : kBenchmarks) {
         for (int size : kSizes) {
-            benchmark::RegisterBenchmark(entry.name, entry.function)
-                ->Arg(size)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(iterationsFor(size));
+            benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark(entry.name, entry.function)
+                                                            ->Arg(size)
+                                                            ->Unit(benchmark::kMillisecond)
+                                                            ->Iterations(iterationsFor(size));
+            if (!repetitionsFromCommandLine) benchmark->Repetitions(repetitionsFor(size));
         }
     }
 }
@@ -557,10 +582,10 @@ const std::pair<const char*, const char*> kAxes[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args = bench::withInterleavingDefaults(argc, argv, 5);
+    std::vector<char*> args = bench::withInterleavingDefaults(argc, argv, repetitionsFor(kSizes[0]));
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    registerBenchmarks();
+    registerBenchmarks(repetitionsGiven(argc, argv));
     ScalingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     Tally tally;

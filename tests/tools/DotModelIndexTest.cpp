@@ -12,7 +12,7 @@ namespace ovra {
 namespace tool {
 namespace {
 
-// Enough templates to make the index grow many times; every seventh name comes again, written in
+// Enough templates for many names to share slots of the index; every seventh name comes again, written in
 // capitals, and that later definition is the repeated one.
 TEST(DotModelIndex, FindsTheFirstDefinitionOfEveryNameWhateverItsCase) {
     const int count = 5000;

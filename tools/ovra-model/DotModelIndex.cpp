@@ -29,7 +29,7 @@ public:
 
 protected:
     void readModels(SharedPtr<INode> node) override {
-        index_.reserve(node->getNodes().size());
+        index_.templates.reserve(node->getNodes().size());
         DotModelParserV1::readModels(node);
     }
 
@@ -71,17 +71,22 @@ unsigned int TemplateEntry::parameterLine(std::size_t index, const std::string& 
     return found == component.parameterLines.end() ? component.line : found->second;
 }
 
-void DotModelIndex::reserve(std::size_t count) {
-    growSlots(count);
-}
-
-void DotModelIndex::add(TemplateEntry entry) {
-    growSlots(templates.size() + 1);
-    const std::uint32_t hash = hashOf(entry.name);
-    std::uint64_t& slot = firstByName_[slotOf(entry.name, hash)];
-    entry.repeated = slot != 0;
-    if (!entry.repeated) slot = std::uint64_t(hash) << 32 | (templates.size() + 1);
-    templates.push_back(std::move(entry));
+void DotModelIndex::indexNames() {
+    std::size_t size = 64;
+    while (size < 2 * templates.size()) size *= 2;
+    firstByName_.assign(size, 0);
+    std::vector<std::uint32_t> hashes(templates.size());
+    for (std::size_t i = 0; i < templates.size(); ++i) hashes[i] = hashOf(templates[i].name);
+    // The slots of a large file are far apart in memory: each one is asked for a few entries
+    // ahead, so that its cache line is on its way while the entries before it are placed.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        if (i + kAhead < templates.size()) __builtin_prefetch(&firstByName_[hashes[i + kAhead] & mask], 1);
+        std::uint64_t& slot = firstByName_[slotOf(templates[i].name, hashes[i])];
+        templates[i].repeated = slot != 0;
+        if (slot == 0) slot = std::uint64_t(hashes[i]) << 32 | (i + 1);
+    }
 }
 
 const TemplateEntry* DotModelIndex::find(const std::string& name) const {
@@ -97,21 +102,6 @@ std::size_t DotModelIndex::slotOf(const std::string& name, std::uint32_t hash) c
         const std::uint64_t slot = firstByName_[index];
         if (slot == 0) return index;
         if (std::uint32_t(slot >> 32) == hash && templates[std::uint32_t(slot) - 1].name == name) return index;
-    }
-}
-
-void DotModelIndex::growSlots(std::size_t count) {
-    std::size_t size = firstByName_.empty() ? 64 : firstByName_.size();
-    while (2 * count > size) size *= 2;
-    if (size == firstByName_.size()) return;
-    std::vector<std::uint64_t> old(size);
-    old.swap(firstByName_);
-    const std::size_t mask = firstByName_.size() - 1;
-    for (const std::uint64_t slot : old) {
-        if (slot == 0) continue;
-        std::size_t index = (slot >> 32) & mask;
-        while (firstByName_[index] != 0) index = (index + 1) & mask;
-        firstByName_[index] = slot;
     }
 }
 
@@ -132,6 +122,7 @@ std::optional<DotModelIndex> readDotModelIndex(const std::string& fileName) {
     index.file = document->getFile();
     LocatingDotModelParser parser(index);
     if (!parser.load(document)) return std::nullopt;
+    index.indexNames();
     return index;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovra {
@@ -30,13 +31,14 @@ struct TemplateEntry {
 };
 
 struct DotModelIndex {
-    std::string file;                      // the path opened; templates are added by add() only
+    std::string file;                      // the path opened
     std::vector<TemplateEntry> templates;  // in file order, repeated names included
 
-    // Makes room for `count` templates, so that adding them moves none.
-    void reserve(std::size_t count);
-    // Appends a template read from the file; marks it repeated when its name came before.
-    void add(TemplateEntry entry);
+    // Appends a template read from the file; indexNames() then finds it.
+    void add(TemplateEntry entry) { templates.push_back(std::move(entry)); }
+    // Indexes the templates added, in one pass after the last add(): marks each name that came
+    // before as repeated, and lets find() find the others.
+    void indexNames();
 
     // The template the model manager uses for `name` (lower-cased), or null.
     const TemplateEntry* find(const std::string& name) const;
@@ -46,8 +48,6 @@ struct DotModelIndex {
 private:
     // The slot of the first entry named `name`, or the free slot where it belongs.
     std::size_t slotOf(const std::string& name, std::uint32_t hash) const;
-    // Doubles the slots until `count` names fill at most half of them.
-    void growSlots(std::size_t count);
 
     // The first entry of each name, found by the name's hash: slots of (hash << 32 | index in
     // `templates` + 1), 0 when free, probed linearly and at most half full. A name is kept only

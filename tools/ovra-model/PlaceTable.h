@@ -2,7 +2,8 @@
 // The places (a file's number and a line) that the problem collector knows, each with the last
 // problem recorded there and whether the tool claimed it. The slots lie in one flat array, probed
 // linearly from the place's hash and never more than half full: finding or adding a place costs
-// one hash and mostly one cache line, however many places there are. Places are never removed.
+// one hash and mostly one cache line, however many places there are, and neighbouring lines of a
+// file lie side by side. Places are never removed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
