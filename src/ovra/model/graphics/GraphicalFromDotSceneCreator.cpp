@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -138,6 +139,61 @@ struct RecordHandler {
     void operator()(const detail::LoggedEvent& event) const { logging::detail::replay(event); }
 };
 
+// Where a tracking camera of the file being taped is written, kept with the tape.
+void keepCameraPlace(DotSceneTape* taping, const data::dom::INode* read, const std::string& source,
+                     const DotSceneParser::CameraDesc& desc) {
+    if (taping != nullptr && !desc.trackTarget.empty()) {
+        taping->cameraPlaces.emplace(desc.name, placeOfCamera(read, desc.name, source));
+    }
+}
+
+// Takes the records of the library's own parser class straight from it, as the slots would.
+struct RecordsToListener final : DotSceneParser::RecordSink {
+    RecordsToListener(const RecordHandler& to, DotSceneTape* tape, const data::dom::INode* document,
+                      const std::string& file)
+        : handler(to), taping(tape), read(document), source(file) {}
+
+    void takeScene(const DotSceneParser::SceneDesc& desc) override { take(desc); }
+    void takeNode(const DotSceneParser::NodeDesc& desc) override { take(desc); }
+    void takeEntity(const DotSceneParser::EntityDesc& desc) override { take(desc); }
+    void takeCamera(const DotSceneParser::CameraDesc& desc) override {
+        keepCameraPlace(taping, read, source, desc);
+        take(desc);
+    }
+    void takeLight(const DotSceneParser::LightDesc& desc) override { take(desc); }
+
+    template <class Desc>
+    void take(const Desc& desc) const {
+        recordingSlot<Desc>(handler, taping)(desc);
+    }
+
+    const RecordHandler& handler;
+    DotSceneTape* taping;
+    const data::dom::INode* read;
+    const std::string& source;
+};
+
+// Sets a sink on a parser for as long as it lives, and puts back the one before.
+class SinkSet {
+public:
+    SinkSet(DotSceneParser& parser, DotSceneParser::RecordSink* sink)
+        : parser_(parser), before_(parser.setRecordSink(sink)) {}
+    ~SinkSet() { parser_.setRecordSink(before_); }
+    SinkSet(const SinkSet&) = delete;
+    SinkSet& operator=(const SinkSet&) = delete;
+
+private:
+    DotSceneParser& parser_;
+    DotSceneParser::RecordSink* before_;
+};
+
+// True when the records of `parser` can be taken through a sink: the library's own class, which
+// fires through its sink, and no sink of somebody else's set on it. Any other parser is listened
+// to through its signals.
+bool servesOurSink(const DotSceneParser& parser) {
+    return typeid(parser) == typeid(data::parser::dotscene::DotSceneParserV1) && parser.getRecordSink() == nullptr;
+}
+
 }  // namespace
 
 GraphicalFromDotSceneCreator::GraphicalFromDotSceneCreator() : parser(new data::parser::dotscene::DotSceneParserV1) {}
@@ -204,33 +260,42 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
         for (const DotSceneTape::Entry& entry : tape->entries) std::visit(handler, entry);
         loaded = true;
     } else {
-        // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
-        // listener behind on a parser that outlives this call.
+        // Scoped, so that a slot or the world throwing out of load() leaves no sink or connection to
+        // the listener behind on a parser that outlives this call.
         SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
         DotSceneTape* const taping = recording.get();
         const data::dom::INode* const read = document.get();
-        ScopedConnection nodes = sceneParser.subscribeToNodeSignal(recordingSlot<DotSceneParser::NodeDesc>(handler, taping));
-        ScopedConnection entities =
-            sceneParser.subscribeToEntitySignal(recordingSlot<DotSceneParser::EntityDesc>(handler, taping));
-        ScopedConnection cameras =
-            sceneParser.subscribeToCameraSignal([&handler, taping, read, &source](const DotSceneParser::CameraDesc& desc) {
-                if (taping != nullptr && !desc.trackTarget.empty()) {
-                    taping->cameraPlaces.emplace(desc.name, placeOfCamera(read, desc.name, source));
-                }
-                recordingSlot<DotSceneParser::CameraDesc>(handler, taping)(desc);
-            });
-        ScopedConnection lights = sceneParser.subscribeToLightSignal(recordingSlot<DotSceneParser::LightDesc>(handler, taping));
-        ScopedConnection scene = sceneParser.subscribeToSceneSignal(recordingSlot<DotSceneParser::SceneDesc>(handler, taping));
-        {
+        if (servesOurSink(sceneParser)) {
+            // The records go to the listener through the sink; the signals keep only their own slots.
+            RecordsToListener sink(handler, taping, read, source);
+            const SinkSet sinkSet(sceneParser, &sink);
             const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
             loaded = sceneParser.load(document);
+        } else {
+            ScopedConnection nodes =
+                sceneParser.subscribeToNodeSignal(recordingSlot<DotSceneParser::NodeDesc>(handler, taping));
+            ScopedConnection entities =
+                sceneParser.subscribeToEntitySignal(recordingSlot<DotSceneParser::EntityDesc>(handler, taping));
+            ScopedConnection cameras = sceneParser.subscribeToCameraSignal(
+                [&handler, taping, read, &source](const DotSceneParser::CameraDesc& desc) {
+                    keepCameraPlace(taping, read, source, desc);
+                    recordingSlot<DotSceneParser::CameraDesc>(handler, taping)(desc);
+                });
+            ScopedConnection lights =
+                sceneParser.subscribeToLightSignal(recordingSlot<DotSceneParser::LightDesc>(handler, taping));
+            ScopedConnection scene =
+                sceneParser.subscribeToSceneSignal(recordingSlot<DotSceneParser::SceneDesc>(handler, taping));
+            {
+                const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
+                loaded = sceneParser.load(document);
+            }
+            nodes.disconnect();
+            entities.disconnect();
+            cameras.disconnect();
+            lights.disconnect();
+            scene.disconnect();
         }
         document.reset();
-        nodes.disconnect();
-        entities.disconnect();
-        cameras.disconnect();
-        lights.disconnect();
-        scene.disconnect();
         if (loaded && recording) {
             cache->keep(detail::FileRecordCache::Format::DotScene, resolved, stamp, readAt, recording);
         }

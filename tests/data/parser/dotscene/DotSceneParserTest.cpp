@@ -733,6 +733,74 @@ TEST(DotSceneParser, DeepNestingNeedsNoDeepCallStack) {
     EXPECT_EQ("n" + std::to_string(depth - 2), lastParent);
 }
 
+// ---- A record sink
+
+// Logs what it takes, beside the slots, into one shared list.
+struct LoggingSink final : DotSceneParser::RecordSink {
+    explicit LoggingSink(std::vector<std::string>& into) : log(into) {}
+    void takeScene(const DotSceneParser::SceneDesc&) override { log.push_back("sink scene"); }
+    void takeNode(const DotSceneParser::NodeDesc& d) override { log.push_back("sink node " + d.name); }
+    void takeEntity(const DotSceneParser::EntityDesc& d) override { log.push_back("sink entity " + d.name); }
+    void takeCamera(const DotSceneParser::CameraDesc& d) override { log.push_back("sink camera " + d.name); }
+    void takeLight(const DotSceneParser::LightDesc& d) override { log.push_back("sink light " + d.name); }
+    std::vector<std::string>& log;
+};
+
+// For every file, the sink takes each record the slots get, right after them; a failed load gives
+// it nothing either, and once it is taken away it gets no more.
+TEST(DotSceneParser, ARecordSinkTakesEveryRecordRightAfterTheSlots) {
+    for (const char* file : {"blender2ogre_1_1.scene", "ogremax_1_0.scene", "nested_car.scene", "legacy_1_0_1.scene",
+                             "unresolved_tracking.scene", "bad_number.scene", "not_a_scene.xml"}) {
+        SCOPED_TRACE(file);
+        DotSceneParserV1 parser;
+        std::vector<std::string> log;
+        std::vector<std::string> expected;
+        std::vector<ScopedConnection> connections;
+        const auto both = [&](const std::string& what) {
+            log.push_back("slot " + what);
+            expected.push_back("slot " + what);
+            expected.push_back("sink " + what);
+        };
+        connections.emplace_back(
+            parser.subscribeToSceneSignal([&](const DotSceneParser::SceneDesc&) { both("scene"); }));
+        connections.emplace_back(
+            parser.subscribeToNodeSignal([&](const DotSceneParser::NodeDesc& d) { both("node " + d.name); }));
+        connections.emplace_back(
+            parser.subscribeToEntitySignal([&](const DotSceneParser::EntityDesc& d) { both("entity " + d.name); }));
+        connections.emplace_back(
+            parser.subscribeToCameraSignal([&](const DotSceneParser::CameraDesc& d) { both("camera " + d.name); }));
+        connections.emplace_back(
+            parser.subscribeToLightSignal([&](const DotSceneParser::LightDesc& d) { both("light " + d.name); }));
+        LoggingSink sink(log);
+        EXPECT_EQ(nullptr, parser.setRecordSink(&sink));
+        const bool loaded = loadFixture(parser, file);
+        EXPECT_EQ(expected, log);
+        EXPECT_EQ(loaded, !log.empty());
+        EXPECT_EQ(&sink, parser.setRecordSink(nullptr));
+        log.clear();
+        expected.clear();
+        loadFixture(parser, file);
+        for (const std::string& line : log) EXPECT_EQ("slot", line.substr(0, 4));
+    }
+}
+
+// With nothing connected, the sink alone takes the records, in the order the slots would get them.
+TEST(DotSceneParser, ARecordSinkAloneTakesTheRecordsInTheirOrder) {
+    DotSceneParserV1 slotted;
+    RecordCollector collector(slotted);
+    ASSERT_TRUE(loadFixture(slotted, "nested_car.scene"));
+    DotSceneParserV1 parser;
+    std::vector<std::string> log;
+    LoggingSink sink(log);
+    parser.setRecordSink(&sink);
+    ASSERT_TRUE(loadFixture(parser, "nested_car.scene"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ("sink scene", log.front());
+    std::vector<std::string> names;
+    for (const std::string& line : collector.order) names.push_back("sink " + line.substr(0, line.find(" < ")));
+    EXPECT_EQ(names, std::vector<std::string>(log.begin() + 1, log.end()));
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace ovra

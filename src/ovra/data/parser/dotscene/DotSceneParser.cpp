@@ -23,6 +23,30 @@ Connection connectTo(Signal& signal, const Slot& slot) {
 
 }  // namespace
 
+DotSceneParser::RecordSink* DotSceneParser::setRecordSink(RecordSink* sink) {
+    RecordSink* before = sink_;
+    sink_ = sink;
+    return before;
+}
+
+namespace {
+
+// Beside a sink, a signal without slots is not called: calling it costs more than asking.
+template <class Take, class Signal, class Desc>
+void fire(Signal& signal, const DotSceneParser& parser, Take take, const Desc& desc) {
+    if (parser.getRecordSink() == nullptr || !signal.empty()) signal(desc);
+    // Asked after the slots: one of them may have changed it.
+    if (DotSceneParser::RecordSink* sink = parser.getRecordSink()) (sink->*take)(desc);
+}
+
+}  // namespace
+
+void DotSceneParser::fireScene(const SceneDesc& desc) { fire(sceneSignal_, *this, &RecordSink::takeScene, desc); }
+void DotSceneParser::fireNode(const NodeDesc& desc) { fire(nodeSignal_, *this, &RecordSink::takeNode, desc); }
+void DotSceneParser::fireEntity(const EntityDesc& desc) { fire(entitySignal_, *this, &RecordSink::takeEntity, desc); }
+void DotSceneParser::fireCamera(const CameraDesc& desc) { fire(cameraSignal_, *this, &RecordSink::takeCamera, desc); }
+void DotSceneParser::fireLight(const LightDesc& desc) { fire(lightSignal_, *this, &RecordSink::takeLight, desc); }
+
 Connection DotSceneParser::subscribeToNodeSignal(const NodeSlot& slot) { return connectTo(nodeSignal_, slot); }
 
 Connection DotSceneParser::subscribeToEntitySignal(const EntitySlot& slot) { return connectTo(entitySignal_, slot); }

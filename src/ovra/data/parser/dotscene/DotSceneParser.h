@@ -151,6 +151,24 @@ public:
     // Forgets what the last load left behind (the load state is also reset by every load).
     virtual void reset() = 0;
 
+    // Takes the records of a load straight from the parser, without a signal's dispatch: for a
+    // single receiver of every record (the library's creators), where a slot per record costs more
+    // than the receiver's own work. Each record goes to its signal's slots first, then to the sink.
+    class RecordSink {
+    public:
+        virtual ~RecordSink() = default;
+        virtual void takeScene(const SceneDesc& desc) = 0;
+        virtual void takeNode(const NodeDesc& desc) = 0;
+        virtual void takeEntity(const EntityDesc& desc) = 0;
+        virtual void takeCamera(const CameraDesc& desc) = 0;
+        virtual void takeLight(const LightDesc& desc) = 0;
+    };
+    // Hands the records from now on to `sink` (not owned; null: none) as well as to the signals,
+    // and returns the sink set before. The library's parsers serve a sink; a subclass that fires
+    // its signals itself, not through the fire operations, leaves it without records.
+    RecordSink* setRecordSink(RecordSink* sink);
+    RecordSink* getRecordSink() const { return sink_; }
+
     // Each connects a slot at the back of the record's signal and returns its connection.
     Connection subscribeToNodeSignal(const NodeSlot& slot);
     Connection subscribeToEntitySignal(const EntitySlot& slot);
@@ -181,11 +199,21 @@ protected:
     virtual bool readCamera(const NodePtr& camera, CameraDesc& desc) = 0;
     virtual bool readCameraClipping(const NodePtr& clipping, CameraDesc& desc) = 0;
 
+    // Each hands one record to the slots of its signal, if any, then to the sink, if any.
+    void fireScene(const SceneDesc& desc);
+    void fireNode(const NodeDesc& desc);
+    void fireEntity(const EntityDesc& desc);
+    void fireCamera(const CameraDesc& desc);
+    void fireLight(const LightDesc& desc);
+
     NodeSignal nodeSignal_;
     EntitySignal entitySignal_;
     CameraSignal cameraSignal_;
     LightSignal lightSignal_;
     SceneSignal sceneSignal_;
+
+private:
+    RecordSink* sink_ = nullptr;
 };
 
 }  // namespace dotscene

@@ -154,21 +154,21 @@ void DotSceneParserV1::fireRecords() {
     detail::ChunkedList<LoadState::Record> records;
     records.swap(state_->records);
     const SceneDesc scene = std::move(state_->scene);
-    sceneSignal_(scene);
+    fireScene(scene);
     // Each chunk of records is freed once fired, so the tape shrinks while the listener builds.
     records.consume([this](const LoadState::Record& record) {
         switch (record.index()) {
             case 0:
-                nodeSignal_(std::get<0>(record));
+                fireNode(std::get<0>(record));
                 break;
             case 1:
-                entitySignal_(std::get<1>(record));
+                fireEntity(std::get<1>(record));
                 break;
             case 2:
-                cameraSignal_(std::get<2>(record));
+                fireCamera(std::get<2>(record));
                 break;
             case 3:
-                lightSignal_(std::get<3>(record));
+                fireLight(std::get<3>(record));
                 break;
             default:
                 break;
