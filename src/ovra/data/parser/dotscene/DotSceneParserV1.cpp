@@ -192,7 +192,7 @@ bool DotSceneParserV1::readSceneView(const ElementView& scene) {
         if (isTag(tag, "nodes")) {
             ok = OVRA_HOOK(readNodes, child) && ok;
         } else if (isTag(tag, "light") || isTag(tag, "camera")) {
-            ok = readAttachment(child, tag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
+            ok = readAttachment(child, tag, ROOT_NODE_NAME, std::string_view(), Vector3()) && ok;
         } else if (isTag(tag, "environment")) {
             ok = readEnvironment(child) && ok;
         } else if (isTag(tag, "externals")) {
@@ -231,7 +231,7 @@ bool DotSceneParserV1::readEnvironment(const ElementView& environment) {
             }
         } else if (isTag(tag, "light") || isTag(tag, "camera")) {
             // OGRE also accepts a scene-level camera or light inside the environment.
-            ok = readAttachment(item, tag, ROOT_NODE_NAME, std::string(), Vector3()) && ok;
+            ok = readAttachment(item, tag, ROOT_NODE_NAME, std::string_view(), Vector3()) && ok;
         }
     }
     return ok;
@@ -424,14 +424,17 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
     // Depth-first walk with an explicit stack, so that no nesting depth can exhaust the call stack.
     // Each node's record is emitted before anything found inside it; siblings keep document order.
     // The elements (and the child lists a view of a node points into) live as long as the document.
+    // A frame names its node by the kept record's own name (records never move), and its track
+    // target by the attribute's text in the document, which outlives the walk: nothing is copied
+    // per node but into the records themselves.
     struct Frame {
-        ElementView next;  // the next child to look at
-        std::string name;
-        std::string trackTarget;  // a node-level trackTarget applies to the node's cameras
+        ElementView next;          // the next child to look at
+        const std::string* name;   // the node's name, ROOT_NODE_NAME for the scene root
+        std::string_view trackTarget;  // a node-level trackTarget applies to the node's cameras
         Vector3 trackOffset;
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{nodes.firstChild(), ROOT_NODE_NAME, std::string(), Vector3()});
+    stack.push_back(Frame{nodes.firstChild(), &ROOT_NODE_NAME, std::string_view(), Vector3()});
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (!frame.next) {
@@ -445,11 +448,11 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
         if (isTag(tag, "node") || (topLevel && isTag(tag, "modelInstance"))) {
             // Read straight into the kept record: nothing else is kept until it is complete.
             NodeDesc& desc = std::get<NodeDesc>(state.records.emplace_back(std::in_place_type<NodeDesc>));
-            desc.parentNodeName = frame.name;
+            desc.parentNodeName = *frame.name;
             ok = OVRA_HOOK(readNode, child, desc) && ok;
             if (topLevel && state.hasNodesFrame)
                 applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
-            Frame inner{child.firstChild(), desc.name, std::string(), Vector3()};
+            Frame inner{child.firstChild(), &desc.name, std::string_view(), Vector3()};
             if (const ElementView track = findChild(child, "trackTarget")) {
                 inner.trackTarget = attributeOr(track, "nodeName", std::string_view());
                 if (inner.trackTarget.empty()) state_->reader.warning(track, "trackTarget without nodeName ignored");
@@ -458,7 +461,7 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
             }
             stack.push_back(std::move(inner));  // `frame` is not used past this point
         } else if (!topLevel && isAttachmentTag(tag)) {
-            ok = readAttachment(child, tag, frame.name, frame.trackTarget, frame.trackOffset) && ok;
+            ok = readAttachment(child, tag, *frame.name, frame.trackTarget, frame.trackOffset) && ok;
         }
     }
     return ok;
@@ -506,7 +509,7 @@ bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
 }
 
 bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_view tag, const std::string& parentName,
-                                      const std::string& trackTarget, const Vector3& trackOffset) {
+                                      std::string_view trackTarget, const Vector3& trackOffset) {
     bool ok = true;
     if (isTag(tag, "entity")) {
         // Read straight into the kept record, as readNodes() does; a failed load fires none.

@@ -76,7 +76,7 @@ private:
 
     // Attachments found under a node element (or the scene): entity, light, camera.
     bool readAttachment(const View& element, std::string_view tag, const std::string& parentName,
-                        const std::string& trackTarget, const Vector3& trackOffset);
+                        std::string_view trackTarget, const Vector3& trackOffset);
     // Emits an extra node under `parentName` carrying an attachment's own offset; returns its name.
     std::string emitOffsetNode(const std::string& parentName, const std::string& base, const Vector3& position,
                                const Quaternion& orientation);
