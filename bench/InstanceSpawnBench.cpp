@@ -15,21 +15,20 @@
 // A third side is the same host having switched off the look at each kept file
 // (setFileCacheChecksFiles(false): no stat, no hot reload); it prints a figure line, not the ratio.
 //
-// What stands in the way (callgrind, instructions per instance 501-1,000: about 71,000 with the
-// manager against 17,000 direct, and about 142 allocations against 29; the wall-clock ratio is
+// What stands in the way (callgrind, instructions per instance 501-1,000: about 61,000 with the
+// manager against 17,000 direct, and about 113 allocations against 29; the wall-clock ratio is
 // higher than the instruction ratio): first the three stats that check the kept files for hot
 // reload (one per file and instance, a few microseconds together on this machine, more than the
 // whole direct instance; the unchecked side shows the rest). Then the listeners' work per record,
 // which the direct side does not do: names built and kept in name tables, the objects kept for
 // destroyModel, user data, the world-transform and name checks, a second connection per
-// component to each world's end and to the physics step (some 30,000 for the dotScene records
-// and 16,000 for the XODE ones, ODE's mass checks included on both sides); the dotLink component
-// walking its cached document (about 12,000: the document's element table made again for every
-// load, 2,500, then finding the movables and making and subscribing the link, which the direct
-// side's slot does more cheaply); and the model's own
-// scaffolding (model, component container with its owner set and tags, link container, creation
-// signals). Of the heap per instance (about 10 KB against 4 KB), the name tables now take a few
-// hundred bytes each.
+// component to each world's end and to the physics step (about 27,500 for the dotScene
+// component and 20,000 for the XODE one, of which some 9,000 are ODE's own work on both sides);
+// the dotLink component (about 8,500: finding the two movables, making the link and the model's
+// one subscription to the graphics update, which the direct side's slot does more cheaply, and
+// the file's stat); and the model's own scaffolding (about 4,500: the model, its component and
+// link arrays, the name table of models). Of the heap per instance (about 10 KB against 4 KB),
+// the name tables take a few hundred bytes each.
 #include "BenchSupport.h"
 
 #include <ovra/backends/ode.h>
