@@ -12,21 +12,23 @@
 // included) that instances 501-1,000 add, per instance.
 // Target: the manager's instance <= 3x the direct one (the work is not done above 5x).
 //
-// A third side is the same host having switched off the look at each kept file
-// (setFileCacheChecksFiles(false): no stat, no hot reload); it prints a figure line, not the ratio.
+// A third side is the same host having switched off the check of the kept files
+// (setFileCacheChecksFiles(false): no look, no hot reload); it prints a figure line, not the ratio.
+// The default side checks them for hot reload with one read per instance (the manager watches
+// their folder) where it made a stat per file and instance before.
 //
 // What stands in the way (callgrind, instructions per instance 501-1,000: about 61,000 with the
 // manager against 17,000 direct, and about 113 allocations against 29; the wall-clock ratio is
-// higher than the instruction ratio): first the three stats that check the kept files for hot
-// reload (one per file and instance, a few microseconds together on this machine, more than the
-// whole direct instance; the unchecked side shows the rest). Then the listeners' work per record,
+// higher than the instruction ratio): first the one read per instance that checks the kept files
+// for hot reload (a fraction of a microsecond here, where the three stats it replaced cost 4; the
+// unchecked side shows the rest). Then the listeners' work per record,
 // which the direct side does not do: names built and kept in name tables, the objects kept for
 // destroyModel, user data, the world-transform and name checks, a second connection per
 // component to each world's end and to the physics step (about 27,500 for the dotScene
 // component and 20,000 for the XODE one, of which some 9,000 are ODE's own work on both sides);
 // the dotLink component (about 8,500: finding the two movables, making the link and the model's
-// one subscription to the graphics update, which the direct side's slot does more cheaply, and
-// the file's stat); and the model's own scaffolding (about 4,500: the model, its component and
+// one subscription to the graphics update, which the direct side's slot does more cheaply); and
+// the model's own scaffolding (about 4,500: the model, its component and
 // link arrays, the name table of models). Of the heap per instance (about 10 KB against 4 KB),
 // the name tables take a few hundred bytes each.
 #include "BenchSupport.h"

@@ -134,6 +134,7 @@ void FolderWatch::stop() {
     folders_.clear();
     folderIndex_.clear();
     watched_.clear();
+    files_.clear();
     ++start_;
 }
 
@@ -184,8 +185,14 @@ bool FolderWatch::watchFile(const std::string& path, std::uint32_t folder) {
     // Nothing there: the folder's watch hears of a file made.
     if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
     if (S_ISLNK(info.st_mode)) return false;  // what it leads to may change elsewhere
+    WatchedFile& file = files_[path];
+    const auto device = static_cast<std::uint64_t>(info.st_dev);
+    const auto inode = static_cast<std::uint64_t>(info.st_ino);
+    // Still the file watched: its watch holds it (its number is not given to another file).
+    if (file.device == device && file.inode == inode && watched_.count(file.descriptor) != 0) return true;
     const int descriptor = ::inotify_add_watch(fd_, path.c_str(), kFileMask);
     if (descriptor < 0) return errno == ENOENT;
+    file = WatchedFile{device, inode, descriptor};
     Watched& watched = watched_[descriptor];
     if (std::find(watched.folders.begin(), watched.folders.end(), folder) == watched.folders.end()) {
         watched.folders.push_back(folder);

@@ -73,12 +73,20 @@ private:
     bool anchor(const std::string& path);
     void take(int descriptor, std::uint32_t mask);
 
+    // A kept file's path -> the file its watch is on (what is at the path may have been replaced).
+    struct WatchedFile {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        int descriptor = -1;
+    };
+
     int fd_ = -1;
     bool unavailable_ = false;  // the system gave no descriptor
     std::uint64_t start_ = 1;   // counts the starts; a ticket of an earlier one is stale
     std::vector<Folder> folders_;
     std::unordered_map<std::string, std::uint32_t> folderIndex_;
     std::unordered_map<int, Watched> watched_;
+    std::unordered_map<std::string, WatchedFile> files_;
 };
 
 }  // namespace detail
