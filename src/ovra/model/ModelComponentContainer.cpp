@@ -48,7 +48,6 @@ void ModelComponentContainer::index(const ModelComponent* component) {
 
 void ModelComponentContainer::addComponent(ModelComponent* component, const std::string& tag) {
     addComponent(component);
-    if (tags_.empty()) tags_.reserve(4);
     tags_[tag] = component;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The components of a model in order of addition, some also reachable by a string tag.
 // The container is the sole owner of every component added to it.
-#include <ovra/base/AssocVector.h>
 #include <ovra/model/ovra_model_export.h>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -52,7 +52,8 @@ private:
     std::vector<std::unique_ptr<ModelComponent>> components_;
     std::unordered_set<const ModelComponent*> held_;  // the components_, once there are more than kScanLimit
     bool indexed_ = false;                            // whether held_ is in use
-    AssocVector<std::string, ModelComponent*> tags_;  // a model has a few tags: a sorted array
+    // A tree, not a sorted array: a model of 200,000 tagged components is made in linear-log time.
+    std::map<std::string, ModelComponent*> tags_;
 };
 
 }  // namespace model
