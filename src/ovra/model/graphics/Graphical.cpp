@@ -20,6 +20,28 @@ T* lookUp(const Graphical::Table<T>& table, const std::string& name) {
     return entry == nullptr ? nullptr : entry->first;
 }
 
+template <class T>
+void keep(std::vector<T>& made, graphics::IWorld& world, decltype(T::object) object) {
+    if (object == nullptr) return;
+    // A model's file mostly makes a few objects of a kind: room for them at the first. Beyond,
+    // the list grows as a vector does (a single list of every kind was tried: its larger blocks
+    // made the allocator give the heap back after each large load, a page fault per page on the
+    // next one).
+    if (made.empty()) made.reserve(4);
+    made.push_back({&world, object});
+}
+
+template <class T, class Belongs>
+void forgetIf(std::vector<T>& made, Belongs belongs) {
+    made.erase(std::remove_if(made.begin(), made.end(), belongs), made.end());
+}
+
+template <class T, class Destroy>
+void destroyAll(std::vector<T>& made, Destroy destroy) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) (it->world->*destroy)(it->object);
+    made.clear();
+}
+
 }  // namespace
 
 Graphical::Graphical() = default;
@@ -51,8 +73,11 @@ void Graphical::worldDestroyed() {
     sceneNodes.clear();
     entities.clear();
     lights.clear();
-    made_.erase(std::remove_if(made_.begin(), made_.end(), [this](const Made& made) { return made.world == world_; }),
-                made_.end());
+    const auto ofThisWorld = [this](const auto& made) { return made.world == world_; };
+    forgetIf(madeNodes_, ofThisWorld);
+    forgetIf(madeEntities_, ofThisWorld);
+    forgetIf(madeCameras_, ofThisWorld);
+    forgetIf(madeLights_, ofThisWorld);
     world_ = nullptr;
     worldConnection_.disconnect();
 }
@@ -124,56 +149,21 @@ namespace model {
 
 // The objects are forgotten when their world announces its end: a first object tells the component
 // which world to watch, when nobody has.
-void Graphical::keep(graphics::IWorld& world, const Made& made) {
-    if (world_ == nullptr) setWorld(&world);
-    // A model's file mostly makes a handful of objects: room for them in one allocation.
-    if (made_.empty()) made_.reserve(16);
-    made_.push_back(made);
-}
-
 void Graphical::keepMade(graphics::IWorld& world, graphics::ISceneNode* node) {
-    if (node == nullptr) return;
-    Made made{&world, {}, Made::Kind::Node};
-    made.node = node;
-    keep(world, made);
+    if (world_ == nullptr) setWorld(&world);
+    keep(madeNodes_, world, node);
 }
 void Graphical::keepMade(graphics::IWorld& world, graphics::IEntity* entity) {
-    if (entity == nullptr) return;
-    Made made{&world, {}, Made::Kind::Entity};
-    made.entity = entity;
-    keep(world, made);
+    if (world_ == nullptr) setWorld(&world);
+    keep(madeEntities_, world, entity);
 }
 void Graphical::keepMade(graphics::IWorld& world, graphics::ICamera* camera) {
-    if (camera == nullptr) return;
-    Made made{&world, {}, Made::Kind::Camera};
-    made.camera = camera;
-    keep(world, made);
+    if (world_ == nullptr) setWorld(&world);
+    keep(madeCameras_, world, camera);
 }
 void Graphical::keepMade(graphics::IWorld& world, graphics::ILight* light) {
-    if (light == nullptr) return;
-    Made made{&world, {}, Made::Kind::Light};
-    made.light = light;
-    keep(world, made);
-}
-
-void Graphical::destroyMade(Made::Kind kind) {
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-        if (it->kind != kind) continue;
-        switch (kind) {
-            case Made::Kind::Node:
-                it->world->destroySceneNode(it->node);
-                break;
-            case Made::Kind::Entity:
-                it->world->destroyEntity(it->entity);
-                break;
-            case Made::Kind::Camera:
-                it->world->destroyCamera(it->camera);
-                break;
-            case Made::Kind::Light:
-                it->world->destroyLight(it->light);
-                break;
-        }
-    }
+    if (world_ == nullptr) setWorld(&world);
+    keep(madeLights_, world, light);
 }
 
 void Graphical::destroyWorldObjects() {
@@ -181,14 +171,15 @@ void Graphical::destroyWorldObjects() {
     entities.clear();
     lights.clear();
     // What hangs from a node goes before the node, so no object is left attached to a freed one.
-    destroyMade(Made::Kind::Light);
-    destroyMade(Made::Kind::Camera);
-    destroyMade(Made::Kind::Entity);
-    destroyMade(Made::Kind::Node);
-    made_.clear();
+    destroyAll(madeLights_, &graphics::IWorld::destroyLight);
+    destroyAll(madeCameras_, &graphics::IWorld::destroyCamera);
+    destroyAll(madeEntities_, &graphics::IWorld::destroyEntity);
+    destroyAll(madeNodes_, &graphics::IWorld::destroySceneNode);
 }
 
-std::size_t Graphical::numMade() const { return made_.size(); }
+std::size_t Graphical::numMade() const {
+    return madeNodes_.size() + madeEntities_.size() + madeCameras_.size() + madeLights_.size();
+}
 
 }  // namespace model
 }  // namespace ovra

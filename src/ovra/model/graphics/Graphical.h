@@ -112,24 +112,15 @@ private:
     graphics::IWorld* world_ = nullptr;
     ScopedConnection worldConnection_;
 
-    // One object made for this component, with its world. All kinds share one list, so that a
-    // small model keeps them in one allocation.
+    template <class T>
     struct Made {
-        enum class Kind : unsigned char { Node, Entity, Camera, Light };
         graphics::IWorld* world;
-        union {
-            graphics::ISceneNode* node;
-            graphics::IEntity* entity;
-            graphics::ICamera* camera;
-            graphics::ILight* light;
-        };
-        Kind kind;
+        T* object;
     };
-    void keep(graphics::IWorld& world, const Made& made);
-    // Destroys the kept objects of one kind through their worlds, newest first.
-    void destroyMade(Made::Kind kind);
-
-    std::vector<Made> made_;  // in the order of making
+    std::vector<Made<graphics::ISceneNode>> madeNodes_;
+    std::vector<Made<graphics::IEntity>> madeEntities_;
+    std::vector<Made<graphics::ICamera>> madeCameras_;
+    std::vector<Made<graphics::ILight>> madeLights_;
 };
 
 }  // namespace model
