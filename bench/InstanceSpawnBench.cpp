@@ -20,8 +20,10 @@
 // What stands in the way (callgrind, instructions per instance 501-1,000: about 61,000 with the
 // manager against 17,000 direct, and about 113 allocations against 29; the wall-clock ratio is
 // higher than the instruction ratio): first the one read per instance that checks the kept files
-// for hot reload (a fraction of a microsecond here, where the three stats it replaced cost 4; the
-// unchecked side shows the rest). Then the listeners' work per record,
+// for hot reload. On its own, in a loop, it takes half a microsecond here, but in this sandboxed
+// machine a system call leaves the code after it to run cold: one getppid() per instance added
+// to the unchecked side made it as slow as the checked one (about 5 us per instance). The
+// unchecked side shows the rest. Then the listeners' work per record,
 // which the direct side does not do: names built and kept in name tables, the objects kept for
 // destroyModel, user data, the world-transform and name checks, a second connection per
 // component to each world's end and to the physics step (about 27,500 for the dotScene
