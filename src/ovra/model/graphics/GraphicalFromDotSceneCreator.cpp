@@ -147,7 +147,8 @@ void keepCameraPlace(DotSceneTape* taping, const data::dom::INode* read, const s
     }
 }
 
-// Takes the records of the library's own parser class straight from it, as the slots would.
+// Hands each record to the listener, keeping it (and a tracking camera's place) on the tape being
+// recorded: as the sink of the library's own parser class, or through the signals of any other.
 struct RecordsToListener final : DotSceneParser::RecordSink {
     RecordsToListener(const RecordHandler& to, DotSceneTape* tape, const data::dom::INode* document,
                       const std::string& file)
@@ -265,35 +266,25 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
         SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
         DotSceneTape* const taping = recording.get();
         const data::dom::INode* const read = document.get();
+        RecordsToListener records(handler, taping, read, source);
         if (servesOurSink(sceneParser)) {
             // The records go to the listener through the sink; the signals keep only their own slots.
-            RecordsToListener sink(handler, taping, read, source);
-            const SinkSet sinkSet(sceneParser, &sink);
+            const SinkSet sinkSet(sceneParser, &records);
             const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
             loaded = sceneParser.load(document);
         } else {
-            ScopedConnection nodes =
-                sceneParser.subscribeToNodeSignal(recordingSlot<DotSceneParser::NodeDesc>(handler, taping));
-            ScopedConnection entities =
-                sceneParser.subscribeToEntitySignal(recordingSlot<DotSceneParser::EntityDesc>(handler, taping));
-            ScopedConnection cameras = sceneParser.subscribeToCameraSignal(
-                [&handler, taping, read, &source](const DotSceneParser::CameraDesc& desc) {
-                    keepCameraPlace(taping, read, source, desc);
-                    recordingSlot<DotSceneParser::CameraDesc>(handler, taping)(desc);
-                });
-            ScopedConnection lights =
-                sceneParser.subscribeToLightSignal(recordingSlot<DotSceneParser::LightDesc>(handler, taping));
-            ScopedConnection scene =
-                sceneParser.subscribeToSceneSignal(recordingSlot<DotSceneParser::SceneDesc>(handler, taping));
-            {
-                const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
-                loaded = sceneParser.load(document);
-            }
-            nodes.disconnect();
-            entities.disconnect();
-            cameras.disconnect();
-            lights.disconnect();
-            scene.disconnect();
+            const ScopedConnection nodes = sceneParser.subscribeToNodeSignal(
+                [&records](const DotSceneParser::NodeDesc& desc) { records.takeNode(desc); });
+            const ScopedConnection entities = sceneParser.subscribeToEntitySignal(
+                [&records](const DotSceneParser::EntityDesc& desc) { records.takeEntity(desc); });
+            const ScopedConnection cameras = sceneParser.subscribeToCameraSignal(
+                [&records](const DotSceneParser::CameraDesc& desc) { records.takeCamera(desc); });
+            const ScopedConnection lights = sceneParser.subscribeToLightSignal(
+                [&records](const DotSceneParser::LightDesc& desc) { records.takeLight(desc); });
+            const ScopedConnection scene = sceneParser.subscribeToSceneSignal(
+                [&records](const DotSceneParser::SceneDesc& desc) { records.takeScene(desc); });
+            const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
+            loaded = sceneParser.load(document);
         }
         document.reset();
         if (loaded && recording) {
