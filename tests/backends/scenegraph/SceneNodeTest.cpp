@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace ovra {
 namespace graphics {
@@ -226,6 +229,92 @@ TEST(SceneNode, DeepHierarchyNeedsNoDeepCallStack) {
     expectNear(Vector3(0, depth - 1, 0), parent->getDerivedPosition());
     first->setPosition(Vector3(1, 0, 0));
     expectNear(Vector3(1, depth - 1, 0), parent->getDerivedPosition());
+}
+
+// The children as getChild() gives them when asked in `order`, by index.
+std::vector<ISceneNode*> childrenAsked(const ISceneNode& parent, const std::vector<std::size_t>& order) {
+    std::vector<ISceneNode*> found(parent.numChildren(), nullptr);
+    for (const std::size_t index : order) {
+        if (index < found.size()) found[index] = parent.getChild(index);
+    }
+    return found;
+}
+
+TEST(SceneNode, ChildrenKeepTheirOrderThroughMovesAndDestruction) {
+    // Each step changes the child list of `parent`, then every child is asked for by index in
+    // several orders (ascending, descending, jumping about) and must be the one expected.
+    const struct {
+        const char* name;
+        std::vector<std::size_t> gone;  // children (by original number) taken out, in this order
+        bool destroy;                   // destroyed through the world, else moved to another node
+    } cases[] = {
+        {"the first, by moving", {0}, false},
+        {"the last, by moving", {6}, false},
+        {"one in the middle, by destroying", {3}, true},
+        {"every other, by destroying", {1, 3, 5}, true},
+        {"all, from the back", {6, 5, 4, 3, 2, 1, 0}, true},
+        {"one just asked for", {3}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        ISceneNode* parent = world.createSceneNode("parent");
+        ISceneNode* elsewhere = world.createSceneNode("elsewhere");
+        std::vector<ISceneNode*> made;
+        for (int i = 0; i < 7; ++i) {
+            made.push_back(world.createSceneNode("c" + std::to_string(i)));
+            parent->addChildNode(made.back());
+        }
+        std::vector<ISceneNode*> expected = made;
+        ASSERT_EQ(expected, childrenAsked(*parent, {0, 1, 2, 3, 4, 5, 6}));
+        for (const std::size_t number : c.gone) {
+            parent->getChild(3);  // a remembered child ahead of, at or behind the one that goes
+            if (c.destroy) {
+                world.destroySceneNode(made[number]);
+            } else {
+                elsewhere->addChildNode(made[number]);
+            }
+            expected.erase(std::find(expected.begin(), expected.end(), made[number]));
+            ASSERT_EQ(expected.size(), parent->numChildren());
+            EXPECT_EQ(expected, childrenAsked(*parent, {3, 0, 5, 1, 6, 2, 4}));
+            EXPECT_EQ(expected, childrenAsked(*parent, {0, 1, 2, 3, 4, 5, 6}));
+            EXPECT_EQ(expected, childrenAsked(*parent, {6, 5, 4, 3, 2, 1, 0}));
+            EXPECT_EQ(nullptr, parent->getChild(expected.size()));
+        }
+        // A child added afterwards comes last.
+        ISceneNode* late = world.createSceneNode("late");
+        parent->addChildNode(late);
+        expected.push_back(late);
+        EXPECT_EQ(expected, childrenAsked(*parent, {6, 5, 4, 3, 2, 1, 0}));
+        EXPECT_EQ(c.destroy ? 0u : c.gone.size(), elsewhere->numChildren());
+    }
+}
+
+TEST(SceneNode, AChangeReachesEveryDescendantOfABranchingTree) {
+    // root -> a -> (a1, a2 -> a21), b -> b1: every derived position is asked for once (all fresh),
+    // then a subtree is made stale on its own before the root moves, so that the walk meets
+    // stale and fresh subtrees side by side.
+    World world;
+    ISceneNode* root = world.createSceneNode("root");
+    const struct {
+        const char* name;
+        const char* parent;
+    } tree[] = {{"a", "root"}, {"a1", "a"}, {"a2", "a"}, {"a21", "a2"}, {"b", "root"}, {"b1", "b"}};
+    std::vector<ISceneNode*> nodes;
+    for (const auto& entry : tree) {
+        nodes.push_back(world.createSceneNode(entry.name));
+        nodes.back()->setPosition(Vector3(0, 1, 0));
+        world.findSceneNode(entry.parent)->addChildNode(nodes.back());
+    }
+    const float depth[] = {1, 2, 2, 3, 1, 2};
+    for (std::size_t i = 0; i < nodes.size(); ++i) expectNear(Vector3(0, depth[i], 0), nodes[i]->getDerivedPosition());
+    nodes[2]->setPosition(Vector3(0, 2, 0));  // a2 and a21 stale, the rest fresh
+    root->setPosition(Vector3(5, 0, 0));
+    const float moved[] = {1, 2, 3, 4, 1, 2};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(tree[i].name);
+        expectNear(Vector3(5, moved[i], 0), nodes[i]->getDerivedPosition());
+    }
 }
 
 }  // namespace

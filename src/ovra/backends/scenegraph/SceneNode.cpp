@@ -128,7 +128,7 @@ void SceneNode::addChildNode(ISceneNode* child) {
         return;
     }
     // Only a node with children can be an ancestor of this one; a leaf needs no walk up.
-    const SceneNode* stop = node->children_.empty() ? parent_ : nullptr;
+    const SceneNode* stop = node->firstChild_ == nullptr ? parent_ : nullptr;
     for (const SceneNode* ancestor = this; ancestor != stop; ancestor = ancestor->parent_) {
         if (ancestor == node) {
             logError("SceneNode::addChildNode", "node '" + node->getName() + "' cannot become a child of " +
@@ -138,22 +138,55 @@ void SceneNode::addChildNode(ISceneNode* child) {
     }
     if (node->parent_ == this) return;
     if (node->parent_ != nullptr) node->parent_->removeChild(node);
-    node->parent_ = this;
-    if (children_.empty()) children_.reserve(4);  // groups of a few children are the rule: one allocation
-    children_.push_back(node);
+    appendChild(node);
     node->invalidate();
 }
 
-void SceneNode::removeChild(SceneNode* child) { eraseFrom(children_, child); }
+void SceneNode::appendChild(SceneNode* child) {
+    child->parent_ = this;
+    child->previousSibling_ = lastChild_;
+    child->nextSibling_ = nullptr;
+    if (lastChild_ != nullptr) {
+        lastChild_->nextSibling_ = child;
+    } else {
+        firstChild_ = child;
+    }
+    lastChild_ = child;
+    ++numChildren_;
+}
+
+void SceneNode::removeChild(SceneNode* child) {
+    if (child->previousSibling_ != nullptr) {
+        child->previousSibling_->nextSibling_ = child->nextSibling_;
+    } else {
+        firstChild_ = child->nextSibling_;
+    }
+    if (child->nextSibling_ != nullptr) {
+        child->nextSibling_->previousSibling_ = child->previousSibling_;
+    } else {
+        lastChild_ = child->previousSibling_;
+    }
+    child->previousSibling_ = nullptr;
+    child->nextSibling_ = nullptr;
+    --numChildren_;
+    found_ = nullptr;  // the indices from the removed child on have moved
+}
 
 void SceneNode::detachAll() {
     if (parent_ != nullptr) parent_->removeChild(this);
     parent_ = nullptr;
-    for (SceneNode* child : children_) {
+    for (SceneNode* child = firstChild_; child != nullptr;) {
+        SceneNode* next = child->nextSibling_;
         child->parent_ = nullptr;
+        child->previousSibling_ = nullptr;
+        child->nextSibling_ = nullptr;
         child->invalidate();
+        child = next;
     }
-    children_.clear();
+    firstChild_ = nullptr;
+    lastChild_ = nullptr;
+    numChildren_ = 0;
+    found_ = nullptr;
     for (Entity* entity : entities_) entity->setParentNode(nullptr);
     for (Camera* camera : cameras_) camera->setParentNode(nullptr);
     for (Light* light : lights_) light->setParentNode(nullptr);
@@ -216,24 +249,45 @@ void SceneNode::detachLight(Light* light) {
     light->setParentNode(nullptr);
 }
 
-ISceneNode* SceneNode::getChild(std::size_t index) const { return itemAt(children_, index); }
+ISceneNode* SceneNode::getChild(std::size_t index) const {
+    if (index >= numChildren_) return nullptr;
+    // Start from the nearest known child: the first, the last, or the one found before.
+    const std::size_t last = numChildren_ - 1;
+    const bool fromFirst = index <= last - index;
+    SceneNode* child = fromFirst ? firstChild_ : lastChild_;
+    std::size_t at = fromFirst ? 0 : last;
+    const auto distance = [index](std::size_t from) { return from < index ? index - from : from - index; };
+    if (found_ != nullptr && distance(foundIndex_) < distance(at)) {
+        child = found_;
+        at = foundIndex_;
+    }
+    for (; at < index; ++at) child = child->nextSibling_;
+    for (; at > index; --at) child = child->previousSibling_;
+    found_ = child;
+    foundIndex_ = static_cast<std::uint32_t>(index);
+    return child;
+}
 IEntity* SceneNode::getAttachedEntity(std::size_t index) const { return itemAt(entities_, index); }
 ICamera* SceneNode::getAttachedCamera(std::size_t index) const { return itemAt(cameras_, index); }
 ILight* SceneNode::getAttachedLight(std::size_t index) const { return itemAt(lights_, index); }
 
 void SceneNode::invalidate() {
     // A stale node has only stale descendants (a derived transform is computed from the parent's),
-    // so the walk stops at nodes that are stale already. Iterative: hierarchies may be deep.
+    // so the walk skips the subtrees of nodes that are stale already. It follows the sibling and
+    // parent links, without a stack: hierarchies may be deep.
     if (stale_) return;
     stale_ = true;
-    if (children_.empty()) return;
-    boost::container::small_vector<SceneNode*, 16> pending(children_.begin(), children_.end());
-    while (!pending.empty()) {
-        SceneNode* node = pending.back();
-        pending.pop_back();
-        if (node->stale_) continue;
-        node->stale_ = true;
-        pending.insert(pending.end(), node->children_.begin(), node->children_.end());
+    SceneNode* node = firstChild_;
+    while (node != nullptr) {
+        if (!node->stale_) {
+            node->stale_ = true;
+            if (node->firstChild_ != nullptr) {
+                node = node->firstChild_;
+                continue;
+            }
+        }
+        while (node != this && node->nextSibling_ == nullptr) node = node->parent_;
+        node = node == this ? nullptr : node->nextSibling_;
     }
 }
 

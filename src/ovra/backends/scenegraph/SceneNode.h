@@ -1,15 +1,19 @@
 #pragma once
 // A node of the in-memory scene graph. Made and owned by its World; holds plain pointers to its
-// parent, children and attached objects, all owned by the same world. The derived (world)
-// transform is cached and recomputed after a change to the node or one of its ancestors.
+// parent, children and attached objects, all owned by the same world. The children are linked
+// through the nodes themselves (first and last child, previous and next sibling), so that adding,
+// removing and freeing a child costs no allocation and constant time; getChild() walks from the
+// nearest of the first child, the last one and the one it found before, so that a walk by
+// ascending or descending index takes a step per child. The derived (world) transform is cached
+// and recomputed after a change to the node or one of its ancestors.
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/ISceneNode.h>
 
 #include <boost/container/small_vector.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace ovra {
 namespace graphics {
@@ -47,7 +51,7 @@ public:
     ISceneNode* getParent() const override;
     void translate(const Vector3& offset, TransformSpace space) override;
 
-    std::size_t numChildren() const override { return children_.size(); }
+    std::size_t numChildren() const override { return numChildren_; }
     ISceneNode* getChild(std::size_t index) const override;
     std::size_t numAttachedEntities() const override { return entities_.size(); }
     IEntity* getAttachedEntity(std::size_t index) const override;
@@ -81,6 +85,9 @@ private:
     void update() const;
     // Computes this node's derived transform from its own and its parent's (which is up to date).
     void compose() const;
+    // Links `child` (without a parent) in as the last child.
+    void appendChild(SceneNode* child);
+    // Unlinks `child`, one of this node's children; its parent stays to be reset by the caller.
     void removeChild(SceneNode* child);
 
     World& world_;
@@ -90,7 +97,15 @@ private:
     using Attached = boost::container::small_vector<T*, 1>;
 
     SceneNode* parent_ = nullptr;
-    std::vector<SceneNode*> children_;
+    SceneNode* firstChild_ = nullptr;
+    SceneNode* lastChild_ = nullptr;
+    SceneNode* previousSibling_ = nullptr;
+    SceneNode* nextSibling_ = nullptr;
+    std::uint32_t numChildren_ = 0;
+    // The child getChild() found last and its index; null when there is none or the list changed
+    // ahead of it.
+    mutable std::uint32_t foundIndex_ = 0;
+    mutable SceneNode* found_ = nullptr;
     Attached<Entity> entities_;
     Attached<Camera> cameras_;
     Attached<Light> lights_;
