@@ -1,4 +1,5 @@
 #include <ovra/data/dom/AttributeValue.h>
+#include <ovra/data/dom/Element.h>
 #include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/XmlSerializer.h>
 
@@ -225,6 +226,11 @@ TEST(XmlSerializer, LinesAndColumnsInEveryEncoding) {
         EXPECT_EQ(table.location(0).column, root->getColumn());
         EXPECT_EQ(table.location(1).line, 2u);
         EXPECT_EQ(table.location(1).column, c.column);
+        // So does an element handle, stepped to from its parent.
+        const Element b = root->getElement().firstChild();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b.location().line, 2u);
+        EXPECT_EQ(b.location().column, c.column);
     }
 }
 

@@ -10,6 +10,12 @@ namespace {
 
 pugi::xml_node nodeOf(void* node) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node)); }
 
+// `node` when it is an element, else the next element among its following siblings.
+pugi::xml_node elementAmong(pugi::xml_node node) {
+    while (node && node.type() != pugi::node_element) node = node.next_sibling();
+    return node;
+}
+
 }  // namespace
 
 std::string Element::text() const {
@@ -22,14 +28,40 @@ std::string Element::text() const {
 
 const std::string& Element::file() const { return document_->file(); }
 
-// offset_debug() points at the element name; the start tag begins one byte earlier, at '<'.
-unsigned int Element::line() const { return document_->locate(nodeOf(node_).offset_debug() - 1).line; }
+unsigned int Element::line() const { return location().line; }
 
-unsigned int Element::column() const { return document_->locate(nodeOf(node_).offset_debug() - 1).column; }
+unsigned int Element::column() const { return location().column; }
 
 Element::Location Element::location() const {
-    const xml::XmlDocument::Position position = document_->locate(nodeOf(node_).offset_debug() - 1);
+    // The start tag begins one byte before the name, at '<'. A name in the parse buffer gives its
+    // offset without asking the tree (offset_debug() reads the node's memory page header).
+    std::ptrdiff_t name = document_->offsetOf(nameText());
+    if (name < 0) name = nodeOf(node_).offset_debug();
+    const xml::XmlDocument::Position position = document_->locate(name - 1);
     return Location{position.line, position.column};
+}
+
+Element Element::firstChildByAccessors() const {
+    return Element(*document_, elementAmong(nodeOf(node_).first_child()).internal_object());
+}
+
+Element Element::nextSiblingByAccessors() const {
+    return Element(*document_, elementAmong(nodeOf(node_).next_sibling()).internal_object());
+}
+
+const char* Element::nameByAccessors() const { return nodeOf(node_).name(); }
+
+const char* Element::attributeByAccessors(const char* name) const {
+    const pugi::xml_attribute attribute = nodeOf(node_).attribute(name);
+    return attribute ? attribute.value() : nullptr;
+}
+
+std::size_t Element::attributesByAccessors(INode::AttributeView* out, std::size_t capacity) const {
+    std::size_t count = 0;
+    for (pugi::xml_attribute at = nodeOf(node_).first_attribute(); at; at = at.next_attribute(), ++count) {
+        if (count < capacity) out[count] = INode::AttributeView{at.name(), at.value()};
+    }
+    return count;
 }
 
 }  // namespace dom

@@ -1,11 +1,16 @@
 #pragma once
 // A handle onto one element of a document read by XmlSerializer: two pointers, for readers that
-// walk many elements (ElementTable lays a document's elements out from the handle of its root).
+// walk many elements. Its steps (children, siblings, name, attributes) are inline reads of the
+// parsed tree (TreeLayout.h), with no node object and no call per element.
 // A handle is valid while its document lives (any node of the document, or the serializer that
 // read it, holds the document); it does not keep the document alive itself.
+#include <ovra/data/dom/INode.h>
+#include <ovra/data/dom/TreeLayout.h>
 #include <ovra/data/ovra_data_export.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace ovra {
 namespace data {
@@ -31,6 +36,44 @@ public:
     bool operator==(const Element& other) const { return node_ == other.node_; }
     bool operator!=(const Element& other) const { return node_ != other.node_; }
 
+    // The first child element, or no element.
+    Element firstChild() const {
+        if (!detail::treeLayoutUsed) return firstChildByAccessors();
+        return Element(*document_, elementFrom(tree()->firstChild));
+    }
+    // The next element with the same parent, or no element.
+    Element nextSibling() const {
+        if (!detail::treeLayoutUsed) return nextSiblingByAccessors();
+        return Element(*document_, elementFrom(tree()->nextSibling));
+    }
+    // The first child element called `name`, or no element.
+    Element firstChildNamed(std::string_view name) const {
+        for (Element child = firstChild(); child; child = child.nextSibling()) {
+            if (isNamed(child.nameText(), name)) return child;
+        }
+        return Element();
+    }
+    // The element name as written.
+    std::string_view name() const { return std::string_view(nameText()); }
+    // The attribute's text, or null when the element lacks it.
+    const char* attribute(const char* name) const {
+        if (!detail::treeLayoutUsed) return attributeByAccessors(name);
+        for (const detail::TreeAttribute* at = tree()->firstAttribute; at != nullptr; at = at->next) {
+            if (isSame(at->name, name)) return at->value;
+        }
+        return nullptr;
+    }
+    // Copies the first `capacity` attributes (name, text), in document order, to `out`; returns
+    // how many the element has (more than `capacity` when they did not all fit).
+    std::size_t attributes(INode::AttributeView* out, std::size_t capacity) const {
+        if (!detail::treeLayoutUsed) return attributesByAccessors(out, capacity);
+        std::size_t count = 0;
+        for (const detail::TreeAttribute* at = tree()->firstAttribute; at != nullptr; at = at->next, ++count) {
+            if (count < capacity) out[count] = INode::AttributeView{at->name, at->value};
+        }
+        return count;
+    }
+
     // The element's own text content (text and CDATA children), empty when there is none.
     std::string text() const;
     // The file the element was read from.
@@ -43,6 +86,35 @@ public:
 
 private:
     friend class ElementTable;
+
+    const detail::TreeNode* tree() const { return static_cast<const detail::TreeNode*>(node_); }
+    // `node` when it is an element, else the next element among its following siblings.
+    static void* elementFrom(const detail::TreeNode* node) {
+        while (node != nullptr && (node->header & detail::kTreeTypeMask) != detail::kTreeElementType)
+            node = node->nextSibling;
+        return const_cast<detail::TreeNode*>(node);
+    }
+    const char* nameText() const { return detail::treeLayoutUsed ? tree()->name : nameByAccessors(); }
+    // NUL-terminated `text` is `name` (which holds no NUL).
+    static bool isNamed(const char* text, std::string_view name) {
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (text[i] != name[i]) return false;  // also stops at the end of a shorter text
+        }
+        return text[name.size()] == '\0';
+    }
+    static bool isSame(const char* a, const char* b) {
+        for (; *a == *b; ++a, ++b) {
+            if (*a == '\0') return true;
+        }
+        return false;
+    }
+
+    // The same steps through pugixml's accessors.
+    Element firstChildByAccessors() const;
+    Element nextSiblingByAccessors() const;
+    const char* nameByAccessors() const;
+    const char* attributeByAccessors(const char* name) const;
+    std::size_t attributesByAccessors(INode::AttributeView* out, std::size_t capacity) const;
 
     const xml::XmlDocument* document_ = nullptr;
     void* node_ = nullptr;

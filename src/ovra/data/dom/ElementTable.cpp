@@ -1,23 +1,11 @@
 #include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/XmlDocument.h>
 
-#include <pugixml.hpp>
-
 #include <cstring>
 
 namespace ovra {
 namespace data {
 namespace dom {
-
-namespace {
-
-// `node` when it is an element, else the next element among its following siblings.
-pugi::xml_node elementFrom(pugi::xml_node node) {
-    while (node && node.type() != pugi::node_element) node = node.next_sibling();
-    return node;
-}
-
-}  // namespace
 
 // Pre-order with a stack of the entries still open, so that no nesting depth can exhaust the call
 // stack; an entry's end is known once the walk leaves it.
@@ -29,32 +17,43 @@ ElementTable::ElementTable(const Element& root) : document_(root.document_) {
     entries_.reserve(lines);
     attributes_.reserve(3 * lines);
     std::vector<std::uint32_t> open;
-    pugi::xml_node node(static_cast<pugi::xml_node_struct*>(root.node_));
+    std::vector<Element> openElements;
+    Element element = root;
     for (;;) {
-        Entry entry;
-        entry.name = node.name();
-        entry.node = node.internal_object();
-        entry.nameSize = std::uint32_t(std::strlen(entry.name));
-        entry.firstAttribute = std::uint32_t(attributes_.size());
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            attributes_.push_back(INode::AttributeView{attribute.name(), attribute.value()});
-        }
-        entry.attributeCount = std::uint32_t(attributes_.size()) - entry.firstAttribute;
-        open.push_back(std::uint32_t(entries_.size()));
-        entries_.push_back(entry);
+        add(element);
+        open.push_back(std::uint32_t(entries_.size() - 1));
+        openElements.push_back(element);
         // The next element in document order: the first child, else the next sibling of this
         // element or of the nearest open ancestor, closing each element left behind.
-        pugi::xml_node next = elementFrom(node.first_child());
+        Element next = element.firstChild();
         while (!next) {
             entries_[open.back()].end = std::uint32_t(entries_.size());
+            const Element left = openElements.back();
             open.pop_back();
+            openElements.pop_back();
             if (open.empty()) return;  // the root is closed
-            next = elementFrom(node.next_sibling());
-            if (!next) node = node.parent();
+            next = left.nextSibling();
         }
-        node = next;
+        element = next;
     }
+}
+
+void ElementTable::add(const Element& element) {
+    Entry entry;
+    entry.name = element.nameText();
+    entry.node = element.node_;
+    entry.nameSize = std::uint32_t(std::strlen(entry.name));
+    entry.firstAttribute = std::uint32_t(attributes_.size());
+    INode::AttributeView views[16];
+    const std::size_t count = element.attributes(views, 16);
+    if (count <= 16) {
+        attributes_.insert(attributes_.end(), views, views + count);
+    } else {
+        attributes_.resize(attributes_.size() + count);
+        element.attributes(attributes_.data() + entry.firstAttribute, count);
+    }
+    entry.attributeCount = std::uint32_t(count);
+    entries_.push_back(entry);
 }
 
 Element::Location ElementTable::location(std::uint32_t index) const {

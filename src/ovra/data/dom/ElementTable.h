@@ -45,6 +45,8 @@ public:
     Element::Location location(std::uint32_t index) const;
 
 private:
+    void add(const Element& element);
+
     const xml::XmlDocument* document_ = nullptr;
     std::vector<Entry> entries_;
     std::vector<INode::AttributeView> attributes_;

@@ -1,3 +1,4 @@
+#include <ovra/data/dom/TreeLayout.h>
 #include <ovra/data/dom/XmlDocument.h>
 
 #include <algorithm>
@@ -196,6 +197,8 @@ bool isUtf8Source(const char* data, std::size_t size) {
 
 XmlDocument::XmlDocument(std::string file, std::unique_ptr<char[]> source, std::size_t size)
     : file_(std::move(file)), source_(std::move(source)), size_(size), inPlace_(isUtf8Source(source_.get(), size_)) {
+    // Elements of this document step through the tree directly once its layout is known.
+    detail::treeLayoutMatches();
     if (inPlace_) {
         // Parsing in place overwrites some line breaks, so the lines are found first.
         buildLineStarts();

@@ -1,9 +1,10 @@
 #pragma once
-// One element as the scene readers see it: either a document node (any INode, walked through its
-// child lists, so that read hooks can be handed the node itself) or an entry of the element table
-// of a document read by XmlSerializer (walked without a node object per element and without a call
-// into the parsed tree). Both answer the same questions; a view of a node is valid while the node
-// lives, a view of a table entry while the table lives.
+// One element as the scene readers see it: a document node (any INode, walked through its child
+// lists, so that read hooks can be handed the node itself), an element of a document read by
+// XmlSerializer (dom::Element: stepped through the parsed tree inline, without a node object per
+// element), or an entry of such a document's element table (for readers that keep the elements
+// laid out). All answer the same questions; a view of a node is valid while the node lives, a view
+// of an element while its document lives, a view of a table entry while the table lives.
 #include <ovra/base/SharedPtr.h>
 #include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/INode.h>
@@ -29,6 +30,9 @@ public:
     explicit ElementView(const SharedPtr<dom::INode>& node) : node_(node ? &node : nullptr), raw_(node.get()) {}
     // A node for reading only: no node pointer is at hand to give a hook.
     explicit ElementView(const dom::INode& node) : raw_(&node) {}
+    // The element `element` of a parsed document, which must outlive the view; no element when it
+    // is empty.
+    explicit ElementView(const dom::Element& element) : element_(element) {}
     // The element `index` of `table`, which must outlive the view; its siblings end at `limit`
     // (its parent's end).
     ElementView(const dom::ElementTable& table, std::uint32_t index, std::uint32_t limit)
@@ -38,26 +42,30 @@ public:
         return table.entries().empty() ? ElementView() : ElementView(table, 0, table.entries()[0].end);
     }
 
-    explicit operator bool() const { return raw_ != nullptr || table_ != nullptr; }
+    explicit operator bool() const { return element_ || raw_ != nullptr || table_ != nullptr; }
     // The entry's index in its table, when the view is of a table entry (0 for a view of a node).
     std::uint32_t tableIndex() const { return index_; }
     // The node the view stands for, when it was made from a node pointer (or walked to from one).
     const SharedPtr<dom::INode>* node() const { return node_; }
     bool isNode() const { return raw_ != nullptr; }
 
-    // A table entry's steps are inline (the readers take one per element); a node's are not.
+    // An element's and a table entry's steps are inline (the readers take one per element); a
+    // node's are not.
     ElementView firstChild() const {
+        if (element_) return ElementView(element_.firstChild());
         if (raw_ != nullptr) return nodeFirstChild();
         const std::uint32_t end = entry().end;
         return index_ + 1 < end ? ElementView(*table_, index_ + 1, end) : ElementView();
     }
     ElementView nextSibling() const {
+        if (element_) return ElementView(element_.nextSibling());
         if (raw_ != nullptr) return nodeNextSibling();
         const std::uint32_t next = entry().end;
         return next < limit_ ? ElementView(*table_, next, limit_) : ElementView();
     }
     // The first child element called `name`, or no element.
     ElementView firstChildNamed(std::string_view name) const {
+        if (element_) return ElementView(element_.firstChildNamed(name));
         if (raw_ != nullptr) return nodeFirstChildNamed(name);
         const dom::ElementTable::Entry* entries = table_->entries().data();
         const std::uint32_t end = entries[index_].end;
@@ -69,9 +77,11 @@ public:
         return ElementView();
     }
     std::string_view name() const {
+        if (element_) return element_.name();
         return raw_ != nullptr ? raw_->getNameView() : std::string_view(entry().name, entry().nameSize);
     }
     const char* attribute(const char* name) const {
+        if (element_) return element_.attribute(name);
         if (raw_ != nullptr) return raw_->findAttribute(name);
         const dom::INode::AttributeView* at = table_->attributes().data() + entry().firstAttribute;
         for (const dom::INode::AttributeView* end = at + entry().attributeCount; at != end; ++at) {
@@ -80,6 +90,7 @@ public:
         return nullptr;
     }
     std::size_t attributes(dom::INode::AttributeView* out, std::size_t capacity) const {
+        if (element_) return element_.attributes(out, capacity);
         if (raw_ != nullptr) return raw_->getAttributes(out, capacity);
         const std::size_t count = entry().attributeCount;
         const dom::INode::AttributeView* at = table_->attributes().data() + entry().firstAttribute;
@@ -87,18 +98,31 @@ public:
         return count;
     }
     // The attributes themselves, when the view is of a table entry (`count` set to how many);
-    // null for a view of a node.
+    // null for a view of a node or an element.
     const dom::INode::AttributeView* tableAttributes(std::size_t& count) const {
-        if (raw_ != nullptr) return nullptr;
+        if (table_ == nullptr) return nullptr;
         count = entry().attributeCount;
         return table_->attributes().data() + entry().firstAttribute;
     }
-    std::string text() const { return raw_ != nullptr ? raw_->getText() : table_->element(index_).text(); }
-    const std::string& file() const { return raw_ != nullptr ? raw_->getFile() : table_->element(index_).file(); }
-    unsigned int line() const { return raw_ != nullptr ? raw_->getLine() : table_->location(index_).line; }
-    unsigned int column() const { return raw_ != nullptr ? raw_->getColumn() : table_->location(index_).column; }
+    std::string text() const {
+        if (element_) return element_.text();
+        return raw_ != nullptr ? raw_->getText() : table_->element(index_).text();
+    }
+    const std::string& file() const {
+        if (element_) return element_.file();
+        return raw_ != nullptr ? raw_->getFile() : table_->element(index_).file();
+    }
+    unsigned int line() const {
+        if (raw_ != nullptr) return raw_->getLine();
+        return element_ ? element_.line() : table_->location(index_).line;
+    }
+    unsigned int column() const {
+        if (raw_ != nullptr) return raw_->getColumn();
+        return element_ ? element_.column() : table_->location(index_).column;
+    }
     // line() and column() with one lookup.
     dom::Element::Location location() const {
+        if (element_) return element_.location();
         if (raw_ != nullptr) return dom::Element::Location{raw_->getLine(), raw_->getColumn()};
         return table_->location(index_);
     }
@@ -117,6 +141,8 @@ private:
     const dom::INode* raw_ = nullptr;
     const dom::INode::NodeList* siblings_ = nullptr;  // the list node_ is in, when walked to
     std::size_t position_ = 0;                        // node_'s index in it
+    // A view of an element:
+    dom::Element element_;
     // A view of a table entry:
     const dom::ElementTable* table_ = nullptr;
     std::uint32_t index_ = 0;

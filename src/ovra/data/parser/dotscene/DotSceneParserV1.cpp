@@ -1,7 +1,6 @@
 #include <ovra/base/Diagnostic.h>
 #include <ovra/base/Math.h>
 #include <ovra/base/StringUtil.h>
-#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
 #include <ovra/data/parser/detail/ChunkedList.h>
 #include <ovra/data/parser/detail/ElementReader.h>
@@ -95,7 +94,6 @@ struct DotSceneParserV1::LoadState {
     using Record = std::variant<NodeDesc, EntityDesc, CameraDesc, LightDesc>;
 
     SharedPtr<dom::INode> document;  // held while it is read
-    dom::ElementTable table;         // its elements, when it is walked as a table
     ElementView root;                // its root, as walked
     ElementReader reader{kDomain, "DotSceneParserV1"};
     // What the walk found, fired once the whole document has been read without an error.
@@ -127,8 +125,7 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
     // The library's own class walks a parsed tree directly; a subclass may override any hook, so
     // it is handed the nodes.
     const dom::Element element = typeid(*this) == typeid(DotSceneParserV1) ? document->getElement() : dom::Element();
-    if (element) state_->table = dom::ElementTable(element);
-    state_->root = element ? ElementView::rootOf(state_->table) : ElementView(state_->document);
+    state_->root = element ? ElementView(element) : ElementView(state_->document);
     bool ok = false;
     {
         ElementReader& reader = state_->reader;
@@ -142,7 +139,6 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
         }
     }
     state_->root = ElementView();
-    state_->table = dom::ElementTable();
     state_->document.reset();
     if (ok) fireRecords();  // may reset() the state: a slot may load again
     state_->records.clear();

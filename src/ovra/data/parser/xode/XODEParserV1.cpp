@@ -3,7 +3,6 @@
 #include <ovra/base/Diagnostic.h>
 #include <ovra/base/Logger.h>
 #include <ovra/base/Math.h>
-#include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
 #include <ovra/data/parser/detail/ElementReader.h>
 #include <ovra/data/parser/detail/ElementView.h>
@@ -125,7 +124,6 @@ struct XODEParserV1::LoadState {
     };
 
     SharedPtr<dom::INode> document;  // held while it is read
-    dom::ElementTable table;          // its elements, when it is walked as a table
     std::vector<Record> records;
     std::vector<Reference> references;
     std::unordered_set<std::string> bodyNames;
@@ -148,8 +146,7 @@ bool XODEParserV1::load(const SharedPtr<dom::INode>& document) {
     // The library's own class walks a parsed tree directly; a subclass may override any hook, so
     // it is handed the nodes.
     const dom::Element element = typeid(*this) == typeid(XODEParserV1) ? document->getElement() : dom::Element();
-    if (element) state_->table = dom::ElementTable(element);
-    const ElementView root = element ? ElementView::rootOf(state_->table) : ElementView(state_->document);
+    const ElementView root = element ? ElementView(element) : ElementView(state_->document);
     {
         const FunctionScope reporting(*reader_, "load");
         if (root.name() != "xode") {
@@ -173,7 +170,6 @@ void XODEParserV1::fireRecords() {
     // Moved out first: a slot may call load() on this parser again.
     std::vector<Record> records;
     records.swap(state_->records);
-    state_->table = dom::ElementTable();  // not needed any more, and a slot may load again
     for (const Record& record : records) {
         switch (record.index()) {
         case 0: bodySignal_(std::get<0>(record)); break;
