@@ -231,6 +231,36 @@ TEST(DotSceneParser, PositionAndScaleDefaults) {
     expectNear(Vector3(3, 1, 1), records.node("partial")->scale);  // unwritten scale components stay 1
 }
 
+TEST(DotSceneParser, AttributesCountInAnyOrderAndTheFirstOfANameWins) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadFixture(parser, "attributes_in_any_order.scene"));
+    const auto* first = records.node("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ("n1", first->id);
+    expectNear(Vector3(1.5f, 2, -3), first->position);
+    expectNear(Quaternion(0.92388f, 0, 0.382683f, 0).normalisedCopy(), first->orientation);
+    expectNear(Vector3(-0.5f, 1, 1), first->scale);
+    const auto& entity = records.entities.at(0);
+    EXPECT_EQ("e1", entity.name);
+    EXPECT_EQ("a.mesh", entity.meshName);
+    EXPECT_EQ("m", entity.materialName);  // material wins over materialFile wherever it is written
+    EXPECT_FALSE(entity.castShadows);
+    EXPECT_FALSE(entity.visible);
+    const auto& light = records.lights.at(0);
+    EXPECT_EQ(2, light.type);
+    EXPECT_TRUE(light.castShadows);  // castShadows wins over shadow
+    EXPECT_FALSE(light.visible);
+    expectNear(Color(0.3f, 12345678901234567890.0f, 0.25f, 0.5f), light.diffuseColour);
+    const auto* second = records.node("second");
+    ASSERT_NE(second, nullptr);
+    expectNear(Quaternion(0.92388f, 0, 0.382683f, 0).normalisedCopy(), second->orientation);
+    EXPECT_TRUE(std::signbit(second->position.x));
+    EXPECT_EQ(9007199254740992.0f, second->position.z);
+    EXPECT_EQ("b.mesh", records.entities.at(1).meshName);
+    EXPECT_TRUE(records.entities.at(1).castShadows);
+}
+
 TEST(DotSceneParser, NodesTransformPlacesTheWholeScene) {
     DotSceneParserV1 parser;
     RecordCollector records(parser);

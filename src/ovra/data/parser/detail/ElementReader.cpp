@@ -56,8 +56,8 @@ bool ElementReader::requireFloat(const AttributeSet& attributes, const char* nam
     return false;
 }
 
-bool ElementReader::readBool(const AttributeSet& attributes, const char* name, bool& value, int severity) {
-    const char* text = attributes.find(name);
+bool ElementReader::readBoolText(const AttributeSet& attributes, const char* name, const char* text, bool& value,
+                                 int severity) {
     if (text == nullptr || parseBool(text, value)) return true;
     const ElementView& element = attributes.element();
     std::string message = "attribute '" + std::string(name) + "' of <" + std::string(element.name()) +
@@ -70,26 +70,27 @@ bool ElementReader::readBool(const AttributeSet& attributes, const char* name, b
     return true;
 }
 
+template <std::size_t N>
+bool ElementReader::readFloats(const AttributeSet& attributes, const char* const (&names)[N], float* const (&values)[N]) {
+    const char* texts[N];
+    findEach(attributes, names, texts);
+    bool ok = true;
+    for (std::size_t i = 0; i < N; ++i) ok = readFloatText(attributes, names[i], texts[i], *values[i]) && ok;
+    return ok;
+}
+
 bool ElementReader::readVector(const AttributeSet& attributes, Vector3& value, const char* x, const char* y,
                                const char* z) {
-    bool ok = readFloat(attributes, x, value.x);
-    ok = readFloat(attributes, y, value.y) && ok;
-    return readFloat(attributes, z, value.z) && ok;
+    return readFloats(attributes, {x, y, z}, {&value.x, &value.y, &value.z});
 }
 
 bool ElementReader::readColour(const AttributeSet& attributes, Color& colour) {
-    bool ok = readFloat(attributes, "r", colour.r);
-    ok = readFloat(attributes, "g", colour.g) && ok;
-    ok = readFloat(attributes, "b", colour.b) && ok;
-    return readFloat(attributes, "a", colour.a) && ok;
+    return readFloats(attributes, {"r", "g", "b", "a"}, {&colour.r, &colour.g, &colour.b, &colour.a});
 }
 
 bool ElementReader::readQuaternion(const AttributeSet& attributes, Quaternion& value, const char* w, const char* x,
                                    const char* y, const char* z) {
-    bool ok = readFloat(attributes, w, value.w);
-    ok = readFloat(attributes, x, value.x) && ok;
-    ok = readFloat(attributes, y, value.y) && ok;
-    return readFloat(attributes, z, value.z) && ok;
+    return readFloats(attributes, {w, x, y, z}, {&value.w, &value.x, &value.y, &value.z});
 }
 
 Quaternion ElementReader::eulerRotation(const Vector3& angles, const char* order) {

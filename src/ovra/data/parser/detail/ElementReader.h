@@ -12,6 +12,7 @@
 #include <ovra/data/parser/detail/ValueParsing.h>
 #include <ovra/data/parser/ovra_loader_export.h>
 
+#include <cstddef>
 #include <string>
 
 namespace ovra {
@@ -67,7 +68,11 @@ public:
     bool requireFloat(const AttributeSet& attributes, const char* name, float& value);
     // A boolean; a word outside the vocabulary is reported at `severity`: an error (counted, false
     // returned) or a warning (the value is kept, true returned).
-    bool readBool(const AttributeSet& attributes, const char* name, bool& value, int severity);
+    bool readBool(const AttributeSet& attributes, const char* name, bool& value, int severity) {
+        return readBoolText(attributes, name, attributes.find(name), value, severity);
+    }
+    // The same, with the attribute's text already looked up (null when absent).
+    bool readBoolText(const AttributeSet& attributes, const char* name, const char* text, bool& value, int severity);
     // Three numbers, by default the attributes x, y and z; each one missing keeps its value.
     bool readVector(const AttributeSet& attributes, Vector3& value, const char* x = "x", const char* y = "y",
                     const char* z = "z");
@@ -78,11 +83,42 @@ public:
     bool readQuaternion(const AttributeSet& attributes, Quaternion& value, const char* w = "w", const char* x = "x",
                         const char* y = "y", const char* z = "z");
 
+    // Sets each of `texts` to the text of the attribute of that place in `names` (distinct names), or
+    // to null when the element lacks it; the first of a name counts, as for AttributeSet::find().
+    // A table entry's attributes are looked at once for all the names.
+    template <std::size_t N>
+    static void findEach(const AttributeSet& attributes, const char* const (&names)[N], const char* (&texts)[N]) {
+        std::size_t count = 0;
+        const dom::INode::AttributeView* list = attributes.element().tableAttributes(count);
+        if (list == nullptr) {
+            for (std::size_t i = 0; i < N; ++i) texts[i] = attributes.find(names[i]);
+            return;
+        }
+        for (std::size_t i = 0; i < N; ++i) texts[i] = nullptr;
+        for (const dom::INode::AttributeView* at = list; at != list + count; ++at) {
+            for (std::size_t i = 0; i < N; ++i) {
+                if (texts[i] == nullptr && sameText(at->name, names[i])) {
+                    texts[i] = at->value;
+                    break;
+                }
+            }
+        }
+    }
+
     // The rotation by `angles` (radians) about the axes in `order` ("xyz": X first), one axis
     // after the other, each about the fixed frame's axis once rotated by the ones before.
     static Quaternion eulerRotation(const Vector3& angles, const char* order);
 
 private:
+    static bool sameText(const char* a, const char* b) {
+        for (; *a == *b; ++a, ++b) {
+            if (*a == '\0') return true;
+        }
+        return false;
+    }
+    // Reads each of the attributes `names` (distinct) into its place in `values`, as readFloat().
+    template <std::size_t N>
+    bool readFloats(const AttributeSet& attributes, const char* const (&names)[N], float* const (&values)[N]);
     // Reports the attribute `name`, whose text is `text`, as no number; returns false.
     bool notANumber(const AttributeSet& attributes, const char* name, const char* text);
     void report(int severity, const ElementView* element, const std::string& message);

@@ -22,16 +22,13 @@ std::string_view trimmed(std::string_view text) {
 // Exporters write plain decimals ("-12.500000"): digits, a point and digits. When the digits fit
 // a double's 53-bit mantissa exactly and there are at most 22 after the point, the digits and the
 // power of ten are both exact doubles, so one division gives the correctly rounded double, the same
-// value std::from_chars gives. Reads from `at` up to `end`, or up to the terminating NUL when
-// `Terminated` (`end` unused); returns false, with `out` untouched, for anything else.
-template <bool Terminated>
+// value std::from_chars gives. Reads from `at` up to `end`; returns false, with `out` untouched, for
+// anything else. (parsePlainDecimalText() is the same for a NUL-terminated text.)
 bool parsePlainDecimal(const char* at, const char* end, double& out) {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    auto digitAt = [end](const char* p) {
-        return (Terminated || p != end) && unsigned(*p - '0') < 10u;
-    };  // NUL is no digit
-    const bool negative = (Terminated || at != end) && *at == '-';
+    auto digitAt = [end](const char* p) { return p != end && unsigned(*p - '0') < 10u; };
+    const bool negative = at != end && *at == '-';
     if (negative) ++at;
     std::uint64_t digits = 0;  // wraps beyond 19 digits, which are refused below
     const char* const integerStart = at;
@@ -39,15 +36,14 @@ bool parsePlainDecimal(const char* at, const char* end, double& out) {
     std::ptrdiff_t count = at - integerStart;  // digits read, leading zeros included
     if (count == 0) return false;
     std::ptrdiff_t fraction = 0;
-    if ((Terminated || at != end) && *at == '.') {
+    if (at != end && *at == '.') {
         const char* const fractionStart = ++at;
         for (; digitAt(at); ++at) digits = digits * 10 + unsigned(*at - '0');
         fraction = at - fractionStart;
         if (fraction == 0) return false;
         count += fraction;
     }
-    const bool atEnd = Terminated ? *at == '\0' : at == end;
-    if (!atEnd || count > 19 || fraction > 22 || digits > (std::uint64_t(1) << 53)) return false;
+    if (at != end || count > 19 || fraction > 22 || digits > (std::uint64_t(1) << 53)) return false;
     const double value = double(digits) / kPowersOfTen[fraction];
     out = negative ? -value : value;
     return true;
@@ -69,19 +65,11 @@ bool parseFloat(std::string_view text, float& out) {
     // Read as a double: a value below the float range becomes zero (or a subnormal) instead of
     // being refused, one beyond it is refused.
     double value = 0.0;
-    if (parsePlainDecimal<false>(text.data(), text.data() + text.size(), value)) return narrow(value, out);
+    if (parsePlainDecimal(text.data(), text.data() + text.size(), value)) return narrow(value, out);
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != end) return false;
     return narrow(value, out);
-}
-
-bool parseFloatText(const char* text, float& out) {
-    // The plain decimal without a sign of '+' or blanks around it, read without measuring the text
-    // first; anything else the long way.
-    double value = 0.0;
-    if (parsePlainDecimal<true>(text, nullptr, value)) return narrow(value, out);
-    return parseFloat(text, out);
 }
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {

@@ -7,6 +7,8 @@
 // - A boolean is true/false, yes/no or 1/0, in any case, with optional blanks around it.
 #include <ovra/data/parser/ovra_loader_export.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace ovra {
@@ -16,12 +18,50 @@ namespace detail {
 
 // Reads a number; false, with `out` untouched, for anything else.
 OVRA_LOADER_EXPORT bool parseFloat(std::string_view text, float& out);
-// The same for a NUL-terminated text (as attribute texts are), without measuring it first.
-OVRA_LOADER_EXPORT bool parseFloatText(const char* text, float& out);
 // Reads a boolean; false, with `out` untouched, for anything else.
 OVRA_LOADER_EXPORT bool parseBool(std::string_view text, bool& out);
 // ASCII case-insensitive comparison of `text` with the lower-case word `lowerCase`.
 OVRA_LOADER_EXPORT bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase);
+
+// Reads the plain decimal exporters write ("-12.500000": an optional '-', digits, and a point with
+// digits) that fills the NUL-terminated `text` when at most 19 digits make a value of at most
+// 2^53. Then the digits and the power of ten are both exact doubles, so one division gives the
+// correctly rounded double, the same value std::from_chars gives, and it lies within the float
+// range. Returns false, with `out` untouched, for anything else (which parseFloat() reads).
+// Inline: the readers call it for every number of a file.
+inline bool parsePlainDecimalText(const char* text, float& out) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    const bool negative = *text == '-';
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(text) + negative;
+    const unsigned char* const integerStart = at;
+    // `digit` is the character at `at` less '0': 10 or more for anything but a digit (NUL too, so
+    // that no loop reads past the end).
+    unsigned digit = unsigned(*at) - unsigned('0');
+    std::uint64_t digits = 0;  // wraps beyond 19 digits, which are refused below
+    for (; digit < 10u; digit = unsigned(*++at) - unsigned('0')) digits = digits * 10 + digit;
+    const std::size_t integerDigits = std::size_t(at - integerStart);
+    std::size_t fractionDigits = 0;
+    if (digit == unsigned('.') - unsigned('0')) {
+        const unsigned char* const fractionStart = ++at;
+        for (digit = unsigned(*at) - unsigned('0'); digit < 10u; digit = unsigned(*++at) - unsigned('0'))
+            digits = digits * 10 + digit;
+        fractionDigits = std::size_t(at - fractionStart);
+        if (fractionDigits == 0) return false;
+    }
+    if (digit != 0u - unsigned('0') || integerDigits == 0 || integerDigits + fractionDigits > 19 ||
+        digits > (std::uint64_t(1) << 53))
+        return false;
+    const double value = double(digits) / kPowersOfTen[fractionDigits];
+    out = static_cast<float>(negative ? -value : value);
+    return true;
+}
+
+// parseFloat() for a NUL-terminated text (as attribute texts are), without measuring it first when
+// it is a plain decimal.
+inline bool parseFloatText(const char* text, float& out) {
+    return parsePlainDecimalText(text, out) || parseFloat(std::string_view(text), out);
+}
 
 }  // namespace detail
 }  // namespace parser

@@ -59,14 +59,14 @@ std::string_view attributeOr(const ElementView& element, const char* name, std::
 }
 
 // Calls the read hook `name` on the view and the further arguments, as callHook() does.
-#define OVRA_HOOK(name, ...) callHook(*this, &DotSceneParserV1::name, &DotSceneParserV1::name##View, __VA_ARGS__)
+#define OVRA_HOOK(name, ...) callHook<&DotSceneParserV1::name##View>(*this, &DotSceneParserV1::name, __VA_ARGS__)
 
 // Calls a read hook: the virtual one with the node when the view stands for a node (a subclass may
-// have overridden it), else the class's own reading of the view.
-template <class Parser, class Hook, class Own, class... Args>
-bool callHook(Parser& parser, Hook hook, Own own, const ElementView& element, Args&... args) {
+// have overridden it), else the class's own reading of the view, `Own` (a direct call).
+template <auto Own, class Parser, class Hook, class... Args>
+bool callHook(Parser& parser, Hook hook, const ElementView& element, Args&... args) {
     if (const SharedPtr<dom::INode>* node = element.node()) return (parser.*hook)(*node, args...);
-    return (parser.*own)(element, args...);
+    return (parser.*Own)(element, args...);
 }
 
 // Records where `element` starts in its file.
@@ -296,6 +296,7 @@ void DotSceneParserV1::readExternals(const ElementView& externals) {
 }
 
 void DotSceneParserV1::readUserData(const ElementView& element, UserData& userData) {
+    if (!element.firstChild()) return;  // most elements have no children at all
     const FunctionScope reporting(state_->reader, "readUserData");
     ElementReader& reader = state_->reader;
     // A property's type as the four the format knows; anything else is text.
@@ -469,8 +470,10 @@ bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
     setLocation(node, desc);
     bool ok = true;
     const AttributeSet attributes(node);
-    readName(attributes.find("name"), "node", desc.name);
-    if (const char* id = attributes.find("id")) desc.id.assign(id);
+    const char* texts[2];
+    ElementReader::findEach(attributes, {"name", "id"}, texts);
+    readName(texts[0], "node", desc.name);
+    if (texts[1] != nullptr) desc.id.assign(texts[1]);
     desc.graphicalName.assign(desc.name);
     // One pass over the children: the first of each kind counts, as in OGRE's loader.
     ElementView position;
@@ -563,22 +566,26 @@ bool DotSceneParserV1::readEntityView(const ElementView& entity, EntityDesc& des
     setLocation(entity, desc);
     const FunctionScope reporting(state_->reader, "readEntity");
     const AttributeSet attributes(entity);
-    readName(attributes.find("name"), "entity", desc.name);
-    if (const char* id = attributes.find("id")) desc.id.assign(id);
+    enum { kName, kId, kMesh, kMaterial, kMaterialFile, kCastShadows, kVisible };
+    const char* texts[7];
+    ElementReader::findEach(attributes, {"name", "id", "meshFile", "material", "materialFile", "castShadows", "visible"},
+                            texts);
+    readName(texts[kName], "entity", desc.name);
+    if (texts[kId] != nullptr) desc.id.assign(texts[kId]);
     desc.graphicalName.assign(desc.name);
-    const char* mesh = attributes.find("meshFile");
-    if (mesh == nullptr) {
+    if (texts[kMesh] == nullptr) {
         state_->reader.error(entity, "<entity> lacks the attribute 'meshFile'");
         return false;
     }
-    desc.meshName.assign(mesh);
-    if (const char* material = attributes.find("material")) {
-        desc.materialName = material;
-    } else if (const char* materialFile = attributes.find("materialFile")) {
-        desc.materialName = materialFile;
+    desc.meshName.assign(texts[kMesh]);
+    if (texts[kMaterial] != nullptr) {
+        desc.materialName = texts[kMaterial];
+    } else if (texts[kMaterialFile] != nullptr) {
+        desc.materialName = texts[kMaterialFile];
     }
-    state_->reader.readBool(attributes, "castShadows", desc.castShadows, logging::kWarning);
-    state_->reader.readBool(attributes, "visible", desc.visible, logging::kWarning);
+    state_->reader.readBoolText(attributes, "castShadows", texts[kCastShadows], desc.castShadows, logging::kWarning);
+    state_->reader.readBoolText(attributes, "visible", texts[kVisible], desc.visible, logging::kWarning);
+    if (!entity.firstChild()) return true;  // the rule: nothing below an entity
     if (const ElementView subEntities = findChild(entity, "subentities")) readSubEntities(subEntities, desc);
     readUserData(entity, desc.userData);
     return true;
@@ -621,11 +628,13 @@ bool DotSceneParserV1::readRotationView(const ElementView& rotation, Quaternion&
     auto has = [&element](const char* name) { return element.has(name); };
     bool ok = true;
     Quaternion q(0.0f, 0.0f, 0.0f, 0.0f);
-    // The usual spelling first, each attribute looked up once.
-    const char* const qw = element.find("qw");
-    const char* const qx = element.find("qx");
-    const char* const qy = element.find("qy");
-    const char* const qz = element.find("qz");
+    // The usual spelling first, its attributes looked up at once.
+    const char* texts[4];
+    ElementReader::findEach(element, {"qw", "qx", "qy", "qz"}, texts);
+    const char* const qw = texts[0];
+    const char* const qx = texts[1];
+    const char* const qy = texts[2];
+    const char* const qz = texts[3];
     if (qw != nullptr || qx != nullptr || qy != nullptr || qz != nullptr) {
         ok = state_->reader.readFloatText(element, "qw", qw, q.w) && ok;
         ok = state_->reader.readFloatText(element, "qx", qx, q.x) && ok;
@@ -669,10 +678,13 @@ bool DotSceneParserV1::readLightView(const ElementView& light, LightDesc& desc) 
     const ElementView& element = light;
     const AttributeSet attributes(element);
     bool ok = true;
-    readName(attributes.find("name"), "light", desc.name);
-    if (const char* id = attributes.find("id")) desc.id.assign(id);
+    enum { kName, kId, kType, kVisible, kCastShadows, kShadow };
+    const char* texts[6];
+    ElementReader::findEach(attributes, {"name", "id", "type", "visible", "castShadows", "shadow"}, texts);
+    readName(texts[kName], "light", desc.name);
+    if (texts[kId] != nullptr) desc.id.assign(texts[kId]);
     desc.graphicalName.assign(desc.name);
-    const char* written = attributes.find("type");
+    const char* written = texts[kType];
     const std::string_view type = written != nullptr ? written : "point";
     if (equalsIgnoringCase(type, "point") || equalsIgnoringCase(type, "radpoint") || equalsIgnoringCase(type, "omni")) {
         desc.type = 0;
@@ -684,11 +696,11 @@ bool DotSceneParserV1::readLightView(const ElementView& light, LightDesc& desc) 
         state_->reader.warning(element, "light type '" + std::string(type) + "' is read as a point light");
         desc.type = 0;
     }
-    state_->reader.readBool(attributes, "visible", desc.visible, logging::kWarning);
-    if (attributes.has("castShadows")) {
-        state_->reader.readBool(attributes, "castShadows", desc.castShadows, logging::kWarning);
+    state_->reader.readBoolText(attributes, "visible", texts[kVisible], desc.visible, logging::kWarning);
+    if (texts[kCastShadows] != nullptr) {
+        state_->reader.readBoolText(attributes, "castShadows", texts[kCastShadows], desc.castShadows, logging::kWarning);
     } else {
-        state_->reader.readBool(attributes, "shadow", desc.castShadows, logging::kWarning);
+        state_->reader.readBoolText(attributes, "shadow", texts[kShadow], desc.castShadows, logging::kWarning);
     }
     if (const ElementView colour = childOf(element, "colourDiffuse", "colorDiffuse"))
         ok = OVRA_HOOK(readColour, colour, desc.diffuseColour) && ok;
@@ -823,7 +835,7 @@ bool DotSceneParserV1::readCameraClippingView(const ElementView& clipping, Camer
     return ok;
 }
 
-void DotSceneParserV1::readName(const char* written, const std::string& base, std::string& name) {
+void DotSceneParserV1::readName(const char* written, const char* base, std::string& name) {
     if (written != nullptr && *written != '\0') {
         name.assign(written);
     } else {
@@ -831,7 +843,7 @@ void DotSceneParserV1::readName(const char* written, const std::string& base, st
     }
 }
 
-std::string DotSceneParserV1::generateName(const std::string& base) {
+std::string DotSceneParserV1::generateName(std::string_view base) {
     LoadState& state = *state_;
     if (!state.takenNamesCollected) {
         // Collected once, on the first generated name: every name the file writes anywhere.
@@ -845,9 +857,9 @@ std::string DotSceneParserV1::generateName(const std::string& base) {
             for (ElementView child = element.firstChild(); child; child = child.nextSibling()) pending.push_back(child);
         }
     }
-    unsigned int& count = state.generatedCounts[base];
+    unsigned int& count = state.generatedCounts[std::string(base)];
     for (;;) {
-        std::string candidate = base + "#" + std::to_string(++count);
+        std::string candidate = std::string(base) + "#" + std::to_string(++count);
         if (state.takenNames.insert(candidate).second) return candidate;
     }
 }

@@ -82,7 +82,7 @@ private:
                                const Quaternion& orientation);
     // Sets `name` to the element's name attribute, or to a generated name unique within the file.
     // `written` is the element's name attribute, null when it has none.
-    void readName(const char* written, const std::string& base, std::string& name);
+    void readName(const char* written, const char* base, std::string& name);
     // The user data of `element`: its <userData>, <userDataReference> and <user_data> children.
     void readUserData(const View& element, UserData& userData);
     // The environment's colours and fog into the scene record, and its scene-level lights and cameras.
@@ -91,7 +91,7 @@ private:
     void readExternals(const View& externals);
     bool readLookTarget(const View& lookTarget, LookTarget& target);
     void readSubEntities(const View& subEntities, EntityDesc& desc);
-    std::string generateName(const std::string& base);
+    std::string generateName(std::string_view base);
     // Fires the records kept by emit(), in document order.
     void fireRecords();
 
