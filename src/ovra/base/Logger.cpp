@@ -10,11 +10,13 @@ namespace logging {
 
 logger::logger() = default;
 
-logger& logger::instance() {
+logger& logger::make() {
     // Never destroyed: static destructors of other libraries may still log.
     static logger* theLogger = new logger();
     return *theLogger;
 }
+
+logger* logger::instance_ = &logger::make();
 
 void logger::writeText(int level, const std::string& domain, const std::string& text) {
     if (stderrLevel_ >= 0 && level <= stderrLevel_) {
@@ -123,13 +125,6 @@ void report(int severity, const std::string& domain, const std::string& reporter
     diagnostic.message = message;
     log.report(std::move(diagnostic));
 }
-
-ScopedLocation::ScopedLocation(const std::string& file, unsigned int line, unsigned int column)
-    : file_(file), line_(line), column_(column), previous_(logger::instance().location_) {
-    logger::instance().location_ = this;
-}
-
-ScopedLocation::~ScopedLocation() { logger::instance().location_ = previous_; }
 
 }  // namespace logging
 }  // namespace ovra

@@ -23,8 +23,8 @@ public:
     using Sink = std::function<void(int level, const std::string& domain, const std::string& text)>;
     using DiagnosticSink = std::function<void(const Diagnostic& diagnostic)>;
 
-    // The process-wide logger.
-    static logger& instance();
+    // The process-wide logger. Inline: every record of a file asks for it several times.
+    static logger& instance() { return instance_ != nullptr ? *instance_ : make(); }
 
     // Passes one line to every text sink, in the order the sinks were added; diagnostic sinks
     // receive it as a diagnostic with only severity, domain and message set.
@@ -68,6 +68,8 @@ private:
     };
 
     logger();
+    // Makes the logger at the first call, from any library's static initialisation on.
+    static logger& make();
     void writeText(int level, const std::string& domain, const std::string& text);
     void passOn(const Diagnostic& diagnostic);
     void place(Diagnostic& diagnostic) const;
@@ -80,6 +82,8 @@ private:
     int diagnosticLevel_ = -1;  // the highest maxLevel of the diagnostic sinks; -1 when none
     const ScopedLocation* location_ = nullptr;
     const detail::LogRecorder* recorder_ = nullptr;  // keeps what is handed over while a file is read
+
+    static logger* instance_;  // make()'s logger, set once when this library is loaded
 };
 
 // Reports `message` from `reporter` ("Class::function") at the given place, in one call:
@@ -94,8 +98,11 @@ OVRA_BASE_EXPORT void report(int severity, const std::string& domain, const std:
 // at that element. The file is referenced, not copied; it must outlive the scope. Scopes nest.
 class OVRA_BASE_EXPORT ScopedLocation {
 public:
-    ScopedLocation(const std::string& file, unsigned int line, unsigned int column);
-    ~ScopedLocation();
+    ScopedLocation(const std::string& file, unsigned int line, unsigned int column)
+        : file_(file), line_(line), column_(column), previous_(logger::instance().location_) {
+        logger::instance().location_ = this;
+    }
+    ~ScopedLocation() { logger::instance().location_ = previous_; }
     ScopedLocation(const ScopedLocation&) = delete;
     ScopedLocation& operator=(const ScopedLocation&) = delete;
 

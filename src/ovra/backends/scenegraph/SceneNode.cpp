@@ -46,7 +46,8 @@ auto* itemAt(const Items& items, std::size_t index) {
 
 }  // namespace
 
-SceneNode::SceneNode(World& world, std::size_t serial) : world_(world), serial_(serial) {}
+SceneNode::SceneNode(World& world, std::size_t serial, const std::string& name)
+    : ISceneNode(name), world_(world), serial_(serial) {}
 
 SceneNode::~SceneNode() = default;
 

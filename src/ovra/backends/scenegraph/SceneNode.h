@@ -26,8 +26,8 @@ class World;
 
 class OVRA_SCENEGRAPH_EXPORT SceneNode final : public ISceneNode {
 public:
-    // Made by World::createSceneNode(), which then names it.
-    SceneNode(World& world, std::size_t serial);
+    // Made by World::createSceneNode(), called `name`.
+    SceneNode(World& world, std::size_t serial, const std::string& name);
     ~SceneNode() override;
 
     void setPosition(const Vector3& position) override;

@@ -139,8 +139,8 @@ ILight* World::createLight() { return lights_.make(*this, nextSerial_++); }
 ICamera* World::createCamera() { return cameras_.make(*this, nextSerial_++); }
 
 ISceneNode* World::createSceneNode(const std::string& name) {
-    SceneNode* node = nodes_.make(*this, nextSerial_++);
-    node->setName(name);
+    SceneNode* node = nodes_.make(*this, nextSerial_++, name);
+    indexName(nodesByName_, node);
     return node;
 }
 

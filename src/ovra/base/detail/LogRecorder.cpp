@@ -13,10 +13,6 @@ LogRecorder::LogRecorder(Keep keep) : keep_(std::move(keep)), previous_(logger::
 
 LogRecorder::~LogRecorder() { logger::instance().recorder_ = previous_; }
 
-LogRecorder::Pause::Pause() : paused_(logger::instance().recorder_) { logger::instance().recorder_ = nullptr; }
-
-LogRecorder::Pause::~Pause() { logger::instance().recorder_ = paused_; }
-
 void replay(const LoggedEvent& event) {
     logger& log = logger::instance();
     switch (event.kind) {

@@ -3,6 +3,7 @@
 // can hand the logger the same lines and diagnostics again without reading the file (the model
 // manager's file cache). Internal: hosts do not see it.
 #include <ovra/base/Diagnostic.h>
+#include <ovra/base/Logger.h>
 #include <ovra/base/ovra_base_export.h>
 
 #include <functional>
@@ -38,8 +39,8 @@ public:
     // objects of a record belongs to that instance, not to the file).
     class OVRA_BASE_EXPORT Pause {
     public:
-        Pause();
-        ~Pause();
+        Pause() : paused_(logger::instance().recorder_) { logger::instance().recorder_ = nullptr; }
+        ~Pause() { logger::instance().recorder_ = paused_; }
         Pause(const Pause&) = delete;
         Pause& operator=(const Pause&) = delete;
 

@@ -7,6 +7,8 @@
 #include <ovra/engine/graphics/TransformSpace.h>
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 namespace ovra {
 namespace graphics {
@@ -17,6 +19,9 @@ class ILight;
 
 class OVRA_ENGINE_API ISceneNode : public GraphicsEntity, public Movable {
 public:
+    ISceneNode() = default;
+    // A node called `name` from the start (no rename is announced).
+    explicit ISceneNode(std::string name) : GraphicsEntity(std::move(name)) {}
     ~ISceneNode() override = default;
 
     using Movable::getPosition;

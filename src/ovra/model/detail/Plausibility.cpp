@@ -7,6 +7,8 @@
 #include <ovra/base/StringUtil.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 namespace ovra {
@@ -42,8 +44,23 @@ std::string text(float value) {
 
 }  // namespace
 
+// True when every byte is below 0x80, eight bytes a step: names are mostly plain ASCII, which is
+// valid UTF-8 without a look at its sequences.
+bool isAscii(const std::string& text) {
+    const char* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t high = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        high |= word;
+    }
+    for (; left > 0; ++at, --left) high |= static_cast<unsigned char>(*at);
+    return (high & 0x8080808080808080ull) == 0;
+}
+
 void checkName(const char* reporter, const char* kind, const std::string& name) {
-    if (StringUtil::isValidUtf8(name) || !warningsWanted()) return;
+    if (isAscii(name) || StringUtil::isValidUtf8(name) || !warningsWanted()) return;
     warn(reporter, std::string(kind) + " name '" + StringUtil::escapeInvalidUtf8(name) + "' is not valid UTF-8");
 }
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -123,8 +123,29 @@ private:
     };
     using Entries = GrowingBlocks<value_type>;
 
+    // Inline and eight bytes a step: the names of a file are mostly short, and each is hashed at
+    // least once per table it goes into. Every bit of a name reaches the slot bits through the
+    // multiplications and the final mix.
     static std::uint32_t hashOf(const std::string& name) {
-        const std::size_t hash = std::hash<std::string>()(name);
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        const char* at = name.data();
+        std::size_t left = name.size();
+        std::uint64_t hash = left * kMultiplier;
+        const auto mix = [&hash](std::uint64_t word) {
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 29;
+        };
+        for (; left >= 8; at += 8, left -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            mix(word);
+        }
+        if (left > 0) {
+            std::uint64_t word = 0;
+            for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t(static_cast<unsigned char>(at[i])) << (8 * i);
+            mix(word);
+        }
+        hash *= 0xBF58476D1CE4E5B9ull;
         return static_cast<std::uint32_t>(hash ^ (hash >> 32));
     }
 
