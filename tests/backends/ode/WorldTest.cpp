@@ -592,9 +592,15 @@ TEST(OdeWorld, UnusableMassesAreRefused) {
     badInertia->inertia[0] = -5.0f;
     auto badPart = std::make_shared<IBody::ParametersMassDesc>();
     badPart->parts.push_back(plane);
+    // A diagonal inertia about the centre is judged without ODE's factorisation; the others by it.
+    auto zeroInertia = std::make_shared<IBody::ParametersMassDesc>();
+    zeroInertia->inertia[2] = 0.0f;
+    auto notDefinite = std::make_shared<IBody::ParametersMassDesc>();
+    notDefinite->inertia[3] = 5.0f;
     const Case cases[] = {
         {"plane", plane}, {"no shape", noShape}, {"negative total", negative},
-        {"negative inertia", badInertia}, {"bad part", badPart},
+        {"negative inertia", badInertia}, {"bad part", badPart}, {"zero inertia", zeroInertia},
+        {"inertia not positive definite", notDefinite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

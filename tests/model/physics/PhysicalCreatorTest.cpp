@@ -185,6 +185,44 @@ TEST_F(PhysicalCreatorTest, UsesTheContextsParserAndLeavesNoSlotsOnIt) {
     EXPECT_FLOAT_EQ(physical("p")->getActor("ball")->getBodyPointer()->getLinearVelocity().y, -1.0f);
 }
 
+// Counts the records a host's own sink takes.
+struct CountingSink final : XODEParser::RecordSink {
+    void takeBody(const XODEParser::BodyDesc&) override { ++records; }
+    void takeGeom(const XODEParser::GeomDesc&) override { ++records; }
+    void takeMass(const XODEParser::MassDesc&) override { ++records; }
+    void takeJoint(const XODEParser::JointDesc&) override { ++records; }
+    void takeMaterial(const XODEParser::MaterialDesc&) override { ++records; }
+    void takeParseEnded() override { ++ended; }
+    int records = 0;
+    int ended = 0;
+};
+
+// The creator takes the records of a host's parser of the library's class through a sink of its
+// own and puts back what was set; a sink the host set keeps its records, and the component is made
+// all the same (through the signals then).
+TEST_F(PhysicalCreatorTest, AHostParsersSinkIsLeftAsItWas) {
+    for (const bool hostSink : {false, true}) {
+        SCOPED_TRACE(hostSink ? "the host's sink set" : "no sink set");
+        Model made;
+        made.setName("m");
+        modelContext.model = &made;
+        XODEParserV1 parser;
+        CountingSink sink;
+        if (hostSink) parser.setRecordSink(&sink);
+        modelContext.xodeParser = &parser;
+        createFromXODE("p", fixture("drop_test.xode"));
+        EXPECT_EQ(parser.getRecordSink(), hostSink ? &sink : nullptr);
+        EXPECT_EQ(sink.records, hostSink ? 9 : 0);
+        EXPECT_EQ(sink.ended, hostSink ? 1 : 0);
+        Physical* component = static_cast<Physical*>(made.getComponentByTag("p"));
+        ASSERT_NE(component, nullptr);
+        EXPECT_NE(component->getActor("crate"), nullptr);
+        EXPECT_NE(component->getActor("ball"), nullptr);
+        modelContext.xodeParser = nullptr;
+    }
+    modelContext.model = &model;
+}
+
 TEST_F(PhysicalCreatorTest, FileTheParserRefusesLeavesAnEmptyEntry) {
     const struct {
         const char* name;

@@ -30,12 +30,9 @@ void toOde(const Quaternion& q, dQuaternion out) {
 
 Actor::Actor(IWorld& world, dWorldID odeWorld, dSpaceID space, ActorType type)
     : world_(world), space_(space), type_(type),
-      body_(std::make_unique<Body>(*this, makeBody(odeWorld, type))) {}
+      body_(*this, makeBody(odeWorld, type)) {}
 
-Actor::~Actor() {
-    shapes_.clear();
-    body_.reset();
-}
+Actor::~Actor() { shapes_.clear(); }
 
 void Actor::setPosition(const Vector3& position) {
     if (!isFinite(position)) {
@@ -98,7 +95,7 @@ IShape* Actor::createShape(const IShape::Desc& desc, float density, int collisio
         mass.density = density;
         mass.position = desc.position;
         mass.orientation = desc.orientation;
-        body_->addMass(mass);
+        body_.addMass(mass);
     }
     return &shape;
 }

@@ -33,10 +33,11 @@ public:
     ActorType getType() const override { return type_; }
     IShape* createShape(const IShape::Desc& desc, float density, int collisionGroup) override;
     std::vector<IShape*> getShapes() const override;
-    IBody* getBodyPointer() const override { return body_.get(); }
+    // The body is part of the actor; handing it out does not change the actor.
+    IBody* getBodyPointer() const override { return const_cast<Body*>(&body_); }
 
     // The ODE body, or null for a static actor.
-    dBodyID getBodyId() const { return body_->getId(); }
+    dBodyID getBodyId() const { return body_.getId(); }
     // Keeps each shape out of collisions while it is beyond World::kCollisionRange (see
     // Shape::keepInCollisionRange); `function` names the caller in the log line.
     void keepShapesInCollisionRange(const char* function) {
@@ -50,7 +51,7 @@ private:
     IWorld& world_;
     dSpaceID space_;
     ActorType type_;
-    std::unique_ptr<Body> body_;
+    Body body_;                                 // destroyed after the shapes
     std::vector<std::unique_ptr<Shape>> shapes_;
     Vector3 staticPosition_;
     Quaternion staticOrientation_;

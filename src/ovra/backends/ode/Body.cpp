@@ -27,8 +27,11 @@ bool checkFinite(const char* function, const Vector3& v) {
 }  // namespace
 
 Body::Body(Actor& actor, dBodyID body) : actor_(actor), body_(body) {
-    // ODE's own default for a new body: total 1 with unit inertia.
-    dMassSetParameters(&staticMass_, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    // ODE's own default for a new body: total 1 with unit inertia, written directly (ODE's setter
+    // checks the mass it was given, at the cost of two matrix factorisations).
+    dMassSetZero(&staticMass_);
+    staticMass_.mass = 1;
+    staticMass_.I[0] = staticMass_.I[5] = staticMass_.I[10] = 1;
 }
 
 Body::~Body() {

@@ -10,6 +10,18 @@ namespace {
 
 bool positive(dReal value) { return std::isfinite(value) && value > 0; }
 
+// dMassCheck's answer: a positive total, a positive definite inertia, and one that stays so about
+// the centre of mass. For the common mass of a primitive shape in place (centre at the origin,
+// diagonal inertia) that is the three diagonal entries, as ODE's factorisation decides it;
+// otherwise ODE is asked.
+bool validMass(const dMass& mass) {
+    const dReal* I = mass.I;
+    const bool centred = mass.c[0] == 0 && mass.c[1] == 0 && mass.c[2] == 0;
+    const bool diagonal = I[1] == 0 && I[2] == 0 && I[4] == 0 && I[6] == 0 && I[8] == 0 && I[9] == 0;
+    if (!centred || !diagonal) return dMassCheck(&mass) != 0;
+    return !(mass.mass <= 0) && !(I[0] <= 0) && !(I[5] <= 0) && !(I[10] <= 0);
+}
+
 // A temporary trimesh geom, only for dMassSetTrimesh.
 bool triMeshMass(const IShape::TriMeshDesc& mesh, dReal density, dReal total, dMass& mass, std::string& why) {
     const std::size_t vertexCount = mesh.vertices.size();
@@ -144,7 +156,7 @@ bool computeMass(const IBody::MassDesc& desc, dMass& mass, std::string& why) {
         }
         dMassAdjust(&mass, desc.adjustTotal);
     }
-    if (!std::isfinite(mass.mass) || !(mass.mass > 0) || !dMassCheck(&mass)) {
+    if (!std::isfinite(mass.mass) || !(mass.mass > 0) || !validMass(mass)) {
         why = "the result is not a valid mass (non-positive total or inertia)";
         return false;
     }

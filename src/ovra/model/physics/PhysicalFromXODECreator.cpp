@@ -3,6 +3,7 @@
 #include <ovra/base/Logger.h>
 
 #include <ovra/base/Signals.h>
+#include <ovra/data/parser/xode/XODEParserV1.h>
 #include <ovra/base/UniqueName.h>
 #include <ovra/data/dom/ResourceLocator.h>
 #include <ovra/data/dom/XmlSerializer.h>
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 
@@ -62,6 +64,71 @@ struct RecordHandler {
     void operator()(const ParseEnded&) const { listener.postprocess(); }
     void operator()(const detail::LoggedEvent& event) const { logging::detail::replay(event); }
 };
+
+// Hands each record to the listener, keeping it on the tape being recorded: as the sink of the
+// library's own parser class, or through the signals of any other.
+struct RecordsToListener final : XODEParser::RecordSink {
+    RecordsToListener(const RecordHandler& to, XODETape* tape) : handler(to), taping(tape) {}
+
+    void takeBody(const XODEParser::BodyDesc& desc) override { take(desc); }
+    void takeGeom(const XODEParser::GeomDesc& desc) override { take(desc); }
+    void takeMass(const XODEParser::MassDesc& desc) override { take(desc); }
+    void takeJoint(const XODEParser::JointDesc& desc) override { take(desc); }
+    void takeMaterial(const XODEParser::MaterialDesc& desc) override { take(desc); }
+    void takeParseEnded() override { take(ParseEnded()); }
+
+    template <class Desc>
+    void take(const Desc& desc) const {
+        recordingSlot<Desc>(handler, taping)(desc);
+    }
+
+    const RecordHandler& handler;
+    XODETape* taping;
+};
+
+// Sets a sink on a parser for as long as it lives, and puts back the one before.
+class SinkSet {
+public:
+    SinkSet(XODEParser& parser, XODEParser::RecordSink* sink) : parser_(parser), before_(parser.setRecordSink(sink)) {}
+    ~SinkSet() { parser_.setRecordSink(before_); }
+    SinkSet(const SinkSet&) = delete;
+    SinkSet& operator=(const SinkSet&) = delete;
+
+private:
+    XODEParser& parser_;
+    XODEParser::RecordSink* before_;
+};
+
+// True when the records of `parser` can be taken through a sink: the library's own class, which
+// fires through its sink, and no sink of somebody else's set on it. Any other parser is listened
+// to through its signals.
+bool servesOurSink(const XODEParser& parser) {
+    return typeid(parser) == typeid(data::parser::xode::XODEParserV1) && parser.getRecordSink() == nullptr;
+}
+
+// Loads the document with `records` taking what the parser fires; true when the load succeeded.
+bool loadInto(XODEParser& parser, const SharedPtr<data::dom::INode>& document, RecordsToListener& records) {
+    const detail::EventRecording parsing(records.taping != nullptr ? &records.taping->entries : nullptr);
+    if (servesOurSink(parser)) {
+        // The records go to the listener through the sink; the signals keep only their own slots.
+        const SinkSet sinkSet(parser, &records);
+        return parser.load(document);
+    }
+    // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
+    // listener behind on a parser that outlives this call.
+    const ScopedConnection bodies =
+        parser.subscribeToBodySignal([&records](const XODEParser::BodyDesc& d) { records.takeBody(d); });
+    const ScopedConnection geoms =
+        parser.subscribeToGeomSignal([&records](const XODEParser::GeomDesc& d) { records.takeGeom(d); });
+    const ScopedConnection masses =
+        parser.subscribeToMassSignal([&records](const XODEParser::MassDesc& d) { records.takeMass(d); });
+    const ScopedConnection joints =
+        parser.subscribeToJointSignal([&records](const XODEParser::JointDesc& d) { records.takeJoint(d); });
+    const ScopedConnection materials =
+        parser.subscribeToMaterialSignal([&records](const XODEParser::MaterialDesc& d) { records.takeMaterial(d); });
+    const ScopedConnection ended = parser.subscribeToParseEndedSignal([&records]() { records.takeParseEnded(); });
+    return parser.load(document);
+}
 
 }  // namespace
 
@@ -127,29 +194,8 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
         for (const XODETape::Entry& entry : tape->entries) std::visit(handler, entry);
         loaded = true;
     } else {
-        // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
-        // listener behind on a parser that outlives this call.
-        XODETape* const taping = recording.get();
-        ScopedConnection bodies = parser.subscribeToBodySignal(recordingSlot<XODEParser::BodyDesc>(handler, taping));
-        ScopedConnection geoms = parser.subscribeToGeomSignal(recordingSlot<XODEParser::GeomDesc>(handler, taping));
-        ScopedConnection masses = parser.subscribeToMassSignal(recordingSlot<XODEParser::MassDesc>(handler, taping));
-        ScopedConnection joints = parser.subscribeToJointSignal(recordingSlot<XODEParser::JointDesc>(handler, taping));
-        ScopedConnection materials =
-            parser.subscribeToMaterialSignal(recordingSlot<XODEParser::MaterialDesc>(handler, taping));
-        ScopedConnection ended = parser.subscribeToParseEndedSignal(
-            [&handler, taping]() { recordingSlot<ParseEnded>(handler, taping)(ParseEnded()); });
-        SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
-        {
-            const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
-            loaded = parser.load(document);
-        }
-        document.reset();
-        ended.disconnect();
-        materials.disconnect();
-        joints.disconnect();
-        masses.disconnect();
-        geoms.disconnect();
-        bodies.disconnect();
+        RecordsToListener records(handler, recording.get());
+        loaded = loadInto(parser, serializer.getDocumentNode(), records);
         if (loaded && recording) cache->keep(detail::FileRecordCache::Format::XODE, resolved, stamp, readAt, recording);
     }
     if (!loaded) physical.reset();

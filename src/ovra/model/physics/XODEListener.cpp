@@ -110,14 +110,14 @@ void XODEListener::processBody(const Parser::BodyDesc& desc) {
     if (!desc.gravityMode) body->setGravityMode(false);
     if (!desc.enabled) body->setEnabled(false);
     if (desc.finiteRotation) body->setFiniteRotation(true, pose_.transformDirection(desc.finiteRotationAxis));
-    setEntry(bodies_, desc.name, actor, desc.parentName);
+    recordBody(desc.name, actor, desc.parentName);
     physical_.addActor(actor, desc.name);
     progress("XODE listener: Success.");
 }
 
 void XODEListener::processGeom(const Parser::GeomDesc& desc) {
     progress("XODE listener: processing geom description...");
-    physics::IActor* actor = lookUp(bodies_, desc.parentName);
+    physics::IActor* actor = findBody(desc.parentName);
     // A geom on a body moves with it; a static geom is given in world coordinates.
     bool onStaticActor = actor != nullptr && actor->getType() == physics::ActorType::Static;
     if (actor == nullptr) {
@@ -134,7 +134,7 @@ void XODEListener::processGeom(const Parser::GeomDesc& desc) {
 
 void XODEListener::processMass(const Parser::MassDesc& desc) {
     progress("XODE listener: processing mass description...");
-    physics::IActor* actor = lookUp(bodies_, desc.parentName);
+    physics::IActor* actor = findBody(desc.parentName);
     if (actor != nullptr) {
         physics::IBody& body = actor->getBodyReference();
         progress("XODE listener: owner body found. Adding mass...");
@@ -195,7 +195,7 @@ void XODEListener::postprocess() {
 }
 
 physics::IActor* XODEListener::findJointSide(const std::string& name) {
-    physics::IActor* actor = lookUp(bodies_, name);
+    physics::IActor* actor = findBody(name);
     if (actor == nullptr && name == Parser::ENVIRONMENT_NAME) {
         // A joint linked to the world: its other side is a static actor, as for static geoms.
         actor = makeStaticActor(name);
@@ -206,8 +206,24 @@ physics::IActor* XODEListener::findJointSide(const std::string& name) {
 physics::IActor* XODEListener::makeStaticActor(const std::string& name) {
     physics::IActor* actor = world_->createActor(physics::ActorType::Static);
     physical_.keepMade(*world_, actor);
-    setEntry(bodies_, name, actor, std::string());
+    recordBody(name, actor, std::string());
     return actor;
+}
+
+physics::IActor* XODEListener::findBody(const std::string& name) {
+    if (lastBody_ != nullptr && name == lastBodyName_) return lastBody_;
+    physics::IActor* actor = lookUp(bodies_, name);
+    if (actor != nullptr) {
+        lastBodyName_ = name;
+        lastBody_ = actor;
+    }
+    return actor;
+}
+
+void XODEListener::recordBody(const std::string& name, physics::IActor* actor, const std::string& parent) {
+    setEntry(bodies_, name, actor, parent);
+    lastBodyName_ = name;
+    lastBody_ = actor;
 }
 
 physics::IJoint* XODEListener::getJointByName(const std::string& name) const { return lookUp(joints_, name); }

@@ -95,7 +95,14 @@ private:
     SmallPointerMap<bool> massGiven_;  // bodies that received a mass record
     // A static actor for `name`, kept in the Physical.
     physics::IActor* makeStaticActor(const std::string& name);
+    // The actor recorded under `name`, or null; the last one found or recorded is answered without
+    // a search, as a body's geoms and masses follow its record.
+    physics::IActor* findBody(const std::string& name);
+    // Records `actor` under `name` in bodies_.
+    void recordBody(const std::string& name, physics::IActor* actor, const std::string& parent);
 
+    std::string lastBodyName_;  // the name findBody() answers without a search
+    physics::IActor* lastBody_ = nullptr;
     physics::IWorld* world_;
     std::string sourceFile_;
     Pose pose_;

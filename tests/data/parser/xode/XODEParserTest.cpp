@@ -579,6 +579,75 @@ TEST(XODEParser, ReusedParserStartsAfresh) {
     EXPECT_EQ(parser.getVersion(), Version(1, 0, 23));
 }
 
+// ---- A record sink
+
+// Logs what it takes, beside the slots, into one shared list.
+struct LoggingSink final : XODEParser::RecordSink {
+    explicit LoggingSink(std::vector<std::string>& into) : log(into) {}
+    void takeBody(const XODEParser::BodyDesc& d) override { log.push_back("sink body " + d.name); }
+    void takeGeom(const XODEParser::GeomDesc& d) override { log.push_back("sink geom " + d.name); }
+    void takeMass(const XODEParser::MassDesc& d) override { log.push_back("sink mass " + d.parentName); }
+    void takeJoint(const XODEParser::JointDesc& d) override { log.push_back("sink joint " + d.name); }
+    void takeMaterial(const XODEParser::MaterialDesc& d) override { log.push_back("sink material " + d.name); }
+    void takeParseEnded() override { log.push_back("sink ended"); }
+    std::vector<std::string>& log;
+};
+
+// For every file, the sink takes each record the slots get, right after them; a failed load gives
+// it nothing either, and once it is taken away it gets no more.
+TEST(XODEParser, ARecordSinkTakesEveryRecordRightAfterTheSlots) {
+    for (const char* file : {"drop_test.xode", "pendulum.xode", "vehicle.xode", "walker.xode", "kept_content.xode",
+                             "hinge2_to_world.xode", "bad_number.xode", "bad_reference.xode"}) {
+        SCOPED_TRACE(file);
+        LogCapture quiet;
+        XODEParserV1 parser;
+        std::vector<std::string> log;
+        std::vector<std::string> expected;
+        std::vector<ScopedConnection> connections;
+        const auto both = [&](const std::string& what) {
+            log.push_back("slot " + what);
+            expected.push_back("slot " + what);
+            expected.push_back("sink " + what);
+        };
+        connections.emplace_back(parser.subscribeToBodySignal([&](const XODEParser::BodyDesc& d) { both("body " + d.name); }));
+        connections.emplace_back(parser.subscribeToGeomSignal([&](const XODEParser::GeomDesc& d) { both("geom " + d.name); }));
+        connections.emplace_back(
+            parser.subscribeToMassSignal([&](const XODEParser::MassDesc& d) { both("mass " + d.parentName); }));
+        connections.emplace_back(
+            parser.subscribeToJointSignal([&](const XODEParser::JointDesc& d) { both("joint " + d.name); }));
+        connections.emplace_back(
+            parser.subscribeToMaterialSignal([&](const XODEParser::MaterialDesc& d) { both("material " + d.name); }));
+        connections.emplace_back(parser.subscribeToParseEndedSignal([&]() { both("ended"); }));
+        LoggingSink sink(log);
+        EXPECT_EQ(nullptr, parser.setRecordSink(&sink));
+        const bool loaded = loadXodeFixture(parser, file);
+        EXPECT_EQ(expected, log);
+        EXPECT_EQ(loaded, !log.empty());
+        if (loaded) {
+            EXPECT_EQ("sink ended", log.back());
+        }
+        EXPECT_EQ(&sink, parser.setRecordSink(nullptr));
+        log.clear();
+        loadXodeFixture(parser, file);
+        for (const std::string& line : log) EXPECT_EQ("slot", line.substr(0, 4));
+    }
+}
+
+// With nothing connected, the sink alone takes the records, in the order the slots would get them.
+TEST(XODEParser, ARecordSinkAloneTakesTheRecordsInTheirOrder) {
+    XODEParserV1 slotted;
+    XODERecordCollector collector(slotted);
+    ASSERT_TRUE(loadXodeFixture(slotted, "walker.xode"));
+    XODEParserV1 parser;
+    std::vector<std::string> log;
+    LoggingSink sink(log);
+    parser.setRecordSink(&sink);
+    ASSERT_TRUE(loadXodeFixture(parser, "walker.xode"));
+    std::vector<std::string> names;
+    for (const std::string& line : collector.order) names.push_back("sink " + line);
+    EXPECT_EQ(names, log);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace ovra

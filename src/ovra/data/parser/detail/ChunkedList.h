@@ -35,6 +35,13 @@ public:
         }
         chunks_.clear();
     }
+    // Calls `visit` with each element, in the order they were added, keeping them all.
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        for (const std::vector<T>& chunk : chunks_) {
+            for (const T& element : chunk) visit(element);
+        }
+    }
     void clear() { chunks_.clear(); }
     void swap(ChunkedList& other) noexcept { chunks_.swap(other.chunks_); }
 

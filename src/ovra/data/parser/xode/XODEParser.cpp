@@ -34,6 +34,33 @@ Connection XODEParser::subscribeToParseEndedSignal(const ParseEndedSignal::slot_
     return parseEndedSignal_.connect(slot);
 }
 
+XODEParser::RecordSink* XODEParser::setRecordSink(RecordSink* sink) {
+    RecordSink* before = sink_;
+    sink_ = sink;
+    return before;
+}
+
+namespace {
+
+// Beside a sink, a signal without slots is not called: calling it costs more than asking.
+template <class Take, class Signal, class... Desc>
+void fire(Signal& signal, const XODEParser& parser, Take take, const Desc&... desc) {
+    if (parser.getRecordSink() == nullptr || !signal.empty()) signal(desc...);
+    // Asked after the slots: one of them may have changed it.
+    if (XODEParser::RecordSink* sink = parser.getRecordSink()) (sink->*take)(desc...);
+}
+
+}  // namespace
+
+void XODEParser::fireBody(const BodyDesc& desc) { fire(bodySignal_, *this, &RecordSink::takeBody, desc); }
+void XODEParser::fireGeom(const GeomDesc& desc) { fire(geomSignal_, *this, &RecordSink::takeGeom, desc); }
+void XODEParser::fireMass(const MassDesc& desc) { fire(massSignal_, *this, &RecordSink::takeMass, desc); }
+void XODEParser::fireJoint(const JointDesc& desc) { fire(jointSignal_, *this, &RecordSink::takeJoint, desc); }
+void XODEParser::fireMaterial(const MaterialDesc& desc) {
+    fire(materialSignal_, *this, &RecordSink::takeMaterial, desc);
+}
+void XODEParser::fireParseEnded() { fire(parseEndedSignal_, *this, &RecordSink::takeParseEnded); }
+
 }  // namespace xode
 }  // namespace parser
 }  // namespace data

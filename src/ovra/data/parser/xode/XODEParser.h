@@ -1,7 +1,8 @@
 #pragma once
 // Walks an XODE document and reports its bodies, geoms, masses, joints and materials as records
-// through signals, synchronously inside load(), in document order, then fires the parse-ended
-// signal once. A document with errors fires no record at all. Slots are not owned.
+// through signals (and a record sink, when one is set), synchronously inside load(), in document
+// order, then fires the parse-ended signal once. A document with errors fires no record at all.
+// Slots and the sink are not owned.
 #include <ovra/base/Quaternion.h>
 #include <ovra/base/SharedPtr.h>
 #include <ovra/base/Signals.h>
@@ -116,13 +117,44 @@ public:
     // Connects a slot called once after the last record of a load that succeeds.
     Connection subscribeToParseEndedSignal(const ParseEndedSignal::slot_type& slot);
 
+    // Takes the records of a load straight from the parser, without a signal's dispatch: for a
+    // single receiver of every record (the library's creator), where a slot per record costs more
+    // than the receiver's own work. Each record goes to its signal's slots first, then to the sink.
+    class RecordSink {
+    public:
+        virtual ~RecordSink() = default;
+        virtual void takeBody(const BodyDesc& desc) = 0;
+        virtual void takeGeom(const GeomDesc& desc) = 0;
+        virtual void takeMass(const MassDesc& desc) = 0;
+        virtual void takeJoint(const JointDesc& desc) = 0;
+        virtual void takeMaterial(const MaterialDesc& desc) = 0;
+        // After the last record of a load that succeeds, as the parse-ended signal.
+        virtual void takeParseEnded() = 0;
+    };
+    // Hands the records from now on to `sink` (not owned; null: none) as well as to the signals,
+    // and returns the sink set before. The library's parser serves a sink; a subclass that fires
+    // its signals itself, not through the fire operations, leaves it without records.
+    RecordSink* setRecordSink(RecordSink* sink);
+    RecordSink* getRecordSink() const { return sink_; }
+
 protected:
+    // Each hands one record to the slots of its signal, if any, then to the sink, if any.
+    void fireBody(const BodyDesc& desc);
+    void fireGeom(const GeomDesc& desc);
+    void fireMass(const MassDesc& desc);
+    void fireJoint(const JointDesc& desc);
+    void fireMaterial(const MaterialDesc& desc);
+    void fireParseEnded();
+
     BodySignal bodySignal_;
     GeomSignal geomSignal_;
     MassSignal massSignal_;
     JointSignal jointSignal_;
     MaterialSignal materialSignal_;
     ParseEndedSignal parseEndedSignal_;
+
+private:
+    RecordSink* sink_ = nullptr;
 };
 
 }  // namespace xode

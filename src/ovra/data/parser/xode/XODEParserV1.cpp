@@ -4,6 +4,7 @@
 #include <ovra/base/Logger.h>
 #include <ovra/base/Math.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
+#include <ovra/data/parser/detail/ChunkedList.h>
 #include <ovra/data/parser/detail/ElementReader.h>
 #include <ovra/data/parser/detail/ElementView.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <typeinfo>
@@ -124,9 +127,13 @@ struct XODEParserV1::LoadState {
     };
 
     SharedPtr<dom::INode> document;  // held while it is read
-    std::vector<Record> records;
+    detail::ChunkedList<Record> records;  // in document order; a record stays where it is made
     std::vector<Reference> references;
     std::unordered_set<std::string> bodyNames;
+    // The scopes of the table walk, one per nesting depth: siblings' scopes never live at the same
+    // time, so each reuses the one before and its names' memory. Kept in a deque, which does not
+    // move them as it grows.
+    std::deque<Scope> scopes;
 };
 
 XODEParserV1::XODEParserV1()
@@ -168,19 +175,21 @@ bool XODEParserV1::load(const SharedPtr<dom::INode>& document) {
 
 void XODEParserV1::fireRecords() {
     // Moved out first: a slot may call load() on this parser again.
-    std::vector<Record> records;
+    detail::ChunkedList<Record> records;
     records.swap(state_->records);
-    for (const Record& record : records) {
+    // All are freed together afterwards: freeing each chunk as it fires leaves the objects made
+    // meanwhile scattered over the freed chunks, and the model's teardown then takes twice as long.
+    records.forEach([this](const Record& record) {
         switch (record.index()) {
-        case 0: bodySignal_(std::get<0>(record)); break;
-        case 1: geomSignal_(std::get<1>(record)); break;
-        case 2: massSignal_(std::get<2>(record)); break;
-        case 3: jointSignal_(std::get<3>(record)); break;
-        case 4: materialSignal_(std::get<4>(record)); break;
+        case 0: fireBody(std::get<0>(record)); break;
+        case 1: fireGeom(std::get<1>(record)); break;
+        case 2: fireMass(std::get<2>(record)); break;
+        case 3: fireJoint(std::get<3>(record)); break;
+        case 4: fireMaterial(std::get<4>(record)); break;
         default: break;
         }
-    }
-    parseEndedSignal_();
+    });
+    fireParseEnded();
 }
 
 bool XODEParserV1::checkReferences() {
@@ -250,7 +259,6 @@ bool XODEParserV1::withinDepth(const ElementView& element, const Scope& parent) 
 }
 
 bool XODEParserV1::enterScope(const ElementView& element, const Scope& parent, Scope& inner) {
-    inner = Scope();
     inner.depth = 0;
     if (!withinDepth(element, parent)) return false;
     Transform local;
@@ -266,15 +274,29 @@ bool XODEParserV1::enterScope(const ElementView& element, const Scope& parent, S
         seen = true;
         ok = OVRA_HOOK(readTransform, child, local, absolute);
     }
-    inner = childScope(parent, local, absolute);
+    enterChildScope(parent, local, absolute, inner);
     return ok;
 }
 
-XODEParserV1::Scope XODEParserV1::childScope(const Scope& parent, const Transform& local, bool absolute) const {
-    Scope inner = parent;
+XODEParserV1::Scope& XODEParserV1::scopeForChild(const ElementView& element, const Scope& parent,
+                                                std::optional<Scope>& own) {
+    // A node's hooks may be a subclass's, which may hand any scope: each gets its own.
+    if (element.node() != nullptr) return own.emplace();
+    std::deque<Scope>& scopes = state_->scopes;
+    const std::size_t depth = std::size_t(parent.depth) + 1;
+    while (scopes.size() <= depth) scopes.emplace_back();
+    return scopes[depth];
+}
+
+void XODEParserV1::enterChildScope(const Scope& parent, const Transform& local, bool absolute, Scope& inner) const {
+    // Assigned member by member: the names reuse what `inner` holds already, so entering an
+    // element allocates nothing.
     inner.frame = absolute ? local : compose(parent.frame, local);
+    inner.bodyName = parent.bodyName;
+    inner.bodyPose = parent.bodyPose;
+    inner.spaceName = parent.spaceName;
+    inner.jointGroupName = parent.jointGroupName;
     inner.depth = parent.depth + 1;
-    return inner;
 }
 
 bool XODEParserV1::readXODE(const NodePtr& xode) {
@@ -344,7 +366,8 @@ bool XODEParserV1::readGroupView(const ElementView& group, const Scope& scope) {
 
 bool XODEParserV1::readContainer(const ElementView& element, const Scope& scope, const char* owner,
                                  const std::string* spaceName) {
-    Scope inner;
+    std::optional<Scope> own;
+    Scope& inner = scopeForChild(element, scope, own);
     const bool ok = enterScope(element, scope, inner);
     if (inner.depth == 0) return false;
     if (spaceName != nullptr) inner.spaceName = *spaceName;
@@ -585,7 +608,8 @@ bool XODEParserV1::readBody(const NodePtr& body, const Scope& scope) {
 
 bool XODEParserV1::readBodyView(const ElementView& body, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readBody");
-    Scope inner;
+    std::optional<Scope> own;
+    Scope& inner = scopeForChild(body, scope, own);
     bool ok = enterScope(body, scope, inner);
     if (inner.depth == 0) return false;
     BodyDesc desc;
@@ -764,7 +788,8 @@ bool XODEParserV1::readGeom(const NodePtr& geom, const Scope& scope) {
 
 bool XODEParserV1::readGeomView(const ElementView& geom, const Scope& scope) {
     const FunctionScope reporting(*reader_, "readGeom");
-    Scope inner;
+    std::optional<Scope> own;
+    Scope& inner = scopeForChild(geom, scope, own);
     bool ok = enterScope(geom, scope, inner);
     if (inner.depth == 0) return false;
     ElementView shapeNode;
@@ -819,10 +844,11 @@ bool XODEParserV1::readGeomView(const ElementView& geom, const Scope& scope) {
             desc.parentName = scope.bodyName;
         }
         desc.shapeDesc = shape;
-        state_->records.emplace_back(desc);
+        // Kept where it is made while the materials are read after it.
+        const GeomDesc& kept = std::get<GeomDesc>(state_->records.emplace_back(std::move(desc)));
         // A geom's materials follow its record, so that they find its shape.
         for (ElementView child = geom.firstChild(); child; child = child.nextSibling()) {
-            if (child.name() == "ext") ok = OVRA_HOOK(readExtension, child, &desc) && ok;
+            if (child.name() == "ext") ok = OVRA_HOOK(readExtension, child, &kept) && ok;
         }
     }
     return readContents(geom, inner, "geom") && ok;

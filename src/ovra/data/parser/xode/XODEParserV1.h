@@ -13,6 +13,7 @@
 #include <ovra/data/parser/xode/XODEParser.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ovra {
@@ -148,7 +149,11 @@ private:
     // False (logged) when a child of `parent` would nest deeper than MAX_DEPTH.
     bool withinDepth(const View& element, const Scope& parent);
     bool enterScope(const View& element, const Scope& parent, Scope& inner);
-    Scope childScope(const Scope& parent, const Transform& local, bool absolute) const;
+    // The scope to read a child element of `parent` in: on the table walk the one kept for that
+    // depth, else `own`, made afresh.
+    Scope& scopeForChild(const View& element, const Scope& parent, std::optional<Scope>& own);
+    // Makes `inner` the scope of a child of `parent` placed by `local`.
+    void enterChildScope(const Scope& parent, const Transform& local, bool absolute, Scope& inner) const;
 
     // Attribute readers: false (logged) when the text is not a usable value.
     bool readFloat(const View& element, const char* name, float& value, bool required);
