@@ -176,25 +176,35 @@ TEST_F(CreatorTest, MissingFileLeavesAnEmptyEntry) {
     EXPECT_EQ(expected, log.atLevel(3));
 }
 
+// The creator's own parser says where each camera is (the document is gone by the time the model
+// is built); a host's parser is handed the document, in which the cameras are looked up.
 TEST_F(CreatorTest, CamerasNotAimedAreReportedWhereTheFileDeclaresThem) {
-    LogCapture log;
-    RecordingGraphicsWorld world;
-    modelContext.graphicalWorld = &world;
-    GraphicalFromDotSceneCreator creator;
-    const std::string file = fixture("unresolved_tracking.scene");
-    creator.create(ComponentCreationContext(modelContext, "body"), {{"file", file}});
-    ASSERT_NE(nullptr, graphicalTagged("body"));
-    const std::string why = "', which is not declared after it; the camera is not aimed";
-    const std::vector<test::LogLine> expected{
-        // A generated name is nowhere in the file: the line names the file alone.
-        {4, "model", file + ": GraphicalFromDotSceneCreator::create(): camera 'camera#1' tracks node 'nowhere" + why},
-        {4, "model", file + ":11:7: GraphicalFromDotSceneCreator::create(): camera 'early' tracks node 'target" + why},
-    };
-    EXPECT_EQ(expected, log.atLevel(4));
-    EXPECT_TRUE(world.camera("camera1")->lookedAt.empty());  // early
-    EXPECT_TRUE(world.camera("camera2")->lookedAt.empty());  // the unnamed one
-    ASSERT_EQ(1u, world.camera("camera3")->lookedAt.size());  // waiting: its target came later
-    EXPECT_EQ(Vector3(5, 0, 0), world.camera("camera3")->lookedAt[0]);
+    RecordingGraphicsWorld worlds[2];
+    CountingParser hosts;
+    for (const bool hostsParser : {false, true}) {
+        SCOPED_TRACE(hostsParser ? "a host's parser" : "the creator's own parser");
+        LogCapture log;
+        RecordingGraphicsWorld& world = worlds[hostsParser ? 1 : 0];
+        modelContext.graphicalWorld = &world;
+        modelContext.dotSceneParser = hostsParser ? &hosts : nullptr;
+        GraphicalFromDotSceneCreator creator;
+        const std::string file = fixture("unresolved_tracking.scene");
+        const std::string tag = hostsParser ? "hosted" : "body";
+        creator.create(ComponentCreationContext(modelContext, tag), {{"file", file}});
+        ASSERT_NE(nullptr, graphicalTagged(tag));
+        EXPECT_EQ(hostsParser ? 1 : 0, hosts.loads);
+        const std::string why = "', which is not declared after it; the camera is not aimed";
+        const std::vector<test::LogLine> expected{
+            // A generated name is nowhere in the file: the line names the file alone.
+            {4, "model", file + ": GraphicalFromDotSceneCreator::create(): camera 'camera#1' tracks node 'nowhere" + why},
+            {4, "model", file + ":11:7: GraphicalFromDotSceneCreator::create(): camera 'early' tracks node 'target" + why},
+        };
+        EXPECT_EQ(expected, log.atLevel(4));
+        EXPECT_TRUE(world.camera("camera1")->lookedAt.empty());  // early
+        EXPECT_TRUE(world.camera("camera2")->lookedAt.empty());  // the unnamed one
+        ASSERT_EQ(1u, world.camera("camera3")->lookedAt.size());  // waiting: its target came later
+        EXPECT_EQ(Vector3(5, 0, 0), world.camera("camera3")->lookedAt[0]);
+    }
 }
 
 TEST_F(CreatorTest, AFailedLoadReportsNoTracking) {

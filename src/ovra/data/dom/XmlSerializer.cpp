@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace ovra {
 namespace data {
@@ -195,6 +196,8 @@ bool XmlSerializer::load(const std::string& file, std::unique_ptr<char[]> source
 }
 
 SharedPtr<INode> XmlSerializer::getDocumentNode() const { return root_; }
+
+SharedPtr<INode> XmlSerializer::takeDocumentNode() { return std::move(root_); }
 
 const std::string& XmlSerializer::getResolvedPath() const { return resolvedPath_; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Reads an XML file into a document tree. One serializer per file read; it holds the document
-// until it is destroyed (nodes handed out keep the document alive on their own).
+// until it is destroyed or hands it over (nodes handed out keep the document alive on their own).
 #include <ovra/base/SharedPtr.h>
 #include <ovra/data/dom/INode.h>
 #include <ovra/data/ovra_data_export.h>
@@ -46,6 +46,9 @@ public:
     bool parseString(const std::string& text, const std::string& sourceName);
     // The file's root element, or an empty pointer when nothing was read.
     SharedPtr<INode> getDocumentNode() const;
+    // The same, handed over: the serializer holds the document no longer, so that it is freed as
+    // soon as its last node goes.
+    SharedPtr<INode> takeDocumentNode();
     // The path actually opened by the last parse (after the resource-directory lookup).
     const std::string& getResolvedPath() const;
 

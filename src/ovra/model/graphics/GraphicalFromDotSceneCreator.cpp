@@ -66,9 +66,17 @@ CameraPlace placeOfCamera(const data::dom::INode* document, const std::string& n
     return CameraPlace{camera->getFile(), camera->getLine(), camera->getColumn()};
 }
 
+// The same from a camera's record, when there is no document to look in: the library's parser says
+// where each record's element is, and whether the file writes the camera's name.
+CameraPlace placeOfCamera(const data::dom::INode* document, const DotSceneParser::CameraDesc& desc,
+                          const std::string& file) {
+    if (document != nullptr) return placeOfCamera(document, desc.name, file);
+    return desc.nameWritten ? CameraPlace{file, desc.line, desc.column} : CameraPlace{file, 0, 0};
+}
+
 // One level-4 line per camera whose track target never came after it, located at the camera's
-// element: looked up in the document when there is one, else among the places kept with the
-// file's records.
+// element: looked up in the document when there is one, else among the places kept while the
+// records fired (or with the file's records).
 void reportUnresolvedTracking(const DotSceneListener& listener, const data::dom::INode* document,
                               const CameraPlaces* kept, const std::string& file) {
     if (listener.getTrackingRecords().empty() || !logging::logger::instance().accepts(logging::kWarning)) return;
@@ -139,26 +147,27 @@ struct RecordHandler {
     void operator()(const detail::LoggedEvent& event) const { logging::detail::replay(event); }
 };
 
-// Where a tracking camera of the file being taped is written, kept with the tape.
-void keepCameraPlace(DotSceneTape* taping, const data::dom::INode* read, const std::string& source,
+// Where a tracking camera is written, kept in `places` (if any): the first camera of a name counts.
+void keepCameraPlace(CameraPlaces* places, const data::dom::INode* read, const std::string& source,
                      const DotSceneParser::CameraDesc& desc) {
-    if (taping != nullptr && !desc.trackTarget.empty()) {
-        taping->cameraPlaces.emplace(desc.name, placeOfCamera(read, desc.name, source));
+    if (places != nullptr && !desc.trackTarget.empty() && places->count(desc.name) == 0) {
+        places->emplace(desc.name, placeOfCamera(read, desc, source));
     }
 }
 
-// Hands each record to the listener, keeping it (and a tracking camera's place) on the tape being
-// recorded: as the sink of the library's own parser class, or through the signals of any other.
+// Hands each record to the listener, keeping it on the tape being recorded (and a tracking camera's
+// place in `places`): as the sink of the library's own parser class, or through the signals of any
+// other. `document` is where the places are looked up, null when the records say.
 struct RecordsToListener final : DotSceneParser::RecordSink {
-    RecordsToListener(const RecordHandler& to, DotSceneTape* tape, const data::dom::INode* document,
-                      const std::string& file)
-        : handler(to), taping(tape), read(document), source(file) {}
+    RecordsToListener(const RecordHandler& to, DotSceneTape* tape, CameraPlaces* kept,
+                      const data::dom::INode* document, const std::string& file)
+        : handler(to), taping(tape), places(kept), read(document), source(file) {}
 
     void takeScene(const DotSceneParser::SceneDesc& desc) override { take(desc); }
     void takeNode(const DotSceneParser::NodeDesc& desc) override { take(desc); }
     void takeEntity(const DotSceneParser::EntityDesc& desc) override { take(desc); }
     void takeCamera(const DotSceneParser::CameraDesc& desc) override {
-        keepCameraPlace(taping, read, source, desc);
+        keepCameraPlace(places, read, source, desc);
         take(desc);
     }
     void takeLight(const DotSceneParser::LightDesc& desc) override { take(desc); }
@@ -170,6 +179,7 @@ struct RecordsToListener final : DotSceneParser::RecordSink {
 
     const RecordHandler& handler;
     DotSceneTape* taping;
+    CameraPlaces* places;
     const data::dom::INode* read;
     const std::string& source;
 };
@@ -257,22 +267,30 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
     const RecordHandler handler{listener, source};
 
     bool loaded = false;
+    // A host's parser is handed the document, which is kept to find the tracking cameras' places in;
+    // the library's own parser says where its records are, so it is handed the document to free
+    // once read, before the model is built from the records.
+    SharedPtr<data::dom::INode> hostDocument;
+    // The tracking cameras' places when the records say them, kept with the tape being recorded.
+    CameraPlaces firedPlaces;
+    CameraPlaces* const places = recording ? &recording->cameraPlaces : &firedPlaces;
     if (tape) {
         for (const DotSceneTape::Entry& entry : tape->entries) std::visit(handler, entry);
         loaded = true;
     } else {
         // Scoped, so that a slot or the world throwing out of load() leaves no sink or connection to
         // the listener behind on a parser that outlives this call.
-        SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
         DotSceneTape* const taping = recording.get();
-        const data::dom::INode* const read = document.get();
-        RecordsToListener records(handler, taping, read, source);
         if (servesOurSink(sceneParser)) {
             // The records go to the listener through the sink; the signals keep only their own slots.
+            RecordsToListener records(handler, taping, places, nullptr, source);
             const SinkSet sinkSet(sceneParser, &records);
             const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
-            loaded = sceneParser.load(document);
+            loaded = sceneParser.load(serializer.takeDocumentNode());
         } else {
+            hostDocument = serializer.getDocumentNode();
+            RecordsToListener records(handler, taping, taping != nullptr ? &taping->cameraPlaces : nullptr,
+                                      hostDocument.get(), source);
             const ScopedConnection nodes = sceneParser.subscribeToNodeSignal(
                 [&records](const DotSceneParser::NodeDesc& desc) { records.takeNode(desc); });
             const ScopedConnection entities = sceneParser.subscribeToEntitySignal(
@@ -284,9 +302,8 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
             const ScopedConnection scene = sceneParser.subscribeToSceneSignal(
                 [&records](const DotSceneParser::SceneDesc& desc) { records.takeScene(desc); });
             const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
-            loaded = sceneParser.load(document);
+            loaded = sceneParser.load(hostDocument);
         }
-        document.reset();
         if (loaded && recording) {
             cache->keep(detail::FileRecordCache::Format::DotScene, resolved, stamp, readAt, recording);
         }
@@ -294,8 +311,7 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
     if (!loaded) graphical.reset();
 
     if (loaded) {
-        const SharedPtr<data::dom::INode> document = serializer.getDocumentNode();
-        reportUnresolvedTracking(listener, document.get(), tape ? &tape->cameraPlaces : nullptr, source);
+        reportUnresolvedTracking(listener, hostDocument.get(), tape ? &tape->cameraPlaces : places, source);
         reportUnresolvedLooks(listener, source);
         context.sigPostInit(context, *graphical);
     }

@@ -552,6 +552,21 @@ TEST(DotSceneParser, GeneratedNamesAvoidEveryNameInTheFile) {
     EXPECT_EQ(expected, records.order);
 }
 
+// A camera's record says whether its name is written in the file: a generated one is found in
+// no element (the creator locates a camera's diagnostics by it).
+TEST(DotSceneParser, ACameraRecordSaysWhetherItsNameIsWritten) {
+    DotSceneParserV1 parser;
+    RecordCollector records(parser);
+    ASSERT_TRUE(loadText(parser, sceneWithNode("<camera name='camera#1'/><camera/><camera name=''/>")));
+    ASSERT_EQ(3u, records.cameras.size());
+    EXPECT_EQ("camera#1", records.cameras[0].name);
+    EXPECT_TRUE(records.cameras[0].nameWritten);
+    EXPECT_EQ("camera#2", records.cameras[1].name);
+    EXPECT_FALSE(records.cameras[1].nameWritten);
+    EXPECT_EQ("camera#3", records.cameras[2].name);
+    EXPECT_FALSE(records.cameras[2].nameWritten);
+}
+
 TEST(DotSceneParser, TrackTargetOnTheCameraWinsOverTheNodes) {
     DotSceneParserV1 parser;
     RecordCollector records(parser);
@@ -761,6 +776,56 @@ TEST(DotSceneParser, DeepNestingNeedsNoDeepCallStack) {
     EXPECT_TRUE(loadText(parser, xml));
     EXPECT_EQ(static_cast<std::size_t>(depth), count);
     EXPECT_EQ("n" + std::to_string(depth - 2), lastParent);
+}
+
+// ---- Who holds the document
+
+// A document handed over to load() is freed once it has been read, before the first record
+// fires, when nobody else holds it; one the caller keeps (or shares) lives on. A subclass that
+// overrides load() is handed the document there, whichever load() the caller called.
+TEST(DotSceneParser, ADocumentHandedOverIsFreedBeforeTheRecordsFire) {
+    struct CountingParser : DotSceneParserV1 {
+        bool load(const SharedPtr<data::dom::INode>& document) override {
+            ++loads;
+            return DotSceneParserV1::load(document);
+        }
+        int loads = 0;
+    };
+    const struct {
+        const char* name;
+        bool handedOver;  // load(std::move(document)) instead of load(document)
+        bool alsoHeld;    // somebody else holds the document as well
+        bool subclass;    // a parser class that overrides load()
+        bool freedWhileFiring;
+    } cases[] = {
+        {"handed over", true, false, false, true},
+        {"kept by the caller", false, false, false, false},
+        {"handed over but held elsewhere too", true, true, false, false},
+        {"handed over to a subclass with its own load()", true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingParser counting;
+        DotSceneParserV1 plain;
+        DotSceneParser& parser = c.subclass ? static_cast<DotSceneParser&>(counting) : plain;
+        RecordCollector records(parser);
+        data::dom::xml::XmlSerializer serializer;
+        ASSERT_TRUE(serializer.parseString(sceneWithNode("<camera name='c'/>"), "test.scene"));
+        SharedPtr<data::dom::INode> document = serializer.takeDocumentNode();
+        EXPECT_FALSE(serializer.getDocumentNode());  // the serializer holds it no longer
+        const SharedPtr<data::dom::INode> other = c.alsoHeld ? document : nullptr;
+        const std::weak_ptr<data::dom::INode> watched = document;
+        std::vector<bool> freed;
+        const ScopedConnection connection = parser.subscribeToNodeSignal(
+            [&](const DotSceneParser::NodeDesc&) { freed.push_back(watched.expired()); });
+        const bool loaded = c.handedOver ? parser.load(std::move(document)) : parser.load(document);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(std::vector<bool>{c.freedWhileFiring}, freed);
+        EXPECT_EQ(!c.handedOver, static_cast<bool>(document));
+        EXPECT_EQ(c.subclass ? 1 : 0, counting.loads);
+        ASSERT_EQ(1u, records.cameras.size());  // the same records whoever holds the document
+        EXPECT_EQ("n", records.cameras[0].parentNodeName);
+    }
 }
 
 // ---- A record sink

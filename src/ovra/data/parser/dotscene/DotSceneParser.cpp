@@ -1,5 +1,7 @@
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 
+#include <utility>
+
 namespace ovra {
 namespace data {
 namespace parser {
@@ -22,6 +24,13 @@ Connection connectTo(Signal& signal, const Slot& slot) {
 }
 
 }  // namespace
+
+bool DotSceneParser::load(SharedPtr<dom::INode>&& document) {
+    SharedPtr<dom::INode> held = std::move(document);
+    return loadLettingGo(held);
+}
+
+bool DotSceneParser::loadLettingGo(SharedPtr<dom::INode>& document) { return load(document); }
 
 DotSceneParser::RecordSink* DotSceneParser::setRecordSink(RecordSink* sink) {
     RecordSink* before = sink_;

@@ -83,6 +83,7 @@ public:
         float fov = 45.0f;  // vertical field of view in degrees
         float aspectRatio = 4.0f / 3.0f;
         int projectionType = 1;   // 0 orthographic, 1 perspective
+        bool nameWritten = true;  // false: the file gives the camera no name, `name` is generated
         std::string trackTarget;  // name of the node to keep looking at, empty for none
         Vector3 trackOffset;      // offset from the tracked node's origin, in its frame
         float nearClipDistance = 0.1f;
@@ -148,6 +149,11 @@ public:
     // dotScene or holds a value that cannot be read (each problem logged at level 3 as
     // "<file>:<line>:<column>: DotSceneParserV1::<hook>(): <message>").
     virtual bool load(const SharedPtr<dom::INode>& document) = 0;
+    // The same for a document the caller lets go of: when nobody else holds it, the library's
+    // parsers free it once it has been read, before the records fire, so that what the records
+    // build does not share memory with it. Any other parser is handed it by load(document) and
+    // holds it until that returns. `document` is empty afterwards.
+    bool load(SharedPtr<dom::INode>&& document);
     // Forgets what the last load left behind (the load state is also reset by every load).
     virtual void reset() = 0;
 
@@ -178,6 +184,10 @@ public:
 
 protected:
     using NodePtr = SharedPtr<dom::INode>;
+
+    // What load(SharedPtr&&) calls: reads `document`, which the parser may reset once it is read.
+    // By default load(document).
+    virtual bool loadLettingGo(SharedPtr<dom::INode>& document);
 
     // One hook per part of a document. Each returns false when the part holds a value that cannot
     // be read (after logging it).

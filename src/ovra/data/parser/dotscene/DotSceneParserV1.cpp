@@ -117,14 +117,23 @@ Version DotSceneParserV1::getVersion() const { return Version(1, 1, 0); }
 
 void DotSceneParserV1::reset() { state_.reset(new LoadState); }
 
-bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
+bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) { return loadHeld(document); }
+
+bool DotSceneParserV1::loadLettingGo(SharedPtr<dom::INode>& document) {
+    // A subclass may have overridden load(): it is handed the document there.
+    if (typeid(*this) != typeid(DotSceneParserV1)) return load(document);
+    return loadHeld(std::move(document));
+}
+
+bool DotSceneParserV1::loadHeld(SharedPtr<dom::INode> document) {
     reset();
     // No document: whoever failed to read the file has reported why.
     if (!document) return false;
-    state_->document = document;
+    state_->document = std::move(document);
     // The library's own class walks a parsed tree directly; a subclass may override any hook, so
     // it is handed the nodes.
-    const dom::Element element = typeid(*this) == typeid(DotSceneParserV1) ? document->getElement() : dom::Element();
+    const dom::Element element =
+        typeid(*this) == typeid(DotSceneParserV1) ? state_->document->getElement() : dom::Element();
     state_->root = element ? ElementView(element) : ElementView(state_->document);
     bool ok = false;
     {
@@ -139,7 +148,7 @@ bool DotSceneParserV1::load(const SharedPtr<dom::INode>& document) {
         }
     }
     state_->root = ElementView();
-    state_->document.reset();
+    state_->document.reset();  // freed here when the caller let go of it
     if (ok) fireRecords();  // may reset() the state: a slot may load again
     state_->records.clear();
     return ok;
@@ -782,7 +791,9 @@ bool DotSceneParserV1::readCameraView(const ElementView& camera, CameraDesc& des
     const ElementView& element = camera;
     const AttributeSet attributes(element);
     bool ok = true;
-    readName(attributes.find("name"), "camera", desc.name);
+    const char* name = attributes.find("name");
+    readName(name, "camera", desc.name);
+    desc.nameWritten = name != nullptr && *name != '\0';
     if (const char* id = attributes.find("id")) desc.id.assign(id);
     desc.graphicalName.assign(desc.name);
     float fov = desc.fov * Math::fDeg2Rad;

@@ -32,10 +32,12 @@ public:
 
     // 1.1.0: the newest format version read.
     Version getVersion() const override;
+    using DotSceneParser::load;
     bool load(const SharedPtr<dom::INode>& document) override;
     void reset() override;
 
 protected:
+    bool loadLettingGo(SharedPtr<dom::INode>& document) override;
     bool readScene(const NodePtr& scene) override;
     bool readNodes(const NodePtr& nodes) override;
     bool readNode(const NodePtr& node, NodeDesc& desc) override;
@@ -54,6 +56,10 @@ protected:
 private:
     struct LoadState;
     using View = detail::ElementView;
+
+    // Reads the document, held by the parser (and by the caller, unless it let go) until it has
+    // been read, then fires the records.
+    bool loadHeld(SharedPtr<dom::INode> document);
 
     // The reading each hook does, over a view of either kind: the hooks above read through these,
     // and so does the walk of a document read by XmlSerializer when no hook is overridden (this
