@@ -34,6 +34,12 @@ public:
     }
     bool has(const char* name) const { return find(name) != nullptr; }
     const ElementView& element() const { return element_; }
+    // The attributes in document order (`count` set to how many), or null when there are too many
+    // to hold (then find() looks each one up).
+    const dom::INode::AttributeView* list(std::size_t& count) const {
+        count = count_;
+        return list_;
+    }
 
 private:
     static constexpr std::size_t kCapacity = 16;

@@ -85,19 +85,26 @@ public:
 
     // Sets each of `texts` to the text of the attribute of that place in `names` (distinct names), or
     // to null when the element lacks it; the first of a name counts, as for AttributeSet::find().
-    // A table entry's attributes are looked at once for all the names.
+    // The attributes are looked at once for all the names.
     template <std::size_t N>
     static void findEach(const AttributeSet& attributes, const char* const (&names)[N], const char* (&texts)[N]) {
         std::size_t count = 0;
-        const dom::INode::AttributeView* list = attributes.element().tableAttributes(count);
+        const dom::INode::AttributeView* list = attributes.list(count);
         if (list == nullptr) {
             for (std::size_t i = 0; i < N; ++i) texts[i] = attributes.find(names[i]);
             return;
         }
-        for (std::size_t i = 0; i < N; ++i) texts[i] = nullptr;
+        // Names are told apart by their first two characters, and only those alike are compared
+        // further.
+        unsigned heads[N];
+        for (std::size_t i = 0; i < N; ++i) {
+            heads[i] = headOf(names[i]);
+            texts[i] = nullptr;
+        }
         for (const dom::INode::AttributeView* at = list; at != list + count; ++at) {
+            const unsigned head = headOf(at->name);
             for (std::size_t i = 0; i < N; ++i) {
-                if (texts[i] == nullptr && sameText(at->name, names[i])) {
+                if (head == heads[i] && texts[i] == nullptr && (head < 256u || sameText(at->name + 2, names[i] + 2))) {
                     texts[i] = at->value;
                     break;
                 }
@@ -110,6 +117,12 @@ public:
     static Quaternion eulerRotation(const Vector3& angles, const char* order);
 
 private:
+    // The first two characters of `name` in one number: below 256 for a name of one character, 0
+    // for an empty one.
+    static unsigned headOf(const char* name) {
+        const auto* at = reinterpret_cast<const unsigned char*>(name);
+        return at[0] == 0 ? 0u : unsigned(at[0]) | unsigned(at[1]) << 8;
+    }
     static bool sameText(const char* a, const char* b) {
         for (; *a == *b; ++a, ++b) {
             if (*a == '\0') return true;

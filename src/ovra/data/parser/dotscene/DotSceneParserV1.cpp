@@ -100,6 +100,7 @@ struct DotSceneParserV1::LoadState {
     detail::ChunkedList<Record> records;  // records are filled in place and never move
     bool ogreMax = false;        // angleX/Y/Z are radians in OgreMax files
     bool hasNodesFrame = false;
+    ElementView nodeTrackTarget;  // the <trackTarget> of the node readNodeView() read last
     Vector3 nodesTranslation;
     Quaternion nodesRotation;
     Vector3 nodesScale = Vector3::kUnitScale;
@@ -455,11 +456,15 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
             // Read straight into the kept record: nothing else is kept until it is complete.
             NodeDesc& desc = std::get<NodeDesc>(state.records.emplace_back(std::in_place_type<NodeDesc>));
             desc.parentNodeName = *frame.name;
+            state.nodeTrackTarget = ElementView();
             ok = OVRA_HOOK(readNode, child, desc) && ok;
             if (topLevel && state.hasNodesFrame)
                 applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
             Frame inner{child.firstChild(), &desc.name, std::string_view(), Vector3()};
-            if (const ElementView track = findChild(child, "trackTarget")) {
+            // The class's own reading of the node found its trackTarget on its pass over the
+            // children; a hook handed the node may be a subclass's, so the node is searched then.
+            const ElementView track = child.node() == nullptr ? state.nodeTrackTarget : findChild(child, "trackTarget");
+            if (track) {
                 inner.trackTarget = attributeOr(track, "nodeName", std::string_view());
                 if (inner.trackTarget.empty()) state_->reader.warning(track, "trackTarget without nodeName ignored");
                 if (const ElementView offset = findChild(track, "offset"))
@@ -490,6 +495,7 @@ bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
     ElementView quaternion;
     ElementView scale;
     ElementView lookTarget;
+    ElementView trackTarget;
     bool userData = false;
     for (ElementView child = node.firstChild(); child; child = child.nextSibling()) {
         const std::string_view tag = child.name();
@@ -503,6 +509,8 @@ bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
             if (!scale) scale = child;
         } else if (isTag(tag, "lookTarget")) {
             if (!lookTarget) lookTarget = child;
+        } else if (isTag(tag, "trackTarget")) {
+            if (!trackTarget) trackTarget = child;
         } else if (isTag(tag, "userData") || isTag(tag, "userDataReference") || isTag(tag, "user_data")) {
             userData = true;
         }
@@ -513,6 +521,7 @@ bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
     if (scale) ok = OVRA_HOOK(readScale, scale, desc.scale) && ok;
     if (lookTarget) ok = readLookTarget(lookTarget, desc.lookTarget) && ok;
     if (userData) readUserData(node, desc.userData);
+    state_->nodeTrackTarget = trackTarget;  // for the walk (readNodesView), which reads it
     return ok;
 }
 
