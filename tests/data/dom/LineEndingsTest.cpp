@@ -1,3 +1,4 @@
+#include <ovra/data/dom/Element.h>
 #include <ovra/data/dom/ElementTable.h>
 #include <ovra/data/dom/XmlSerializer.h>
 
@@ -44,6 +45,30 @@ TEST(LineEndings, EveryKindCountsOneLine) {
         EXPECT_EQ(table.location(0).line, 1 + linesPerBreak);
         EXPECT_EQ(table.location(2).line, 1 + 3 * linesPerBreak);
         EXPECT_EQ(table.location(2).column, 3u);
+    }
+}
+
+// Line breaks are found in runs of bytes: a break at any place in a run, a CRLF split between two
+// runs, and a lone CR or a CRLF as the very last bytes each count as in the middle of a file.
+TEST(LineEndings, BreaksAtEveryPlaceOfARunCountOnce) {
+    for (const char* eol : {"\n", "\r", "\r\n"}) {
+        for (std::size_t pad = 0; pad < 140; ++pad) {
+            SCOPED_TRACE(std::string(eol == std::string("\n") ? "LF" : eol == std::string("\r") ? "CR" : "CRLF") +
+                         " after " + std::to_string(pad) + " bytes");
+            // Line 1: "<a>" and the padding; line 2: "<b/>"; line 3: " <c/></a>"; a last break.
+            const std::string text = "<a>" + std::string(pad, ' ') + eol + "<b/>" + eol + " <c/></a>" + eol;
+            xml::XmlSerializer serializer;
+            ASSERT_TRUE(serializer.parseString(text, "runs.xml"));
+            const Element a = serializer.getDocumentNode()->getElement();
+            const Element b = a.firstChild();
+            ASSERT_TRUE(b);
+            EXPECT_EQ(b.location().line, 2u);
+            EXPECT_EQ(b.location().column, 1u);
+            const Element c = b.nextSibling();
+            ASSERT_TRUE(c);
+            EXPECT_EQ(c.location().line, 3u);
+            EXPECT_EQ(c.location().column, 2u);
+        }
     }
 }
 

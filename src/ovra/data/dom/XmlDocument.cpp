@@ -119,26 +119,35 @@ private:
     std::size_t size_;
 };
 
-// Calls `found` with the offset of the last byte of every line break, in order: LF, CR and CRLF
-// each end a line (a CRLF is reported at its LF). Lines are short, so calling memchr once per line
-// would cost more than the scan itself: sixteen bytes at a time with SSE2 (always there on
-// x86-64), eight at a time elsewhere.
+// Calls `found(at, mask)` for each run of up to 64 bytes from `at` in which a line ends, in
+// order: bit i of `mask` stands for the byte at + i, the last byte of a line break. LF, CR and CRLF
+// each end one line (a CRLF at its LF). Lines are short, so calling memchr once per line would cost
+// more than the scan itself: 64 bytes at a time with SSE2 (always there on x86-64), eight at a time
+// elsewhere.
 template <class Found>
 void forEachLineBreak(const char* data, std::size_t size, Found&& found) {
-    // A CR followed by an LF is not a break of its own.
-    auto candidate = [data, size, &found](std::size_t at) {
-        if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n') return;
-        found(at);
-    };
     std::size_t at = 0;
 #if defined(__SSE2__)
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     const __m128i returns = _mm_set1_epi8('\r');
-    for (; at + 16 <= size; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, returns));
-        for (auto mask = static_cast<unsigned int>(_mm_movemask_epi8(breaks)); mask != 0; mask &= mask - 1)
-            candidate(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    // Bit i set where byte i of the 64 at `bytes` equals the byte of `wanted`.
+    auto maskOf = [](const __m128i* bytes, __m128i wanted) {
+        std::uint64_t mask = 0;
+        for (int part = 3; part >= 0; --part) {
+            const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(bytes + part), wanted);
+            mask = mask << 16 | static_cast<std::uint64_t>(static_cast<unsigned int>(_mm_movemask_epi8(equal)));
+        }
+        return mask;
+    };
+    for (; at + 64 <= size; at += 64) {
+        const auto* bytes = reinterpret_cast<const __m128i*>(data + at);
+        std::uint64_t breaks = maskOf(bytes, lineFeeds);
+        if (const std::uint64_t crs = maskOf(bytes, returns)) {
+            // A CR followed by an LF is not a break of its own; the LF may be in the next run.
+            const bool lineFeedAfter = at + 64 < size && data[at + 64] == '\n';
+            breaks |= crs & ~((breaks >> 1) | (lineFeedAfter ? std::uint64_t(1) << 63 : 0));
+        }
+        if (breaks != 0) found(at, breaks);
     }
 #else
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -151,12 +160,17 @@ void forEachLineBreak(const char* data, std::size_t size, Found&& found) {
     for (; at + 8 <= size; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + at, 8);
-        for (std::uint64_t hits = equalBytes(word, '\n') | equalBytes(word, '\r'); hits != 0; hits &= hits - 1)
-            candidate(at + static_cast<std::size_t>(littleEndianIndex(hits)));
+        std::uint64_t breaks = 0;
+        for (std::uint64_t hits = equalBytes(word, '\n') | equalBytes(word, '\r'); hits != 0; hits &= hits - 1) {
+            const auto index = static_cast<std::size_t>(littleEndianIndex(hits));
+            if (data[at + index] == '\r' && at + index + 1 < size && data[at + index + 1] == '\n') continue;
+            breaks |= std::uint64_t(1) << index;
+        }
+        if (breaks != 0) found(at, breaks);
     }
 #endif
     for (; at < size; ++at) {
-        if (data[at] == '\n' || data[at] == '\r') candidate(at);
+        if (data[at] == '\n' || (data[at] == '\r' && !(at + 1 < size && data[at + 1] == '\n'))) found(at, std::uint64_t(1));
     }
 }
 
@@ -259,8 +273,10 @@ void XmlDocument::buildLineStarts() const {
     if (inPlace_) {
         const bool bom = size_ >= 3 && std::memcmp(source_.get(), "\xEF\xBB\xBF", 3) == 0;
         lineStarts_.push_back(bom ? 3u : 0u);
-        forEachLineBreak(source_.get(), size_,
-                         [this](std::size_t at) { lineStarts_.push_back(static_cast<std::uint32_t>(at + 1)); });
+        forEachLineBreak(source_.get(), size_, [this](std::size_t at, std::uint64_t breaks) {
+            for (; breaks != 0; breaks &= breaks - 1)
+                lineStarts_.push_back(static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(breaks)) + 1));
+        });
         return;
     }
     const SourceReader reader(result_.encoding, reinterpret_cast<const unsigned char*>(source_.get()), size_);
