@@ -92,7 +92,7 @@ void recordUserData(Graphical::UserDataTable& table, const Graphical::Table<T>& 
 }  // namespace
 
 DotSceneListener::DotSceneListener(Graphical& graphical, const std::string& name)
-    : graphical_(&graphical), name_(name) {}
+    : graphical_(&graphical), name_(name), graphicsName_(name) {}
 
 // The remembered entries of the other listener's tables are not the copy's.
 DotSceneListener::DotSceneListener(const DotSceneListener& other)
@@ -105,7 +105,8 @@ DotSceneListener::DotSceneListener(const DotSceneListener& other)
       world_(other.world_),
       pose_(other.pose_),
       graphical_(other.graphical_),
-      name_(other.name_) {}
+      name_(other.name_),
+      graphicsName_(other.name_) {}
 
 DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
     if (this == &other) return *this;
@@ -119,6 +120,7 @@ DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
     pose_ = other.pose_;
     graphical_ = other.graphical_;
     name_ = other.name_;
+    graphicsName_ = other.name_;
     lastNode_ = nullptr;
     lastParent_ = nullptr;
     return *this;
@@ -165,9 +167,11 @@ graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& des
 
 void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     if (!hasWorld("processSceneNode")) return;
-    // Built in a buffer kept from one node to the next: the world copies the name anyway.
+    // Built in a buffer kept from one node to the next, which starts with the prefix: the world
+    // copies the name anyway.
     std::string& graphicsName = graphicsName_;
-    graphicsName.assign(name_).append(d.graphicalName);
+    graphicsName.resize(name_.size());
+    graphicsName.append(d.graphicalName);
     if (progressWanted()) {
         progress("Processing scene node " + d.name + " (" + graphicsName + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");

@@ -104,7 +104,7 @@ private:
     Pose pose_;
     Graphical* graphical_;
     std::string name_;
-    std::string graphicsName_;  // scratch for the name of the node being made
+    std::string graphicsName_;  // scratch for the name of the node being made; starts with name_
     // Records mostly hang from the node made last or from the parent found last: both entries of
     // sceneNodes_ are tried before a lookup. Entries stay where they are until reset().
     const SceneNodeTable::value_type* lastNode_ = nullptr;

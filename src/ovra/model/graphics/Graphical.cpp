@@ -8,10 +8,13 @@ namespace ovra {
 namespace model {
 namespace {
 
-void logAdd(const char* operation, const std::string& name) {
-    auto& log = logging::logger::instance();
-    if (!log.accepts(6)) return;
-    log.log(6, "model", std::string("Graphical::") + operation + "(" + name + ")");
+void writeAdd(const char* operation, const std::string& name) {
+    logging::logger::instance().log(6, "model", std::string("Graphical::") + operation + "(" + name + ")");
+}
+
+// Inline up to the question whether anybody listens: the line is built in writeAdd() only.
+inline void logAdd(const char* operation, const std::string& name) {
+    if (logging::logger::instance().accepts(6)) writeAdd(operation, name);
 }
 
 template <class T>

@@ -86,7 +86,12 @@ public:
 
     // Destroys every entry and gives the blocks back.
     void clear() {
-        for (std::size_t index = size_; index > 0; --index) at(index - 1)->~T();
+        // Block by block, newest entry first.
+        std::size_t left = size_;
+        for (std::size_t block = blocks_.size(); block > 0; --block) {
+            const std::size_t start = kFirstBlock * ((std::size_t(1) << (block - 1)) - 1);
+            for (; left > start; --left) blocks_[block - 1][left - 1 - start].~T();
+        }
         for (T* block : blocks_) ::operator delete(block);
         blocks_.clear();
         size_ = 0;

@@ -174,11 +174,11 @@ private:
     // Makes the entry for the free slot `at` that probe() found.
     template <class Value>
     value_type& add(std::size_t at, const std::string& name, std::uint32_t hash, Value&& value) {
-        entries_.emplace_back(name, std::forward<Value>(value));
+        value_type& made = entries_.emplace_back(name, std::forward<Value>(value));
         slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
         ordered_ = false;
         order_.clear();
-        return entries_.back();
+        return made;
     }
 
     // Doubles the index; the slots keep their hashes, so no name is hashed again.
