@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ovra {
 namespace {
 
-// Below its limit the map looks along an array, above it through a hash table; both answer alike,
-// also across the change (entries added before it are still found, duplicates still refused).
+// Small and large, and across the table's growth, the map answers alike: entries added before a
+// growth are still found, duplicates still refused.
 TEST(SmallPointerMap, AnswersAlikeSmallAndLarge) {
     for (const std::size_t count : {std::size_t(3), std::size_t(16), std::size_t(17), std::size_t(40)}) {
         SCOPED_TRACE(count);
@@ -36,6 +37,43 @@ TEST(SmallPointerMap, AnswersAlikeSmallAndLarge) {
         EXPECT_TRUE(map.empty());
         EXPECT_TRUE(map.emplace(&objects[0], 3));
         EXPECT_EQ(*map.find(&objects[0]), 3);
+    }
+}
+
+// Entries that collide are moved back when one before them goes: after any mix of additions and
+// removals, every entry left is found with its value, and none removed is.
+TEST(SmallPointerMap, RemovalsLeaveEveryOtherEntryFindable) {
+    std::vector<long> objects(2000);
+    SmallPointerMap<std::size_t> map;
+    std::vector<bool> present(objects.size(), false);
+    std::uint32_t random = 12345;
+    const auto next = [&random]() {
+        random = random * 1664525u + 1013904223u;
+        return random >> 8;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t i = next() % objects.size();
+        if (next() % 3 == 0) {
+            EXPECT_EQ(map.erase(&objects[i]), bool(present[i]));
+            present[i] = false;
+        } else {
+            EXPECT_EQ(map.emplace(&objects[i], i), !present[i]);
+            present[i] = true;
+        }
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const std::size_t* value = map.find(&objects[i]);
+        ASSERT_EQ(value != nullptr, bool(present[i])) << i;
+        if (value != nullptr) {
+            EXPECT_EQ(*value, i);
+        }
+        count += present[i] ? 1 : 0;
+    }
+    EXPECT_EQ(map.size(), count);
+    map.eraseIf([](std::size_t value) { return value % 2 == 0; });
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(map.find(&objects[i]) != nullptr, present[i] && i % 2 == 1) << i;
     }
 }
 

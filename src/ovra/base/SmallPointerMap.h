@@ -1,10 +1,11 @@
 #pragma once
 // Pointers to values, each pointer once, for the bookkeeping of one component or one file read:
-// mostly a handful of entries, sometimes a file's hundred thousand. Up to kScanLimit entries they
-// sit in a plain array that is looked along (no allocation per entry, one for all); beyond, in a
-// hash table, so that many entries stay cheap each. Order of entries is not kept.
+// mostly a handful of entries, sometimes a file's hundred thousand. The entries sit in one open
+// addressing table (linear probing, at most half full), so that adding or finding one allocates
+// nothing but the table, which doubles as it fills: no allocation per entry, however many there
+// are. Order of entries is not kept.
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -15,72 +16,88 @@ class SmallPointerMap {
 public:
     // The value of `key`, or null.
     const Value* find(const void* key) const {
-        if (hashed_) {
-            const auto found = large_.find(key);
-            return found == large_.end() ? nullptr : &found->second;
-        }
-        for (const auto& entry : small_) {
-            if (entry.first == key) return &entry.second;
-        }
-        return nullptr;
+        if (size_ == 0) return nullptr;
+        const std::size_t at = slotOf(key);
+        return slots_[at].first == key ? &slots_[at].second : nullptr;
     }
     // Adds key -> value unless `key` is there already; true when added.
     bool emplace(const void* key, const Value& value) {
-        if (hashed_) return large_.emplace(key, value).second;
-        if (find(key) != nullptr) return false;
-        if (small_.size() == kScanLimit) {
-            large_.reserve(2 * kScanLimit);
-            large_.insert(small_.begin(), small_.end());
-            small_.clear();
-            hashed_ = true;
-            return large_.emplace(key, value).second;
-        }
-        if (small_.empty()) small_.reserve(4);
-        small_.emplace_back(key, value);
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        const std::size_t at = slotOf(key);
+        if (slots_[at].first == key) return false;
+        slots_[at] = {key, value};
+        ++size_;
         return true;
     }
     // Removes `key`; true when it was there.
     bool erase(const void* key) {
-        if (hashed_) return large_.erase(key) != 0;
-        for (auto entry = small_.begin(); entry != small_.end(); ++entry) {
-            if (entry->first != key) continue;
-            *entry = small_.back();
-            small_.pop_back();
-            return true;
-        }
-        return false;
+        if (size_ == 0) return false;
+        const std::size_t at = slotOf(key);
+        if (slots_[at].first != key) return false;
+        eraseAt(at);
+        return true;
     }
     // Removes every entry whose value `drop(value)` says goes.
     template <class Drop>
     void eraseIf(Drop drop) {
-        if (hashed_) {
-            for (auto entry = large_.begin(); entry != large_.end();) {
-                entry = drop(entry->second) ? large_.erase(entry) : std::next(entry);
-            }
-            return;
-        }
-        for (std::size_t i = 0; i < small_.size();) {
-            if (drop(small_[i].second)) {
-                small_[i] = small_.back();
-                small_.pop_back();
+        for (std::size_t i = 0; i < slots_.size();) {
+            // Not stepped past an erased slot: the entry moved into it is looked at next.
+            if (slots_[i].first != freeKey() && drop(slots_[i].second)) {
+                eraseAt(i);
             } else {
                 ++i;
             }
         }
     }
     void clear() {
-        small_.clear();
-        large_.clear();
-        hashed_ = false;
+        slots_.clear();
+        size_ = 0;
     }
-    std::size_t size() const { return hashed_ ? large_.size() : small_.size(); }
-    bool empty() const { return size() == 0; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
 
 private:
-    static constexpr std::size_t kScanLimit = 16;
-    std::vector<std::pair<const void*, Value>> small_;
-    std::unordered_map<const void*, Value> large_;
-    bool hashed_ = false;
+    using Slot = std::pair<const void*, Value>;
+    static constexpr std::size_t kFirstCapacity = 4;
+
+    // The key of a free slot: no object lives at the last address.
+    static const void* freeKey() { return reinterpret_cast<const void*>(~std::uintptr_t(0)); }
+    std::size_t homeOf(const void* key) const {
+        // Fibonacci hashing: objects lie at multiples of their alignment, the product spreads them.
+        const std::uint64_t hash = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(hash >> 32) & (slots_.size() - 1);
+    }
+    // The slot holding `key`, or the free slot where it would go.
+    std::size_t slotOf(const void* key) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = homeOf(key);
+        while (slots_[at].first != key && slots_[at].first != freeKey()) at = (at + 1) & mask;
+        return at;
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? kFirstCapacity : 2 * slots_.size(), Slot(freeKey(), Value()));
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.first != freeKey()) slots_[slotOf(slot.first)] = slot;
+        }
+    }
+    // Frees the slot, moving back the entries after it that could not sit at their home slot.
+    void eraseAt(std::size_t hole) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t next = (hole + 1) & mask; slots_[next].first != freeKey(); next = (next + 1) & mask) {
+            const std::size_t home = homeOf(slots_[next].first);
+            // The entry may fill the hole when its home does not lie in (hole, next].
+            const bool homeBetween = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+            if (homeBetween) continue;
+            slots_[hole] = slots_[next];
+            hole = next;
+        }
+        slots_[hole] = Slot(freeKey(), Value());
+        --size_;
+    }
+
+    std::vector<Slot> slots_;  // a power of two in size, or empty
+    std::size_t size_ = 0;
 };
 
 }  // namespace ovra

@@ -5,6 +5,7 @@
 #include <ovra/backends/ode/Shape.h>
 #include <ovra/engine/physics/IActor.h>
 
+#include <boost/container/small_vector.hpp>
 #include <ode/ode.h>
 
 #include <memory>
@@ -52,7 +53,8 @@ private:
     dSpaceID space_;
     ActorType type_;
     Body body_;                                 // destroyed after the shapes
-    std::vector<std::unique_ptr<Shape>> shapes_;
+    // Most actors have one shape: it is kept in place, without an allocation of its own.
+    boost::container::small_vector<std::unique_ptr<Shape>, 1> shapes_;
     Vector3 staticPosition_;
     Quaternion staticOrientation_;
 };
