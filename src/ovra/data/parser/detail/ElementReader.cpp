@@ -74,6 +74,12 @@ template <std::size_t N>
 bool ElementReader::readFloats(const AttributeSet& attributes, const char* const (&names)[N], float* const (&values)[N]) {
     const char* texts[N];
     findEach(attributes, names, texts);
+    return readFloatTexts(attributes, names, texts, values);
+}
+
+template <std::size_t N>
+bool ElementReader::readFloatTexts(const AttributeSet& attributes, const char* const (&names)[N],
+                                   const char* const (&texts)[N], float* const (&values)[N]) {
     bool ok = true;
     for (std::size_t i = 0; i < N; ++i) ok = readFloatText(attributes, names[i], texts[i], *values[i]) && ok;
     return ok;
@@ -86,6 +92,11 @@ bool ElementReader::readVector(const AttributeSet& attributes, Vector3& value, c
 
 bool ElementReader::readColour(const AttributeSet& attributes, Color& colour) {
     return readFloats(attributes, {"r", "g", "b", "a"}, {&colour.r, &colour.g, &colour.b, &colour.a});
+}
+
+bool ElementReader::readQuaternionTexts(const AttributeSet& attributes, const char* const (&names)[4],
+                                        const char* const (&texts)[4], Quaternion& value) {
+    return readFloatTexts(attributes, names, texts, {&value.w, &value.x, &value.y, &value.z});
 }
 
 bool ElementReader::readQuaternion(const AttributeSet& attributes, Quaternion& value, const char* w, const char* x,

@@ -112,6 +112,11 @@ public:
         }
     }
 
+    // The same with the texts of the attributes `names` (w, x, y, z) already looked up (null where
+    // absent), as findEach() gives them.
+    bool readQuaternionTexts(const AttributeSet& attributes, const char* const (&names)[4],
+                             const char* const (&texts)[4], Quaternion& value);
+
     // The rotation by `angles` (radians) about the axes in `order` ("xyz": X first), one axis
     // after the other, each about the fixed frame's axis once rotated by the ones before.
     static Quaternion eulerRotation(const Vector3& angles, const char* order);
@@ -132,6 +137,10 @@ private:
     // Reads each of the attributes `names` (distinct) into its place in `values`, as readFloat().
     template <std::size_t N>
     bool readFloats(const AttributeSet& attributes, const char* const (&names)[N], float* const (&values)[N]);
+    // The same with their texts already looked up (null where absent).
+    template <std::size_t N>
+    bool readFloatTexts(const AttributeSet& attributes, const char* const (&names)[N], const char* const (&texts)[N],
+                        float* const (&values)[N]);
     // Reports the attribute `name`, whose text is `text`, as no number; returns false.
     bool notANumber(const AttributeSet& attributes, const char* name, const char* text);
     void report(int severity, const ElementView* element, const std::string& message);

@@ -647,17 +647,11 @@ bool DotSceneParserV1::readRotationView(const ElementView& rotation, Quaternion&
     bool ok = true;
     Quaternion q(0.0f, 0.0f, 0.0f, 0.0f);
     // The usual spelling first, its attributes looked up at once.
+    static constexpr const char* kNames[] = {"qw", "qx", "qy", "qz"};
     const char* texts[4];
-    ElementReader::findEach(element, {"qw", "qx", "qy", "qz"}, texts);
-    const char* const qw = texts[0];
-    const char* const qx = texts[1];
-    const char* const qy = texts[2];
-    const char* const qz = texts[3];
-    if (qw != nullptr || qx != nullptr || qy != nullptr || qz != nullptr) {
-        ok = state_->reader.readFloatText(element, "qw", qw, q.w) && ok;
-        ok = state_->reader.readFloatText(element, "qx", qx, q.x) && ok;
-        ok = state_->reader.readFloatText(element, "qy", qy, q.y) && ok;
-        ok = state_->reader.readFloatText(element, "qz", qz, q.z) && ok;
+    ElementReader::findEach(element, kNames, texts);
+    if (texts[0] != nullptr || texts[1] != nullptr || texts[2] != nullptr || texts[3] != nullptr) {
+        ok = state_->reader.readQuaternionTexts(element, kNames, texts, q) && ok;
     } else if (has("angle")) {
         Vector3 axis;
         float angle = 0.0f;
