@@ -49,13 +49,13 @@ public:
     // direction points at the target.
     struct LookTarget {
         enum class Space { Local, Parent, World };
-        bool given = false;                          // false: the node has no lookTarget
         std::string nodeName;                        // the node to look at; empty: at `position`
         Vector3 position;                            // the point to look at, in `relativeTo` space
         Space relativeTo = Space::Parent;
         Vector3 localDirection{0.0f, 0.0f, -1.0f};  // unit length
         unsigned int line = 0;                       // where the <lookTarget> is in the file
         unsigned int column = 0;
+        bool given = false;  // false: the node has no lookTarget (last: it fills the padding)
     };
 
     struct NodeDesc : ObjectDesc {
