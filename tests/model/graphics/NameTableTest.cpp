@@ -100,6 +100,86 @@ TEST(NameTable, ClearEmptiesAndTheTableFillsAgain) {
     EXPECT_EQ(70, table.at("7"));
 }
 
+// Appended entries are looked for only when the table is next read or changed; whichever call
+// comes first, the table then holds the first entry of each name.
+TEST(NameTable, AppendedEntriesKeepTheFirstOfEachNameWhateverReadsFirst) {
+    struct Step {
+        char call;  // 'a' append, 'i' insert, 's' assign
+        const char* name;
+        int value;
+    };
+    using Entries = std::vector<std::pair<std::string, int>>;  // in name order
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        Entries expected;
+    } cases[] = {
+        {"appends alone", {{'a', "b", 1}, {'a', "a", 2}}, {{"a", 2}, {"b", 1}}},
+        {"a later append of a name is dropped", {{'a', "x", 1}, {'a', "x", 2}, {'a', "y", 3}, {'a', "x", 4}},
+         {{"x", 1}, {"y", 3}}},
+        {"an insert sees the appends before it", {{'a', "x", 1}, {'i', "x", 2}, {'i', "y", 3}}, {{"x", 1}, {"y", 3}}},
+        {"an append after an insert is dropped", {{'i', "x", 1}, {'a', "x", 2}, {'a', "z", 3}}, {{"x", 1}, {"z", 3}}},
+        {"assign replaces the first appended entry", {{'a', "x", 1}, {'a', "x", 2}, {'s', "x", 5}}, {{"x", 5}}},
+        {"the empty name", {{'a', "", 1}, {'a', "", 2}}, {{"", 1}}},
+    };
+    // The first read of a freshly filled table, one way each.
+    const struct {
+        const char* name;
+        void (*read)(const Table&);
+    } firstReads[] = {
+        {"size", [](const Table& t) { (void)t.size(); }},
+        {"find", [](const Table& t) { (void)t.find("x"); }},
+        {"iteration", [](const Table& t) { (void)t.begin(); }},
+        {"copy", [](const Table& t) { Table copy(t); }},
+        {"comparison", [](const Table& t) { (void)(t == Table()); }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& first : firstReads) {
+            SCOPED_TRACE(std::string(c.name) + ", read first by " + first.name);
+            Table table;
+            for (const Step& step : c.steps) {
+                if (step.call == 'a') table.append(step.name, step.value);
+                if (step.call == 'i') table.insert(step.name, step.value);
+                if (step.call == 's') table.assign(step.name, step.value);
+            }
+            first.read(table);
+            Entries held;
+            for (const auto& entry : table) held.emplace_back(entry.first, entry.second);
+            EXPECT_EQ(c.expected, held);
+            EXPECT_EQ(c.expected.size(), table.size());
+            Table inserted;
+            for (const auto& entry : c.expected) {
+                EXPECT_EQ(entry.second, table.at(entry.first));
+                inserted.insert(entry.first, entry.second);
+            }
+            EXPECT_TRUE(table == inserted);
+            EXPECT_TRUE(inserted == table);
+        }
+    }
+}
+
+// Thousands of appends with repeats, read now and then: every name keeps its first value, entries
+// handed out stay where they were, and a copy taken between appends goes its own way.
+TEST(NameTable, ManyAppendsReadNowAndThen) {
+    Table table;
+    Table copy;
+    for (int i = 0; i < 6000; ++i) {
+        table.append("n" + std::to_string(i % 4000), i);
+        if (i % 997 == 0) {
+            ASSERT_EQ(0, table.at("n0"));
+        }
+        if (i == 3000) copy = table;
+    }
+    const Table::value_type* first = table.findEntry("n1");
+    for (int i = 0; i < 4000; ++i) table.append("n" + std::to_string(i), -1);
+    EXPECT_EQ(4000u, table.size());
+    EXPECT_EQ(first, table.findEntry("n1"));
+    for (int i = 0; i < 4000; ++i) ASSERT_EQ(i, table.at("n" + std::to_string(i))) << i;
+    EXPECT_EQ(3001u, copy.size());
+    EXPECT_EQ(nullptr, copy.find("n3001"));
+    EXPECT_EQ(4000u, namesInOrder(table).size());
+}
+
 }  // namespace
 }  // namespace model
 }  // namespace ovra

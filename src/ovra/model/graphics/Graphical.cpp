@@ -87,17 +87,17 @@ void Graphical::worldDestroyed() {
 
 void Graphical::addSceneNode(graphics::ISceneNode* node, const std::string& name, bool topLevel) {
     logAdd("addSceneNode", name);
-    sceneNodes.insert(name, std::make_pair(node, topLevel));
+    sceneNodes.append(name, std::make_pair(node, topLevel));
 }
 
 void Graphical::addEntity(graphics::IEntity* entity, const std::string& name, bool topLevel) {
     logAdd("addEntity", name);
-    entities.insert(name, std::make_pair(entity, topLevel));
+    entities.append(name, std::make_pair(entity, topLevel));
 }
 
 void Graphical::addLight(graphics::ILight* light, const std::string& name, bool topLevel) {
     logAdd("addLight", name);
-    lights.insert(name, std::make_pair(light, topLevel));
+    lights.append(name, std::make_pair(light, topLevel));
 }
 
 graphics::ISceneNode* Graphical::getSceneNode(const std::string& name) const { return lookUp(sceneNodes, name); }

@@ -4,8 +4,11 @@
 // in the order they came, in blocks that grow with the table (4 entries first), and never move, so
 // a reference to one stays valid until clear(). A flat index of (hash, entry) slots finds them:
 // adding or finding a name costs one hash of it and mostly a single probe; a table of a few names
-// takes a few hundred bytes, and filling a table of thousands needs a handful of allocations. The name order is made on the first iteration after a change. Entries cannot be
-// removed one by one. Used by one thread at a time (iterating may make the order).
+// takes a few hundred bytes, and filling a table of thousands needs a handful of allocations. The
+// name order is made on the first iteration after a change. Entries cannot be removed one by one.
+// append() adds without a look-up: its entries are indexed at the next look-up, iteration or
+// change, in the order they came. Used by one thread at a time (a look-up or an iteration may
+// index appended entries and make the order).
 #include <ovra/model/graphics/GrowingBlocks.h>
 
 #include <boost/iterator/indirect_iterator.hpp>
@@ -35,7 +38,8 @@ public:
 
     NameTable() = default;
     // A copy has the same entries, in the same order, and makes its own name order.
-    NameTable(const NameTable& other) : entries_(other.entries_), slots_(other.slots_) {}
+    NameTable(const NameTable& other)
+        : entries_(other.entries_), slots_(other.slots_), indexed_(other.indexed_), live_(other.live_) {}
     NameTable& operator=(const NameTable& other) {
         if (this != &other) {
             NameTable copy(other);
@@ -54,6 +58,8 @@ public:
         slots_.swap(other.slots_);
         order_.swap(other.order_);
         std::swap(ordered_, other.ordered_);
+        std::swap(indexed_, other.indexed_);
+        std::swap(live_, other.live_);
     }
 
     // Adds (name, value) unless the name is taken: the entry under the name, and true when it was
@@ -63,6 +69,15 @@ public:
         const std::size_t at = probe(name, hash);
         if (const std::uint32_t entry = slots_[at].entry) return {&entries_[entry - 1], false};
         return {&add(at, name, hash, value), true};
+    }
+    // Adds (name, value) unless the name is taken, as insert() does, but looks for the name only
+    // when the table is next read or changed: filling a table that nobody reads meanwhile (a
+    // Graphical while its file loads) costs no probe per entry. The earlier entry of a name stays;
+    // a later one is then dropped.
+    void append(const std::string& name, const Mapped& value) {
+        entries_.emplace_back(name, value);
+        ordered_ = false;
+        order_.clear();
     }
     // Sets the entry under `name` to `value`, adding it when there is none: the entry, and true
     // when it was added.
@@ -92,7 +107,10 @@ public:
         throw std::out_of_range("NameTable::at(): no entry '" + name + "'");
     }
     size_type count(const std::string& name) const { return find(name) != nullptr ? 1 : 0; }
-    size_type size() const { return entries_.size(); }
+    size_type size() const {
+        index();
+        return live_;
+    }
     bool empty() const { return entries_.empty(); }
     // Removes every entry and gives their memory back.
     void clear() {
@@ -107,7 +125,9 @@ public:
     // Equal when both hold the same names with equal values.
     friend bool operator==(const NameTable& a, const NameTable& b) {
         if (a.size() != b.size()) return false;
-        for (const value_type& entry : a.entries_) {
+        for (const Slot& slot : a.slots_) {
+            if (slot.entry == 0) continue;
+            const value_type& entry = a.entries_[slot.entry - 1];
             const Mapped* other = b.find(entry.first);
             if (other == nullptr || !(*other == entry.second)) return false;
         }
@@ -160,14 +180,33 @@ private:
 
     // The number plus one of the entry under `name`, or 0.
     std::uint32_t entryOf(const std::string& name, std::uint32_t hash) const {
+        index();
         return slots_.empty() ? 0 : slots_[slotOf(name, hash)].entry;
+    }
+
+    // Indexes the appended entries in the order they came, the index grown once for all of them;
+    // an entry whose name is taken is left out of the index (it stays unseen in its block).
+    void index() const {
+        if (indexed_ == entries_.size()) return;
+        std::size_t wanted = std::max<std::size_t>(16, slots_.size());
+        while (2 * entries_.size() > wanted) wanted *= 2;
+        if (wanted != slots_.size()) rehash(wanted);
+        for (; indexed_ < entries_.size(); ++indexed_) {
+            const std::string& name = entries_[indexed_].first;
+            const std::uint32_t hash = hashOf(name);
+            Slot& slot = slots_[slotOf(name, hash)];
+            if (slot.entry != 0) continue;
+            slot = Slot{hash, static_cast<std::uint32_t>(indexed_ + 1)};
+            ++live_;
+        }
     }
 
     // The slot holding `name`, or the free slot where an entry of it goes: the index is grown
     // first when one more entry would fill more than half of it, so that the slot stays valid
     // for add(). One probe serves both the look-up and the insertion.
     std::size_t probe(const std::string& name, std::uint32_t hash) {
-        if (2 * (entries_.size() + 1) > slots_.size()) grow();
+        index();
+        if (2 * (entries_.size() + 1) > slots_.size()) rehash(std::max<std::size_t>(16, 2 * slots_.size()));
         return slotOf(name, hash);
     }
 
@@ -176,14 +215,17 @@ private:
     value_type& add(std::size_t at, const std::string& name, std::uint32_t hash, Value&& value) {
         value_type& made = entries_.emplace_back(name, std::forward<Value>(value));
         slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+        indexed_ = entries_.size();
+        ++live_;
         ordered_ = false;
         order_.clear();
         return made;
     }
 
-    // Doubles the index; the slots keep their hashes, so no name is hashed again.
-    void grow() {
-        std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()), Slot{0, 0});
+    // Makes the index `count` slots (a power of two) large; the slots keep their hashes, so no name
+    // is hashed again.
+    void rehash(std::size_t count) const {
+        std::vector<Slot> old(count, Slot{0, 0});
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
         for (const Slot& slot : old) {
@@ -196,9 +238,17 @@ private:
 
     const std::vector<const value_type*>& order() const {
         if (!ordered_) {
+            index();
             order_.clear();
-            order_.reserve(entries_.size());
-            for (const value_type& entry : entries_) order_.push_back(&entry);
+            order_.reserve(live_);
+            if (live_ == entries_.size()) {
+                for (const value_type& entry : entries_) order_.push_back(&entry);
+            } else {
+                // Some appended entries were left out: the index knows the others.
+                for (const Slot& slot : slots_) {
+                    if (slot.entry != 0) order_.push_back(&entries_[slot.entry - 1]);
+                }
+            }
             std::sort(order_.begin(), order_.end(),
                       [](const value_type* a, const value_type* b) { return a->first < b->first; });
             ordered_ = true;
@@ -207,7 +257,9 @@ private:
     }
 
     Entries entries_;
-    std::vector<Slot> slots_;  // a power of two of them, once there is an entry
+    mutable std::vector<Slot> slots_;  // a power of two of them, once there is an entry
+    mutable std::size_t indexed_ = 0;  // entries_ before this one are indexed (or left out)
+    mutable std::size_t live_ = 0;     // the indexed entries not left out
     mutable std::vector<const value_type*> order_;
     mutable bool ordered_ = false;
 };
