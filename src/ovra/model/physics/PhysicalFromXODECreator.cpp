@@ -106,13 +106,14 @@ bool servesOurSink(const XODEParser& parser) {
     return typeid(parser) == typeid(data::parser::xode::XODEParserV1) && parser.getRecordSink() == nullptr;
 }
 
-// Loads the document with `records` taking what the parser fires; true when the load succeeded.
-bool loadInto(XODEParser& parser, const SharedPtr<data::dom::INode>& document, RecordsToListener& records) {
+// Loads the document, which is let go of, with `records` taking what the parser fires; true when
+// the load succeeded.
+bool loadInto(XODEParser& parser, SharedPtr<data::dom::INode>&& document, RecordsToListener& records) {
     const detail::EventRecording parsing(records.taping != nullptr ? &records.taping->entries : nullptr);
     if (servesOurSink(parser)) {
         // The records go to the listener through the sink; the signals keep only their own slots.
         const SinkSet sinkSet(parser, &records);
-        return parser.load(document);
+        return parser.load(std::move(document));
     }
     // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
     // listener behind on a parser that outlives this call.
@@ -127,7 +128,7 @@ bool loadInto(XODEParser& parser, const SharedPtr<data::dom::INode>& document, R
     const ScopedConnection materials =
         parser.subscribeToMaterialSignal([&records](const XODEParser::MaterialDesc& d) { records.takeMaterial(d); });
     const ScopedConnection ended = parser.subscribeToParseEndedSignal([&records]() { records.takeParseEnded(); });
-    return parser.load(document);
+    return parser.load(std::move(document));
 }
 
 }  // namespace
@@ -195,7 +196,8 @@ void PhysicalFromXODECreator::create(const ComponentCreationContext& context, co
         loaded = true;
     } else {
         RecordsToListener records(handler, recording.get());
-        loaded = loadInto(parser, serializer.getDocumentNode(), records);
+        // Handed over: the library's parser frees the document before the records build the model.
+        loaded = loadInto(parser, serializer.takeDocumentNode(), records);
         if (loaded && recording) cache->keep(detail::FileRecordCache::Format::XODE, resolved, stamp, readAt, recording);
     }
     if (!loaded) physical.reset();

@@ -579,6 +579,56 @@ TEST(XODEParser, ReusedParserStartsAfresh) {
     EXPECT_EQ(parser.getVersion(), Version(1, 0, 23));
 }
 
+// ---- Who holds the document
+
+// A document handed over to load() is freed once it has been read, before the first record
+// fires, when nobody else holds it; one the caller keeps (or shares) lives on. A subclass that
+// overrides load() is handed the document there, whichever load() the caller called.
+TEST(XODEParser, ADocumentHandedOverIsFreedBeforeTheRecordsFire) {
+    struct CountingParser : XODEParserV1 {
+        bool load(const SharedPtr<data::dom::INode>& document) override {
+            ++loads;
+            return XODEParserV1::load(document);
+        }
+        int loads = 0;
+    };
+    const struct {
+        const char* name;
+        bool handedOver;  // load(std::move(document)) instead of load(document)
+        bool alsoHeld;    // somebody else holds the document as well
+        bool subclass;    // a parser class that overrides load()
+        bool freedWhileFiring;
+    } cases[] = {
+        {"handed over", true, false, false, true},
+        {"kept by the caller", false, false, false, false},
+        {"handed over but held elsewhere too", true, true, false, false},
+        {"handed over to a subclass with its own load()", true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingParser counting;
+        XODEParserV1 plain;
+        XODEParser& parser = c.subclass ? static_cast<XODEParser&>(counting) : plain;
+        XODERecordCollector records(parser);
+        data::dom::xml::XmlSerializer serializer;
+        ASSERT_TRUE(serializer.parseString(document("<body name='b'><geom name='g'><sphere radius='1'/></geom></body>"),
+                                           "test.xode"));
+        SharedPtr<data::dom::INode> held = serializer.takeDocumentNode();
+        const SharedPtr<data::dom::INode> other = c.alsoHeld ? held : nullptr;
+        const std::weak_ptr<data::dom::INode> watched = held;
+        std::vector<bool> freed;
+        const ScopedConnection connection =
+            parser.subscribeToBodySignal([&](const XODEParser::BodyDesc&) { freed.push_back(watched.expired()); });
+        const bool loaded = c.handedOver ? parser.load(std::move(held)) : parser.load(held);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(std::vector<bool>{c.freedWhileFiring}, freed);
+        EXPECT_EQ(!c.handedOver, static_cast<bool>(held));
+        EXPECT_EQ(c.subclass ? 1 : 0, counting.loads);
+        // The same records whoever holds the document.
+        EXPECT_EQ(records.order, (std::vector<std::string>{"body b", "geom g", "ended"}));
+    }
+}
+
 // ---- A record sink
 
 // Logs what it takes, beside the slots, into one shared list.

@@ -1,5 +1,7 @@
 #include <ovra/data/parser/xode/XODEParser.h>
 
+#include <utility>
+
 namespace ovra {
 namespace data {
 namespace parser {
@@ -33,6 +35,13 @@ Connection XODEParser::subscribeToMaterialSignal(const MaterialSignal::slot_type
 Connection XODEParser::subscribeToParseEndedSignal(const ParseEndedSignal::slot_type& slot) {
     return parseEndedSignal_.connect(slot);
 }
+
+bool XODEParser::load(SharedPtr<dom::INode>&& document) {
+    SharedPtr<dom::INode> held = std::move(document);
+    return loadLettingGo(held);
+}
+
+bool XODEParser::loadLettingGo(SharedPtr<dom::INode>& document) { return load(document); }
 
 XODEParser::RecordSink* XODEParser::setRecordSink(RecordSink* sink) {
     RecordSink* before = sink_;

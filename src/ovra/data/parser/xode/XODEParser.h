@@ -101,6 +101,11 @@ public:
     // it has), is not XODE or holds a value or reference that cannot be used (every problem logged
     // at level 3 with file, line, column and attribute).
     virtual bool load(const SharedPtr<dom::INode>& document) = 0;
+    // The same for a document the caller lets go of: when nobody else holds it, the library's
+    // parser frees it once it has been read, before the records fire, so that what the records
+    // build does not share memory with it. Any other parser is handed it by load(document) and
+    // holds it until that returns. `document` is empty afterwards.
+    bool load(SharedPtr<dom::INode>&& document);
     // Forgets what the last load left behind (every load also starts afresh).
     virtual void reset() = 0;
 
@@ -138,6 +143,10 @@ public:
     RecordSink* getRecordSink() const { return sink_; }
 
 protected:
+    // What load(SharedPtr&&) calls: reads `document`, which the parser may reset once it is read.
+    // By default load(document).
+    virtual bool loadLettingGo(SharedPtr<dom::INode>& document);
+
     // Each hands one record to the slots of its signal, if any, then to the sink, if any.
     void fireBody(const BodyDesc& desc);
     void fireGeom(const GeomDesc& desc);

@@ -144,17 +144,26 @@ Version XODEParserV1::getVersion() const { return Version(1, 0, 23); }
 
 void XODEParserV1::reset() { state_ = std::make_unique<LoadState>(); }
 
-bool XODEParserV1::load(const SharedPtr<dom::INode>& document) {
+bool XODEParserV1::load(const SharedPtr<dom::INode>& document) { return loadHeld(document); }
+
+bool XODEParserV1::loadLettingGo(SharedPtr<dom::INode>& document) {
+    // A subclass may have overridden load(): it is handed the document there.
+    if (typeid(*this) != typeid(XODEParserV1)) return load(document);
+    return loadHeld(std::move(document));
+}
+
+bool XODEParserV1::loadHeld(SharedPtr<dom::INode> document) {
     reset();
     // No document: whoever failed to read the file has reported why.
     if (!document) return false;
     reader_->resetErrors();
-    state_->document = document;
+    state_->document = std::move(document);
     // The library's own class walks a parsed tree directly; a subclass may override any hook, so
     // it is handed the nodes.
-    const dom::Element element = typeid(*this) == typeid(XODEParserV1) ? document->getElement() : dom::Element();
-    const ElementView root = element ? ElementView(element) : ElementView(state_->document);
+    const dom::Element element =
+        typeid(*this) == typeid(XODEParserV1) ? state_->document->getElement() : dom::Element();
     {
+        const ElementView root = element ? ElementView(element) : ElementView(state_->document);
         const FunctionScope reporting(*reader_, "load");
         if (root.name() != "xode") {
             reader_->error(root, "not an XODE document: the root element is <" + std::string(root.name()) + ">, not <xode>");
@@ -168,6 +177,9 @@ bool XODEParserV1::load(const SharedPtr<dom::INode>& document) {
         reset();
         return false;
     }
+    // Nothing of the document is looked at any more: freed here when the caller let go of it.
+    state_->references.clear();
+    state_->document.reset();
     fireRecords();
     reset();
     return true;

@@ -42,6 +42,7 @@ public:
     // Checks the whole document, then fires its records; false, with every problem logged at
     // level 3 ("<file>:<line>:<column>: XODEParserV1::<hook>(): <message>"), and no signal fired
     // when the document is missing (not logged), is not <xode> or holds anything unusable.
+    using XODEParser::load;
     bool load(const SharedPtr<dom::INode>& document) override;
     // Drops what a load collected.
     void reset() override;
@@ -53,6 +54,8 @@ public:
 
 protected:
     using NodePtr = SharedPtr<dom::INode>;
+
+    bool loadLettingGo(SharedPtr<dom::INode>& document) override;
 
     // Where an element sits: the frame of its parent element in world coordinates (with the
     // accumulated scale), the nearest enclosing body and space, and the nesting depth.
@@ -166,6 +169,9 @@ private:
     std::string bodyNameOf(const View& body) const;
 
     void fireRecords();
+    // load() of a document this parser holds (and frees before the records fire when it is the
+    // only holder).
+    bool loadHeld(SharedPtr<dom::INode> document);
 
     std::unique_ptr<LoadState> state_;
     // Reports located problems in the name of the hook that is running, and counts the errors.
