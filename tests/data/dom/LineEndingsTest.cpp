@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace ovra {
 namespace data {
@@ -68,6 +69,54 @@ TEST(LineEndings, BreaksAtEveryPlaceOfARunCountOnce) {
             ASSERT_TRUE(c);
             EXPECT_EQ(c.location().line, 3u);
             EXPECT_EQ(c.location().column, 2u);
+        }
+    }
+}
+
+// Lines of every length (some longer than 254 bytes, some empty), hundreds of them, asked for in
+// document order and then backwards, in files read in place and in files read from a copy.
+TEST(LineEndings, LongAndManyLinesAreLocatedInAnyOrder) {
+    const struct {
+        const char* name;
+        const char* declaration;
+        const char* eol;
+        bool utf16;
+    } cases[] = {
+        {"UTF-8 LF", "", "\n", false},
+        {"UTF-8 CRLF", "", "\r\n", false},
+        {"Latin-1 LF", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\n", false},
+        {"Latin-1 CRLF", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\r\n", false},
+        {"UTF-16 CRLF", "", "\r\n", true},
+    };
+    constexpr int kElements = 300;
+    // The first ten lines are about as long as a step kept in a byte can be (a CRLF's LF lengthens
+    // its line by one once it is seen).
+    auto padding = [](int i) { return std::size_t(i < 10 ? 245 + i : i * 37 % 600); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Line 1: the declaration and <r>; element i on line 2 + 2i after its padding; a blank line
+        // between elements.
+        std::string text = std::string(c.declaration) + "<r>";
+        for (int i = 0; i < kElements; ++i) text += c.eol + std::string(padding(i), ' ') + "<e/>" + c.eol;
+        text += "</r>";
+        if (c.utf16) {
+            std::string wide = "\xFF\xFE";
+            for (char ch : text) wide += std::string{ch, '\0'};
+            text = wide;
+        }
+        xml::XmlSerializer serializer;
+        ASSERT_TRUE(serializer.parseString(text, "lines.xml"));
+        std::vector<Element> elements;
+        for (Element e = serializer.getDocumentNode()->getElement().firstChild(); e; e = e.nextSibling())
+            elements.push_back(e);
+        ASSERT_EQ(elements.size(), std::size_t(kElements));
+        for (const bool backwards : {false, true}) {
+            for (int k = 0; k < kElements; ++k) {
+                const int i = backwards ? kElements - 1 - k : k;
+                const Element::Location at = elements[std::size_t(i)].location();
+                EXPECT_EQ(at.line, unsigned(2 + 2 * i)) << "element " << i << (backwards ? " backwards" : "");
+                EXPECT_EQ(at.column, unsigned(padding(i) + 1)) << "element " << i << (backwards ? " backwards" : "");
+            }
         }
     }
 }

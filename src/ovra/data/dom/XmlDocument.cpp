@@ -229,25 +229,12 @@ XmlDocument::Position XmlDocument::locate(std::ptrdiff_t offset) const {
     if (offset < 0) return Position();
     if (!inPlace_) std::call_once(linesBuilt_, [this] { buildLineStarts(); });
     const std::size_t at = static_cast<std::size_t>(offset);
-    const std::size_t next = lineAfter(at);  // the line holding `at` is the one before it
-    Position position;
-    position.line = std::max<unsigned int>(1, static_cast<unsigned int>(next));
-    position.column = next == 0 ? 1 : columnOf(next - 1, at);
-    return position;
-}
-
-std::size_t XmlDocument::lineAfter(std::size_t at) const {
-    // Readers ask for their elements in document order: a few steps on from the previous answer
-    // usually find the line, without a search over every line of the file.
-    std::size_t next = lastLineAfter_;
-    if (next > 0 && next <= lineStarts_.size() && lineStarts_[next - 1] <= at) {
-        for (int step = 0; step < 8; ++step, ++next) {
-            if (next == lineStarts_.size() || at < lineStarts_[next]) return lastLineAfter_ = next;
-        }
-    }
-    const auto found = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at,
-                                        [](std::size_t value, std::uint32_t line) { return value < line; });
-    return lastLineAfter_ = static_cast<std::size_t>(found - lineStarts_.begin());
+    std::size_t line = 0;
+    std::uint32_t lineStart = 0;
+    // Before the first line's start (inside a byte-order mark) counts as its first column.
+    if (!lines_.find(static_cast<std::uint32_t>(std::min<std::size_t>(at, 0xFFFFFFFFu)), line, lineStart))
+        return Position{1, 1};
+    return Position{static_cast<unsigned int>(line + 1), columnOf(line, lineStart, at)};
 }
 
 void* XmlDocument::allocateNodeMemory(std::size_t size, std::size_t alignment) const {
@@ -272,18 +259,18 @@ void* XmlDocument::allocateNodeMemory(std::size_t size, std::size_t alignment) c
 void XmlDocument::buildLineStarts() const {
     if (inPlace_) {
         const bool bom = size_ >= 3 && std::memcmp(source_.get(), "\xEF\xBB\xBF", 3) == 0;
-        lineStarts_.push_back(bom ? 3u : 0u);
+        lines_.add(bom ? 3u : 0u);
         forEachLineBreak(source_.get(), size_, [this](std::size_t at, std::uint64_t breaks) {
             for (; breaks != 0; breaks &= breaks - 1)
-                lineStarts_.push_back(static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(breaks)) + 1));
+                lines_.add(static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(breaks)) + 1));
         });
         return;
     }
     const SourceReader reader(result_.encoding, reinterpret_cast<const unsigned char*>(source_.get()), size_);
     const std::size_t bom = reader.bomSize();
-    lineStarts_.push_back(bom == 0 ? 0u : 3u);  // a BOM is three bytes in UTF-8
+    std::size_t parsed = bom == 0 ? 0u : 3u;  // a BOM is three bytes in UTF-8
+    lines_.add(static_cast<std::uint32_t>(parsed));
     lineSourceStarts_.push_back(static_cast<std::uint32_t>(bom));
-    std::size_t parsed = lineStarts_.front();
     bool afterReturn = false;  // an LF right after a CR ends no further line
     for (std::size_t at = bom; at < size_;) {
         const Character character = reader.at(at);
@@ -292,24 +279,23 @@ void XmlDocument::buildLineStarts() const {
         parsed += character.utf8Size;
         const bool lineFeed = character.codePoint == '\n';
         if (character.codePoint == '\r' || (lineFeed && !afterReturn)) {
-            lineStarts_.push_back(static_cast<std::uint32_t>(parsed));
+            lines_.add(static_cast<std::uint32_t>(parsed));
             lineSourceStarts_.push_back(static_cast<std::uint32_t>(at));
         } else if (lineFeed) {
             // The CRLF's line started after the CR; it starts after the LF.
-            lineStarts_.back() = static_cast<std::uint32_t>(parsed);
+            lines_.moveLast(static_cast<std::uint32_t>(parsed));
             lineSourceStarts_.back() = static_cast<std::uint32_t>(at);
         }
         afterReturn = character.codePoint == '\r';
     }
 }
 
-unsigned int XmlDocument::columnOf(std::size_t line, std::size_t parsedOffset) const {
-    if (inPlace_ || result_.encoding == pugi::encoding_utf8)
-        return static_cast<unsigned int>(parsedOffset - lineStarts_[line] + 1);
+unsigned int XmlDocument::columnOf(std::size_t line, std::uint32_t lineStart, std::size_t parsedOffset) const {
+    if (inPlace_ || result_.encoding == pugi::encoding_utf8) return static_cast<unsigned int>(parsedOffset - lineStart + 1);
     // Count the characters of the intact source up to the offset; in ISO-8859-1 that is its bytes.
     const SourceReader reader(result_.encoding, reinterpret_cast<const unsigned char*>(source_.get()), size_);
     unsigned int column = 1;
-    std::size_t parsed = lineStarts_[line];
+    std::size_t parsed = lineStart;
     for (std::size_t at = lineSourceStarts_[line]; parsed < parsedOffset && at < size_; ++column) {
         const Character character = reader.at(at);
         if (character.size == 0) break;

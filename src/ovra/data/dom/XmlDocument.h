@@ -2,6 +2,8 @@
 // One parsed XML file, internal to ovra_data: the pugixml tree, the name it was read under, and
 // what is needed to turn pugixml's byte offsets into lines and columns. Every node handed out
 // shares ownership of its document, so the tree lives as long as any of its nodes.
+#include <ovra/data/dom/LineTable.h>
+
 #include <pugixml.hpp>
 
 #include <cstddef>
@@ -54,7 +56,7 @@ public:
         return inPlace_ && at >= buffer && at - buffer < size_ ? static_cast<std::ptrdiff_t>(at - buffer) : -1;
     }
     // The number of lines, when they are known already (a UTF-8 source); 0 otherwise.
-    std::size_t knownLineCount() const { return inPlace_ ? lineStarts_.size() : 0; }
+    std::size_t knownLineCount() const { return inPlace_ ? lines_.size() : 0; }
 
     // Memory for the document's nodes, released all at once with the document. Anything placed
     // here must keep the document alive (see NodeAllocator in XmlNode.cpp). Not thread-safe:
@@ -63,9 +65,7 @@ public:
 
 private:
     void buildLineStarts() const;
-    // The index of the first line that starts after `at` (lineStarts_.size() when none does).
-    std::size_t lineAfter(std::size_t at) const;
-    unsigned int columnOf(std::size_t line, std::size_t parsedOffset) const;
+    unsigned int columnOf(std::size_t line, std::uint32_t lineStart, std::size_t parsedOffset) const;
 
     std::string file_;
     std::unique_ptr<char[]> source_;  // pugixml's parse buffer when UTF-8, else the intact source
@@ -75,12 +75,11 @@ private:
     pugi::xml_parse_result result_;
     mutable std::once_flag linesBuilt_;
     // Where the lines begin in pugixml's UTF-8 parse buffer, ascending; the first entry skips a
-    // byte-order mark. Four bytes a line: a file read in place has as many entries as lines.
-    mutable std::vector<std::uint32_t> lineStarts_;
+    // byte-order mark. About a byte a line: a file read in place has as many entries as lines.
+    mutable LineTable lines_;
     // Where the same lines begin in the source bytes, for a source that is not UTF-8 (a UTF-8 one
     // is parsed in place: its offsets are the same in both).
     mutable std::vector<std::uint32_t> lineSourceStarts_;
-    mutable std::size_t lastLineAfter_ = 0;  // lineAfter()'s last answer, where the next search starts
     // Node memory: chunks growing in size, the last one being filled from `nodeFree_`.
     mutable std::vector<std::unique_ptr<char[]>> nodeChunks_;
     mutable char* nodeFree_ = nullptr;
