@@ -1,12 +1,15 @@
 // Whether the readers' hand-written machinery pays against the plain standard way, on what
 // exporters write:
 //  - numbers: the readers' parseFloat (a fast path for plain decimals, std::from_chars otherwise)
-//    against std::from_chars alone, on 100,000 attribute texts;
+//    and parseFloatText (the same for an attribute's NUL-terminated text, the plain decimal read
+//    inline) against std::from_chars alone, on 100,000 attribute texts;
 //  - attribute look-ups: AttributeSet (all attributes of an element fetched at once, then
-//    scanned) against INode::findAttribute per name, looking up six names (four absent, as the
-//    readers do) on 10,000 elements of eight attributes.
+//    scanned) and ElementReader::findEach (one pass over them for all the names) against
+//    INode::findAttribute per name, looking up six names (four absent, as the readers do) on
+//    10,000 elements of eight attributes.
 #include <ovra/data/dom/XmlSerializer.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
+#include <ovra/data/parser/detail/ElementReader.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
 
 #include "BenchSupport.h"
@@ -40,6 +43,18 @@ void ParseFloat_Readers(benchmark::State& state) {
         for (const std::string& text : numberTexts()) {
             float value = 0.0f;
             ovra::data::parser::detail::parseFloat(text, value);
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void ParseFloatText_Readers(benchmark::State& state) {
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const std::string& text : numberTexts()) {
+            float value = 0.0f;
+            ovra::data::parser::detail::parseFloatText(text.c_str(), value);
             sum += value;
         }
         benchmark::DoNotOptimize(sum);
@@ -87,6 +102,19 @@ void Attributes_AttributeSet(benchmark::State& state) {
     }
 }
 
+void Attributes_FindEach(benchmark::State& state) {
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const auto& element : elements()->getNodes()) {
+            const ovra::data::parser::detail::AttributeSet attributes(*element);
+            const char* texts[6];
+            ovra::data::parser::detail::ElementReader::findEach(attributes, kNames, texts);
+            for (const char* text : texts) found += text != nullptr;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 void Attributes_FindAttribute(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t found = 0;
@@ -100,8 +128,10 @@ void Attributes_FindAttribute(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ParseFloat_Readers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParseFloatText_Readers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseFloat_FromChars)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Attributes_AttributeSet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Attributes_FindEach)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Attributes_FindAttribute)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
@@ -112,7 +142,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Below 1: the hand-written side pays.
     bench::printRatio(reporter, "ParseFloat_Readers", "ParseFloat_FromChars", 1.0);
+    bench::printRatio(reporter, "ParseFloatText_Readers", "ParseFloat_FromChars", 1.0);
     bench::printRatio(reporter, "Attributes_AttributeSet", "Attributes_FindAttribute", 1.0);
+    bench::printRatio(reporter, "Attributes_FindEach", "Attributes_FindAttribute", 1.0);
     benchmark::Shutdown();
     return 0;
 }
