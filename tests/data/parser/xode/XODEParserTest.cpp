@@ -311,6 +311,28 @@ TEST(XODEParser, LinksMayNameBodiesDeclaredLaterAndUnnamedBodiesGetNames) {
     EXPECT_EQ(records.joint("inner")->actor1Name, "late");
 }
 
+// Among many bodies, every link finds its body wherever it is declared, and a name declared twice
+// among them is still told apart from new ones.
+TEST(XODEParser, LinksFindTheirBodiesAmongManyAndDuplicatesAmongManyAreWarnedAbout) {
+    std::string content;
+    for (int i = 0; i < 300; ++i) content += "<body name=\"b" + std::to_string(i) + "\"/>";
+    content += "<body name=\"b150\"/>";
+    for (int i = 0; i < 300; i += 7) {
+        content += "<joint name=\"j" + std::to_string(i) + "\"><link1 body=\"b" + std::to_string(i) +
+                   "\"/><link2 body=\"b" + std::to_string(299 - i) + "\"/><fixed/></joint>";
+    }
+    LogCapture log;
+    XODEParserV1 parser;
+    XODERecordCollector records(parser);
+    ASSERT_TRUE(loadXodeText(parser, document(content)));
+    EXPECT_EQ(records.bodies.size(), 301u);
+    EXPECT_EQ(records.joints.size(), 43u);
+    EXPECT_EQ(records.joint("j294")->actor1Name, "b5");
+    ASSERT_EQ(log.atLevel(4).size(), 1u);
+    EXPECT_NE(std::get<2>(log.atLevel(4)[0]).find("a body called 'b150' exists already"), std::string::npos);
+    EXPECT_FALSE(loadXodeText(parser, document(content + "<joint><link1 body=\"b300\"/><fixed/></joint>")));
+}
+
 TEST(XODEParser, SkipsWhatItCannotUseWithAWarning) {
     const struct {
         const char* name;
@@ -336,6 +358,9 @@ TEST(XODEParser, SkipsWhatItCannotUseWithAWarning) {
          "XODEParserV1::readHinge(): <hinge> has no <anchor>; using the origin of the joint's parent frame"},
         {"other extensions", "<geom name=\"g\"><ext><mesh file=\"a.mesh\"/></ext><sphere radius=\"1\"/></geom>", 1, 0, 0,
          nullptr},
+        {"two bodies of one name", "<body name=\"twin\"/><body name=\"twin\"/><body name=\"other\"/>", 0, 0, 0,
+         "XODEParserV1::readBody(): a body called 'twin' exists already; geoms, masses and joints naming it get this "
+         "one"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,6 @@
 #include <sstream>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -113,6 +112,41 @@ SharedPtr<T> makeDesc(Args&&... args) {
 
 }  // namespace
 
+// Names, each once, found without an allocation per name: views of strings that outlive the set
+// (the kept records' names) in an open-addressing table at most half full.
+class NameSet {
+public:
+    // Adds the name; false when it is there already.
+    bool insert(std::string_view name) {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        std::string_view& slot = slots_[slotOf(name)];
+        if (slot.data() != nullptr) return false;
+        slot = name;
+        ++size_;
+        return true;
+    }
+    bool contains(std::string_view name) const { return size_ != 0 && slots_[slotOf(name)].data() != nullptr; }
+
+private:
+    // The slot holding `name`, or the free one (a view of no characters) where it would go.
+    std::size_t slotOf(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = std::hash<std::string_view>()(name) & mask;
+        while (slots_[at].data() != nullptr && slots_[at] != name) at = (at + 1) & mask;
+        return at;
+    }
+    void grow() {
+        std::vector<std::string_view> old(slots_.empty() ? 64 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const std::string_view name : old) {
+            if (name.data() != nullptr) slots_[slotOf(name)] = name;
+        }
+    }
+
+    std::vector<std::string_view> slots_;  // a power of two in size, or empty
+    std::size_t size_ = 0;
+};
+
 using Record = std::variant<XODEParser::BodyDesc, XODEParser::GeomDesc, XODEParser::MassDesc, XODEParser::JointDesc,
                             XODEParser::MaterialDesc>;
 
@@ -129,7 +163,7 @@ struct XODEParserV1::LoadState {
     SharedPtr<dom::INode> document;  // held while it is read
     detail::ChunkedList<Record> records;  // in document order; a record stays where it is made
     std::vector<Reference> references;
-    std::unordered_set<std::string> bodyNames;
+    NameSet bodyNames;  // views of the body records' names
     // The scopes of the table walk, one per nesting depth: siblings' scopes never live at the same
     // time, so each reuses the one before and its names' memory. Kept in a deque, which does not
     // move them as it grows.
@@ -208,7 +242,7 @@ bool XODEParserV1::checkReferences() {
     const FunctionScope reporting(*reader_, "readJoint");
     bool ok = true;
     for (const LoadState::Reference& reference : state_->references) {
-        if (state_->bodyNames.count(reference.bodyName) != 0) continue;
+        if (state_->bodyNames.contains(reference.bodyName)) continue;
         reader_->error(reference.element, "attribute 'body' of <" + std::string(reference.element.name()) + ">: no body is called '" +
                                      reference.bodyName + "'");
         ok = false;
@@ -220,13 +254,21 @@ bool XODEParserV1::checkReferences() {
 // Reporting and attribute readers
 
 bool XODEParserV1::readFloat(const ElementView& element, const char* name, float& value, bool required) {
-    const AttributeSet attributes(element);
+    return readFloat(AttributeSet(element), name, value, required);
+}
+
+bool XODEParserV1::readFloat(const AttributeSet& attributes, const char* name, float& value, bool required) {
     return required ? reader_->requireFloat(attributes, name, value) : reader_->readFloat(attributes, name, value);
 }
 
 bool XODEParserV1::readPositive(const ElementView& element, const char* name, float& value) {
-    if (!readFloat(element, name, value, true)) return false;
+    return readPositive(AttributeSet(element), name, value);
+}
+
+bool XODEParserV1::readPositive(const AttributeSet& attributes, const char* name, float& value) {
+    if (!readFloat(attributes, name, value, true)) return false;
     if (value > 0.0f && value <= kMaxSize) return true;
+    const ElementView& element = attributes.element();
     std::ostringstream message;
     message << "attribute '" << name << "' of <" << std::string(element.name()) << "> must lie in (0, " << kMaxSize
             << "]: \"" << attributeText(element, name, std::string()) << "\"";
@@ -247,7 +289,11 @@ bool XODEParserV1::readVector(const ElementView& element, Vector3& value) {
 }
 
 bool XODEParserV1::readBool(const ElementView& element, const char* name, bool& value) {
-    return reader_->readBool(AttributeSet(element), name, value, logging::kError);
+    return readBool(AttributeSet(element), name, value);
+}
+
+bool XODEParserV1::readBool(const AttributeSet& attributes, const char* name, bool& value) {
+    return reader_->readBool(attributes, name, value, logging::kError);
 }
 
 std::string XODEParserV1::bodyNameOf(const ElementView& body) const {
@@ -474,7 +520,8 @@ bool XODEParserV1::readTransformView(const ElementView& transform, Transform& lo
     const FunctionScope reporting(*reader_, "readTransform");
     local = Transform();
     absolute = false;
-    bool ok = readBool(transform, "absolute", absolute);
+    const AttributeSet attributes(transform);
+    bool ok = readBool(attributes, "absolute", absolute);
     float scale = 1.0f;
     ElementView matrix;
     for (ElementView child = transform.firstChild(); child; child = child.nextSibling()) {
@@ -487,7 +534,7 @@ bool XODEParserV1::readTransformView(const ElementView& transform, Transform& lo
             reader_->warning(child, "unknown element <" + std::string(name) + "> in <transform> skipped");
         }
     }
-    ok = readFloat(transform, "scale", scale, false) && ok;
+    ok = readFloat(attributes, "scale", scale, false) && ok;
     if (!(scale > 0.0f) || scale > kMaxSize) {
         reader_->error(transform, "the scale of <transform> must be positive");
         return false;
@@ -632,19 +679,21 @@ bool XODEParserV1::readBodyView(const ElementView& body, const Scope& scope) {
     desc.line = bodyAt.line;
     desc.column = bodyAt.column;
     ok = readBodyProperties(body, desc) && ok;
-    if (!state_->bodyNames.insert(desc.name).second) {
-        reader_->warning(body, "a body called '" + desc.name +
-                                    "' exists already; geoms, masses and joints naming it get this one");
-    }
     inner.bodyName = desc.name;
     inner.bodyPose = rigid(inner.frame);
-    state_->records.emplace_back(std::move(desc));
+    // The kept record's name is what the set of names looks at.
+    const BodyDesc& kept = std::get<BodyDesc>(state_->records.emplace_back(std::move(desc)));
+    if (!state_->bodyNames.insert(kept.name)) {
+        reader_->warning(body, "a body called '" + kept.name +
+                                    "' exists already; geoms, masses and joints naming it get this one");
+    }
     return readContents(body, inner, "body") && ok;
 }
 
 bool XODEParserV1::readBodyProperties(const ElementView& body, BodyDesc& desc) {
-    bool ok = readBool(body, "enabled", desc.enabled);
-    ok = readBool(body, "gravitymode", desc.gravityMode) && ok;
+    const AttributeSet attributes(body);
+    bool ok = readBool(attributes, "enabled", desc.enabled);
+    ok = readBool(attributes, "gravitymode", desc.gravityMode) && ok;
     for (ElementView child = body.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
         if (name == "linearVel") {
@@ -751,8 +800,9 @@ bool XODEParserV1::readMassContents(const ElementView& mass, SharedPtr<IBody::Ma
 bool XODEParserV1::readMassShape(const ElementView& massShape, SharedPtr<IBody::MassDesc>& desc) {
     auto shaped = makeDesc<IBody::ShapeMassDesc>();
     bool ok = true;
-    if ((massShape.attribute("density") != nullptr)) {
-        ok = readPositive(massShape, "density", shaped->density);
+    const AttributeSet attributes(massShape);
+    if (attributes.has("density")) {
+        ok = readPositive(attributes, "density", shaped->density);
     } else {
         reader_->warning(massShape, "<mass_shape> has no density; using 1");
     }
@@ -873,32 +923,33 @@ bool XODEParserV1::readShape(const NodePtr& shape, SharedPtr<IShape::Desc>& desc
 bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Desc>& desc) {
     const FunctionScope reporting(*reader_, "readShape");
     const std::string_view kind = shape.name();
+    const AttributeSet attributes(shape);
     if (kind == "box") {
         auto box = makeDesc<IShape::BoxDesc>();
-        bool ok = readPositive(shape, "sizex", box->size.x);
-        ok = readPositive(shape, "sizey", box->size.y) && ok;
-        ok = readPositive(shape, "sizez", box->size.z) && ok;
+        bool ok = readPositive(attributes, "sizex", box->size.x);
+        ok = readPositive(attributes, "sizey", box->size.y) && ok;
+        ok = readPositive(attributes, "sizez", box->size.z) && ok;
         if (ok) desc = box;
         return ok;
     }
     if (kind == "sphere") {
         auto sphere = makeDesc<IShape::SphereDesc>();
-        if (!readPositive(shape, "radius", sphere->radius)) return false;
+        if (!readPositive(attributes, "radius", sphere->radius)) return false;
         desc = sphere;
         return true;
     }
     if (kind == "cappedCylinder" || kind == "capsule") {
         auto capsule = makeDesc<IShape::CapsuleDesc>();
-        bool ok = readPositive(shape, "radius", capsule->radius);
-        ok = readFloat(shape, "length", capsule->length, true) &&
+        bool ok = readPositive(attributes, "radius", capsule->radius);
+        ok = readFloat(attributes, "length", capsule->length, true) &&
              checkRange(shape, "length", capsule->length, 0.0f, kMaxSize, "must lie in [0, 1e+07]") && ok;
         if (ok) desc = capsule;
         return ok;
     }
     if (kind == "cylinder") {
         auto cylinder = makeDesc<IShape::CylinderDesc>();
-        bool ok = readPositive(shape, "radius", cylinder->radius);
-        ok = readPositive(shape, "length", cylinder->length) && ok;
+        bool ok = readPositive(attributes, "radius", cylinder->radius);
+        ok = readPositive(attributes, "length", cylinder->length) && ok;
         if (ok) desc = cylinder;
         return ok;
     }
@@ -906,10 +957,10 @@ bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Des
         auto plane = makeDesc<IShape::PlaneDesc>();
         Vector3 normal;
         float distance = 0.0f;
-        bool ok = readFloat(shape, "a", normal.x, true);
-        ok = readFloat(shape, "b", normal.y, true) && ok;
-        ok = readFloat(shape, "c", normal.z, true) && ok;
-        ok = readFloat(shape, "d", distance, false) && ok;
+        bool ok = readFloat(attributes, "a", normal.x, true);
+        ok = readFloat(attributes, "b", normal.y, true) && ok;
+        ok = readFloat(attributes, "c", normal.z, true) && ok;
+        ok = readFloat(attributes, "d", distance, false) && ok;
         if (!ok) return false;
         const float length = normal.length();
         if (!(length > 1e-6f) || !std::isfinite(length)) {

@@ -20,6 +20,7 @@ namespace ovra {
 namespace data {
 namespace parser {
 namespace detail {
+class AttributeSet;
 class ElementReader;
 class ElementView;
 }
@@ -161,6 +162,10 @@ private:
     // Attribute readers: false (logged) when the text is not a usable value.
     bool readFloat(const View& element, const char* name, float& value, bool required);
     bool readPositive(const View& element, const char* name, float& value);
+    // The same over attributes fetched once for several of them.
+    bool readFloat(const detail::AttributeSet& attributes, const char* name, float& value, bool required);
+    bool readPositive(const detail::AttributeSet& attributes, const char* name, float& value);
+    bool readBool(const detail::AttributeSet& attributes, const char* name, bool& value);
     // False (logged: "attribute '<name>' of <element> <rule>: '<text>'") when `value` lies outside
     // [low, high].
     bool checkRange(const View& element, const char* name, float value, float low, float high, const char* rule);
