@@ -23,15 +23,15 @@ public:
         }
         return chunks_.back().emplace_back(std::forward<Args>(args)...);
     }
-    // Calls `visit` with each element, in the order they were added, freeing each chunk once its
-    // elements have been visited, so that what the visits build can reuse that memory. The list
-    // is empty afterwards.
+    // Calls `visit` with each element, in the order they were added (a visit may move from it),
+    // freeing each chunk once its elements have been visited, so that what the visits build can
+    // reuse that memory. The list is empty afterwards.
     template <class Visit>
     void consume(Visit&& visit) {
         for (std::vector<T>& chunk : chunks_) {
             std::vector<T> visiting;
             visiting.swap(chunk);  // freed at the end of the iteration, or if a visit throws
-            for (const T& element : visiting) visit(element);
+            for (T& element : visiting) visit(element);
         }
         chunks_.clear();
     }

@@ -2,9 +2,9 @@
 #include <ovra/base/Math.h>
 #include <ovra/base/StringUtil.h>
 #include <ovra/data/parser/detail/AttributeSet.h>
-#include <ovra/data/parser/detail/ChunkedList.h>
 #include <ovra/data/parser/detail/ElementReader.h>
 #include <ovra/data/parser/detail/ElementView.h>
+#include <ovra/data/parser/detail/KeptSceneRecords.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
 #include <ovra/data/parser/dotscene/DotSceneParserV1.h>
 
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,13 +92,11 @@ void applyFrame(const Vector3& translation, const Quaternion& rotation, const Ve
 
 // What one load needs to remember while it walks.
 struct DotSceneParserV1::LoadState {
-    using Record = std::variant<NodeDesc, EntityDesc, CameraDesc, LightDesc>;
-
     SharedPtr<dom::INode> document;  // held while it is read
     ElementView root;                // its root, as walked
     ElementReader reader{kDomain, "DotSceneParserV1"};
     // What the walk found, fired once the whole document has been read without an error.
-    detail::ChunkedList<Record> records;  // records are filled in place and never move
+    detail::KeptSceneRecords records;
     bool ogreMax = false;        // angleX/Y/Z are radians in OgreMax files
     bool hasNodesFrame = false;
     ElementView nodeTrackTarget;  // the <trackTarget> of the node readNodeView() read last
@@ -157,27 +156,21 @@ bool DotSceneParserV1::loadHeld(SharedPtr<dom::INode> document) {
 
 void DotSceneParserV1::fireRecords() {
     // Moved out first: a slot may call load() on this parser again.
-    detail::ChunkedList<LoadState::Record> records;
+    detail::KeptSceneRecords records;
     records.swap(state_->records);
     const SceneDesc scene = std::move(state_->scene);
     fireScene(scene);
     // Each chunk of records is freed once fired, so the tape shrinks while the listener builds.
-    records.consume([this](const LoadState::Record& record) {
-        switch (record.index()) {
-            case 0:
-                fireNode(std::get<0>(record));
-                break;
-            case 1:
-                fireEntity(std::get<1>(record));
-                break;
-            case 2:
-                fireCamera(std::get<2>(record));
-                break;
-            case 3:
-                fireLight(std::get<3>(record));
-                break;
-            default:
-                break;
+    records.consume([this](const auto& desc) {
+        using Desc = std::decay_t<decltype(desc)>;
+        if constexpr (std::is_same_v<Desc, NodeDesc>) {
+            fireNode(desc);
+        } else if constexpr (std::is_same_v<Desc, EntityDesc>) {
+            fireEntity(desc);
+        } else if constexpr (std::is_same_v<Desc, CameraDesc>) {
+            fireCamera(desc);
+        } else {
+            fireLight(desc);
         }
     });
 }
@@ -453,14 +446,14 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
         const std::string_view tag = child.name();
         const bool topLevel = stack.size() == 1;
         if (isTag(tag, "node") || (topLevel && isTag(tag, "modelInstance"))) {
-            // Read straight into the kept record: nothing else is kept until it is complete.
-            NodeDesc& desc = std::get<NodeDesc>(state.records.emplace_back(std::in_place_type<NodeDesc>));
+            // Kept once read, before anything inside it: the frame names the node by its kept name.
+            NodeDesc desc;
             desc.parentNodeName = *frame.name;
             state.nodeTrackTarget = ElementView();
             ok = OVRA_HOOK(readNode, child, desc) && ok;
             if (topLevel && state.hasNodesFrame)
                 applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
-            Frame inner{child.firstChild(), &desc.name, std::string_view(), Vector3()};
+            Frame inner{child.firstChild(), &state.records.keep(std::move(desc)), std::string_view(), Vector3()};
             // The class's own reading of the node found its trackTarget on its pass over the
             // children; a hook handed the node may be a subclass's, so the node is searched then.
             const ElementView track = child.node() == nullptr ? state.nodeTrackTarget : findChild(child, "trackTarget");
@@ -529,10 +522,12 @@ bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_vi
                                       std::string_view trackTarget, const Vector3& trackOffset) {
     bool ok = true;
     if (isTag(tag, "entity")) {
-        // Read straight into the kept record, as readNodes() does; a failed load fires none.
-        EntityDesc& desc = std::get<EntityDesc>(state_->records.emplace_back(std::in_place_type<EntityDesc>));
+        // Kept even when it cannot be read: a failed load fires none.
+        EntityDesc desc;
         desc.parentNodeName = parentName;
-        return OVRA_HOOK(readEntity, element, desc);
+        ok = OVRA_HOOK(readEntity, element, desc);
+        emit(std::move(desc));
+        return ok;
     }
     // A 1.0 light or camera may carry its own offset from its node.
     Vector3 position;
@@ -549,7 +544,7 @@ bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_vi
         if (position != Vector3() || !isIdentity(rotation)) {
             desc.parentNodeName = emitOffsetNode(parentName, desc.name, position, rotation);
         }
-        emit(desc);
+        emit(std::move(desc));
         return ok;
     }
     CameraDesc desc;
@@ -560,7 +555,7 @@ bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_vi
     if (position != Vector3() || !isIdentity(rotation)) {
         desc.parentNodeName = emitOffsetNode(parentName, desc.name, position, rotation);
     }
-    emit(desc);
+    emit(std::move(desc));
     return ok;
 }
 
@@ -572,8 +567,7 @@ std::string DotSceneParserV1::emitOffsetNode(const std::string& parentName, cons
     node.parentNodeName = parentName;
     node.position = position;
     node.orientation = orientation;
-    emit(node);
-    return std::move(node.name);
+    return emit(std::move(node));
 }
 
 bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
@@ -879,10 +873,10 @@ std::string DotSceneParserV1::generateName(std::string_view base) {
 }
 
 // Records are kept until the whole document has been read: a document with an error fires none.
-void DotSceneParserV1::emit(const NodeDesc& desc) { state_->records.emplace_back(desc); }
-void DotSceneParserV1::emit(const EntityDesc& desc) { state_->records.emplace_back(desc); }
-void DotSceneParserV1::emit(const CameraDesc& desc) { state_->records.emplace_back(desc); }
-void DotSceneParserV1::emit(const LightDesc& desc) { state_->records.emplace_back(desc); }
+const std::string& DotSceneParserV1::emit(NodeDesc&& desc) { return state_->records.keep(std::move(desc)); }
+void DotSceneParserV1::emit(EntityDesc&& desc) { state_->records.keep(std::move(desc)); }
+void DotSceneParserV1::emit(CameraDesc&& desc) { state_->records.keep(std::move(desc)); }
+void DotSceneParserV1::emit(LightDesc&& desc) { state_->records.keep(std::move(desc)); }
 
 #undef OVRA_HOOK
 

@@ -101,10 +101,11 @@ private:
     // Fires the records kept by emit(), in document order.
     void fireRecords();
 
-    void emit(const NodeDesc& desc);
-    void emit(const EntityDesc& desc);
-    void emit(const CameraDesc& desc);
-    void emit(const LightDesc& desc);
+    // Each keeps a record until fireRecords(); a node's returns its kept name.
+    const std::string& emit(NodeDesc&& desc);
+    void emit(EntityDesc&& desc);
+    void emit(CameraDesc&& desc);
+    void emit(LightDesc&& desc);
 
     std::unique_ptr<LoadState> state_;
 };

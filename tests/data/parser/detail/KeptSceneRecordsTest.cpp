@@ -1,0 +1,173 @@
+// Records kept for a dotScene load come back as they were kept, in their order: the plain ones
+// kept in their short form as well as those that set any field the short form leaves out.
+#include <ovra/data/parser/detail/KeptSceneRecords.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace data {
+namespace parser {
+namespace detail {
+namespace {
+
+using Parser = dotscene::DotSceneParser;
+
+void describe(std::ostream& out, const Vector3& v) { out << ' ' << v.x << ',' << v.y << ',' << v.z; }
+
+// Every field of a record.
+void describe(std::ostream& out, const Parser::ObjectDesc& d) {
+    out << d.name << " id " << d.id << " < " << d.parentNodeName << " as " << d.graphicalName << " at " << d.line
+        << ':' << d.column;
+    for (const auto& p : d.userData) out << " [" << p.name << ' ' << p.type << ' ' << p.value << ']';
+}
+std::string describe(const Parser::NodeDesc& d) {
+    std::ostringstream out;
+    out << "node ";
+    describe(out, static_cast<const Parser::ObjectDesc&>(d));
+    describe(out, d.position);
+    out << ' ' << d.orientation.w << ',' << d.orientation.x << ',' << d.orientation.y << ',' << d.orientation.z;
+    describe(out, d.scale);
+    const Parser::LookTarget& look = d.lookTarget;
+    out << " look " << look.given << ' ' << look.nodeName << ' ' << int(look.relativeTo) << ' ' << look.line << ':'
+        << look.column;
+    describe(out, look.position);
+    describe(out, look.localDirection);
+    return out.str();
+}
+std::string describe(const Parser::EntityDesc& d) {
+    std::ostringstream out;
+    out << "entity ";
+    describe(out, static_cast<const Parser::ObjectDesc&>(d));
+    out << ' ' << d.meshName << ' ' << d.materialName << ' ' << d.castShadows << d.visible;
+    for (const auto& sub : d.subEntities) out << ' ' << sub.index << '=' << sub.materialName;
+    return out.str();
+}
+std::string describe(const Parser::CameraDesc& d) {
+    std::ostringstream out;
+    out << "camera ";
+    describe(out, static_cast<const Parser::ObjectDesc&>(d));
+    out << ' ' << d.fov << ' ' << d.trackTarget << ' ' << d.nameWritten;
+    return out.str();
+}
+std::string describe(const Parser::LightDesc& d) {
+    std::ostringstream out;
+    out << "light ";
+    describe(out, static_cast<const Parser::ObjectDesc&>(d));
+    out << ' ' << d.type << ' ' << d.spotFalloff;
+    return out.str();
+}
+
+Parser::NodeDesc node(const std::function<void(Parser::NodeDesc&)>& change) {
+    Parser::NodeDesc d;
+    d.name = d.graphicalName = "a node name longer than a short string";
+    d.parentNodeName = "parent";
+    d.position = Vector3(1, 2, 3);
+    d.orientation = Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
+    d.scale = Vector3(4, 5, 6);
+    d.line = 7;
+    d.column = 8;
+    change(d);
+    return d;
+}
+
+Parser::EntityDesc entity(const std::function<void(Parser::EntityDesc&)>& change) {
+    Parser::EntityDesc d;
+    d.name = d.graphicalName = "wheel";
+    d.parentNodeName = "axle";
+    d.meshName = "wheel.mesh";
+    d.castShadows = false;
+    d.line = 9;
+    d.column = 10;
+    change(d);
+    return d;
+}
+
+TEST(KeptSceneRecords, GiveBackEveryRecordAsKeptInItsOrder) {
+    const std::vector<Parser::NodeDesc> nodes{
+        node([](Parser::NodeDesc&) {}),
+        node([](Parser::NodeDesc& d) { d.name = d.graphicalName = ""; }),
+        node([](Parser::NodeDesc& d) { d.id = "7"; }),
+        node([](Parser::NodeDesc& d) { d.graphicalName = "another"; }),
+        node([](Parser::NodeDesc& d) { d.userData.push_back({"mass", "float", "2"}); }),
+        node([](Parser::NodeDesc& d) { d.lookTarget.given = true; }),
+        node([](Parser::NodeDesc& d) { d.lookTarget.nodeName = "there"; }),
+        node([](Parser::NodeDesc& d) { d.lookTarget.position = Vector3(0, 1, 0); }),
+        node([](Parser::NodeDesc& d) { d.lookTarget.relativeTo = Parser::LookTarget::Space::World; }),
+        node([](Parser::NodeDesc& d) { d.lookTarget.localDirection = Vector3(1, 0, 0); }),
+        node([](Parser::NodeDesc& d) { d.lookTarget.line = 3; }),
+        node([](Parser::NodeDesc& d) { d.lookTarget.column = 4; }),
+    };
+    const std::vector<Parser::EntityDesc> entities{
+        entity([](Parser::EntityDesc&) {}),
+        entity([](Parser::EntityDesc& d) { d.visible = false; }),
+        entity([](Parser::EntityDesc& d) { d.id = "8"; }),
+        entity([](Parser::EntityDesc& d) { d.graphicalName = "another"; }),
+        entity([](Parser::EntityDesc& d) { d.userData.push_back({"", "text", "payload"}); }),
+        entity([](Parser::EntityDesc& d) { d.materialName = "Rubber"; }),
+        entity([](Parser::EntityDesc& d) { d.subEntities.push_back({1, "Chrome"}); }),
+    };
+    Parser::CameraDesc camera;
+    camera.name = camera.graphicalName = "camera#1";
+    camera.nameWritten = false;
+    camera.trackTarget = "car";
+    Parser::LightDesc light;
+    light.name = light.graphicalName = "lamp";
+    light.type = 2;
+    light.spotFalloff = 0.5f;
+
+    // Kinds interleaved, as a walk keeps them; more than a chunk of each.
+    KeptSceneRecords kept;
+    std::vector<std::string> expected;
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = 0; i < nodes.size() || i < entities.size(); ++i) {
+            if (i < nodes.size()) {
+                expected.push_back(describe(nodes[i]));
+                const std::string& name = kept.keep(Parser::NodeDesc(nodes[i]));
+                EXPECT_EQ(nodes[i].name, name);
+            }
+            if (i < entities.size()) {
+                expected.push_back(describe(entities[i]));
+                const std::string& name = kept.keep(Parser::EntityDesc(entities[i]));
+                EXPECT_EQ(entities[i].name, name);
+            }
+        }
+        expected.push_back(describe(camera));
+        kept.keep(Parser::CameraDesc(camera));
+        expected.push_back(describe(light));
+        kept.keep(Parser::LightDesc(light));
+    }
+    std::vector<std::string> given;
+    kept.consume([&](const auto& desc) { given.push_back(describe(desc)); });
+    EXPECT_EQ(expected, given);
+    given.clear();
+    kept.consume([&](const auto& desc) { given.push_back(describe(desc)); });
+    EXPECT_TRUE(given.empty());  // each is given back once
+}
+
+// A kept name stays where it is while more records are kept: the walk names a node's children's
+// parent by it.
+TEST(KeptSceneRecords, AKeptNameStaysWhereItIs) {
+    KeptSceneRecords kept;
+    std::vector<const std::string*> names;
+    for (int i = 0; i < 200; ++i) {
+        Parser::NodeDesc d;
+        d.name = d.graphicalName = "node " + std::to_string(i);
+        if (i % 3 == 0) d.id = std::to_string(i);  // kept whole
+        names.push_back(&kept.keep(std::move(d)));
+        Parser::EntityDesc e;
+        e.name = e.graphicalName = "entity " + std::to_string(i);
+        kept.keep(std::move(e));
+    }
+    for (int i = 0; i < 200; ++i) EXPECT_EQ("node " + std::to_string(i), *names[std::size_t(i)]);
+}
+
+}  // namespace
+}  // namespace detail
+}  // namespace parser
+}  // namespace data
+}  // namespace ovra
