@@ -54,7 +54,12 @@ public:
         return Element();
     }
     // The element name as written.
-    std::string_view name() const { return std::string_view(nameText()); }
+    std::string_view name() const {
+        const char* text = nameText();
+        std::size_t size = 0;
+        while (text[size] != '\0') ++size;  // names are short: no call for it
+        return std::string_view(text, size);
+    }
     // The attribute's text, or null when the element lacks it.
     const char* attribute(const char* name) const {
         if (!detail::treeLayoutUsed) return attributeByAccessors(name);
