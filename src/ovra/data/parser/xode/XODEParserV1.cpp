@@ -459,7 +459,7 @@ bool XODEParserV1::readJointGroupView(const ElementView& jointGroup, const Scope
 }
 
 bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, const char* owner) {
-    const std::string ownerName = owner;
+    const std::string_view ownerName = owner;
     const bool inBody = ownerName == "body";
     const bool inGeom = ownerName == "geom";
     bool ok = true;
@@ -503,7 +503,7 @@ bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, 
         } else if (inGeom && isShapeElement(name)) {
             // read by readGeom
         } else {
-            reader_->warning(child, "unknown element <" + std::string(name) + "> in <" + ownerName + "> skipped");
+            reader_->warning(child, "unknown element <" + std::string(name) + "> in <" + std::string(ownerName) + "> skipped");
         }
     }
     return ok;
