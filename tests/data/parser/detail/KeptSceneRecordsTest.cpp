@@ -1,5 +1,6 @@
-// Records kept for a dotScene load come back as they were kept, in their order: the plain ones
-// kept in their short form as well as those that set any field the short form leaves out.
+// Records kept for a dotScene load come back as they were kept, in their order: the plain nodes
+// kept in their short form as well as those that set any field the short form leaves out, and
+// every kind interleaved.
 #include <ovra/data/parser/detail/KeptSceneRecords.h>
 
 #include <gtest/gtest.h>
@@ -132,8 +133,7 @@ TEST(KeptSceneRecords, GiveBackEveryRecordAsKeptInItsOrder) {
             }
             if (i < entities.size()) {
                 expected.push_back(describe(entities[i]));
-                const std::string& name = kept.keep(Parser::EntityDesc(entities[i]));
-                EXPECT_EQ(entities[i].name, name);
+                kept.keepEntity() = entities[i];
             }
         }
         expected.push_back(describe(camera));
@@ -159,9 +159,7 @@ TEST(KeptSceneRecords, AKeptNameStaysWhereItIs) {
         d.name = d.graphicalName = "node " + std::to_string(i);
         if (i % 3 == 0) d.id = std::to_string(i);  // kept whole
         names.push_back(&kept.keep(std::move(d)));
-        Parser::EntityDesc e;
-        e.name = e.graphicalName = "entity " + std::to_string(i);
-        kept.keep(std::move(e));
+        kept.keepEntity().name = "entity " + std::to_string(i);
     }
     for (int i = 0; i < 200; ++i) EXPECT_EQ("node " + std::to_string(i), *names[std::size_t(i)]);
 }

@@ -42,11 +42,25 @@ public:
             for (const T& element : chunk) visit(element);
         }
     }
-    void clear() { chunks_.clear(); }
-    void swap(ChunkedList& other) noexcept { chunks_.swap(other.chunks_); }
+    // The first element not taken yet (there must be one), and taking it: the elements are taken
+    // in the order they were added, and each chunk is freed once all of its elements have been
+    // taken, as consume() does for a list taken whole. Not to be mixed with consume().
+    T& front() { return chunks_[taken_ / ChunkSize][taken_ % ChunkSize]; }
+    void popFront() {
+        if (++taken_ % ChunkSize == 0) std::vector<T>().swap(chunks_[taken_ / ChunkSize - 1]);
+    }
+    void clear() {
+        chunks_.clear();
+        taken_ = 0;
+    }
+    void swap(ChunkedList& other) noexcept {
+        chunks_.swap(other.chunks_);
+        std::swap(taken_, other.taken_);
+    }
 
 private:
     std::vector<std::vector<T>> chunks_;  // moving a chunk keeps its elements in place
+    std::size_t taken_ = 0;               // elements taken from the front
 };
 
 }  // namespace detail

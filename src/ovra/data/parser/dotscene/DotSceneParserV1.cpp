@@ -522,12 +522,10 @@ bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_vi
                                       std::string_view trackTarget, const Vector3& trackOffset) {
     bool ok = true;
     if (isTag(tag, "entity")) {
-        // Kept even when it cannot be read: a failed load fires none.
-        EntityDesc desc;
+        // Read straight into the kept record, which stays where it is; a failed load fires none.
+        EntityDesc& desc = state_->records.keepEntity();
         desc.parentNodeName = parentName;
-        ok = OVRA_HOOK(readEntity, element, desc);
-        emit(std::move(desc));
-        return ok;
+        return OVRA_HOOK(readEntity, element, desc);
     }
     // A 1.0 light or camera may carry its own offset from its node.
     Vector3 position;
@@ -874,7 +872,6 @@ std::string DotSceneParserV1::generateName(std::string_view base) {
 
 // Records are kept until the whole document has been read: a document with an error fires none.
 const std::string& DotSceneParserV1::emit(NodeDesc&& desc) { return state_->records.keep(std::move(desc)); }
-void DotSceneParserV1::emit(EntityDesc&& desc) { state_->records.keep(std::move(desc)); }
 void DotSceneParserV1::emit(CameraDesc&& desc) { state_->records.keep(std::move(desc)); }
 void DotSceneParserV1::emit(LightDesc&& desc) { state_->records.keep(std::move(desc)); }
 

@@ -103,7 +103,6 @@ private:
 
     // Each keeps a record until fireRecords(); a node's returns its kept name.
     const std::string& emit(NodeDesc&& desc);
-    void emit(EntityDesc&& desc);
     void emit(CameraDesc&& desc);
     void emit(LightDesc&& desc);
 
