@@ -187,7 +187,9 @@ private:
     // Indexes the appended entries in the order they came, the index grown once for all of them;
     // an entry whose name is taken is left out of the index (it stays unseen in its block).
     void index() const {
-        if (indexed_ == entries_.size()) return;
+        if (indexed_ != entries_.size()) indexAppended();
+    }
+    void indexAppended() const {
         std::size_t wanted = std::max<std::size_t>(16, slots_.size());
         while (2 * entries_.size() > wanted) wanted *= 2;
         if (wanted != slots_.size()) rehash(wanted);
