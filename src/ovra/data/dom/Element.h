@@ -55,10 +55,12 @@ public:
     }
     // The element name as written.
     std::string_view name() const {
+        // Names are short: measured here, two bytes a step (compilers turn a loop of one byte a
+        // step back into a call to strlen).
         const char* text = nameText();
         std::size_t size = 0;
-        while (text[size] != '\0') ++size;  // names are short: no call for it
-        return std::string_view(text, size);
+        while (text[size] != '\0' && text[size + 1] != '\0') size += 2;
+        return std::string_view(text, text[size] == '\0' ? size : size + 1);
     }
     // The attribute's text, or null when the element lacks it.
     const char* attribute(const char* name) const {
