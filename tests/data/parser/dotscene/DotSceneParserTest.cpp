@@ -259,6 +259,9 @@ TEST(DotSceneParser, AttributesCountInAnyOrderAndTheFirstOfANameWins) {
     EXPECT_EQ(9007199254740992.0f, second->position.z);
     EXPECT_EQ("b.mesh", records.entities.at(1).meshName);
     EXPECT_TRUE(records.entities.at(1).castShadows);
+    const auto* many = records.node("many");  // 17 attributes and more, each looked up alone
+    ASSERT_NE(many, nullptr);
+    expectNear(Vector3(1, 2, 3), many->position);
 }
 
 TEST(DotSceneParser, NodesTransformPlacesTheWholeScene) {
