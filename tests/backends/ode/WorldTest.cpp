@@ -251,6 +251,12 @@ TEST(OdeWorld, BallCentredOnATriMeshDoesNotUpsetTheWorld) {
     }
 }
 
+// A host's own description class, kept with its own type (and field) through clone().
+struct TaggedSphereDesc : IShape::SphereDesc {
+    int tag = 7;
+    std::unique_ptr<Desc> clone() const override { return std::make_unique<TaggedSphereDesc>(*this); }
+};
+
 TEST(OdeWorld, ShapesAndJointsKeepACopyOfTheirDescriptionOfTheSameType) {
     ode::World world;
     auto mesh = std::make_unique<IShape::TriMeshDesc>();
@@ -258,12 +264,15 @@ TEST(OdeWorld, ShapesAndJointsKeepACopyOfTheirDescriptionOfTheSameType) {
     mesh->indices = {0, 2, 1};
     mesh->position = {0.0f, 1.0f, 0.0f};
     std::vector<std::unique_ptr<IShape::Desc>> shapes;
-    shapes.push_back(std::make_unique<IShape::BoxDesc>());
+    auto box = std::make_unique<IShape::BoxDesc>();
+    box->size = {1.0f, 2.0f, 3.0f};
+    shapes.push_back(std::move(box));
     shapes.push_back(std::make_unique<IShape::SphereDesc>());
     shapes.push_back(std::make_unique<IShape::CapsuleDesc>());
     shapes.push_back(std::make_unique<IShape::CylinderDesc>());
     shapes.push_back(std::make_unique<IShape::PlaneDesc>());
     shapes.push_back(std::move(mesh));
+    shapes.push_back(std::make_unique<TaggedSphereDesc>());
     IActor* ground = world.createActor(ActorType::Static);
     for (const auto& desc : shapes) {
         const IShape::Desc& original = *desc;
@@ -305,6 +314,8 @@ TEST(OdeWorld, ShapesAndJointsKeepACopyOfTheirDescriptionOfTheSameType) {
     const auto& keptMesh = static_cast<const IShape::TriMeshDesc&>(ground->getShapes()[5]->getDesc());
     EXPECT_EQ(keptMesh.indices, (std::vector<std::uint32_t>{0, 2, 1}));
     EXPECT_EQ(keptMesh.position, Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(static_cast<const IShape::BoxDesc&>(ground->getShapes()[0]->getDesc()).size, Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(dynamic_cast<const TaggedSphereDesc&>(ground->getShapes()[6]->getDesc()).tag, 7);
     const auto& keptWheel = static_cast<const IJoint::Hinge2Desc&>(made[2]->getDesc());
     EXPECT_EQ(keptWheel.anchor, Vector3(0.5f, 5.0f, 0.0f));
     ASSERT_TRUE(keptWheel.axis1.suspensionERP.has_value());

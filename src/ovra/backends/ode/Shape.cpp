@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 
 namespace ovra {
 namespace physics {
@@ -48,7 +49,7 @@ void logOutOfRange(const char* function, IShape::Kind kind, const dReal bounds[6
 }  // namespace
 
 Shape::Shape(Actor& actor, dSpaceID space, const Desc& desc, int collisionGroup)
-    : actor_(actor), desc_(desc.clone()), collisionGroup_(collisionGroup) {
+    : actor_(actor), desc_(keep(desc)), collisionGroup_(collisionGroup) {
     geom_ = makeGeom(space);
     if (geom_ == nullptr) {
         // A stand-in that keeps the shape usable as an object but takes no part in collisions.
@@ -58,6 +59,20 @@ Shape::Shape(Actor& actor, dSpaceID space, const Desc& desc, int collisionGroup)
         dGeomDisable(geom_);
     }
     dGeomSetData(geom_, this);
+}
+
+const IShape::Desc* Shape::keep(const Desc& desc) {
+    // Only the exact classes: a host's subclass of one keeps its own type through clone().
+    const std::type_info& type = typeid(desc);
+    if (type == typeid(BoxDesc)) return &primitive_.emplace<BoxDesc>(static_cast<const BoxDesc&>(desc));
+    if (type == typeid(SphereDesc)) return &primitive_.emplace<SphereDesc>(static_cast<const SphereDesc&>(desc));
+    if (type == typeid(CapsuleDesc)) return &primitive_.emplace<CapsuleDesc>(static_cast<const CapsuleDesc&>(desc));
+    if (type == typeid(CylinderDesc)) {
+        return &primitive_.emplace<CylinderDesc>(static_cast<const CylinderDesc&>(desc));
+    }
+    if (type == typeid(PlaneDesc)) return &primitive_.emplace<PlaneDesc>(static_cast<const PlaneDesc&>(desc));
+    cloned_ = desc.clone();
+    return cloned_.get();
 }
 
 Shape::~Shape() {

@@ -6,6 +6,7 @@
 #include <ode/ode.h>
 
 #include <memory>
+#include <variant>
 #include <vector>
 
 namespace ovra {
@@ -41,11 +42,16 @@ public:
     bool keepInCollisionRange(const char* function);
 
 private:
+    // A copy of `desc`: kept in place for a primitive of the engine's own description classes,
+    // else its clone().
+    const Desc* keep(const Desc& desc);
     dGeomID makeGeom(dSpaceID space);
     dGeomID makeTriMesh(dSpaceID space, const TriMeshDesc& mesh);
 
     Actor& actor_;
-    std::unique_ptr<Desc> desc_;
+    std::variant<std::monostate, BoxDesc, SphereDesc, CapsuleDesc, CylinderDesc, PlaneDesc> primitive_;
+    std::unique_ptr<Desc> cloned_;  // any other description
+    const Desc* desc_;              // primitive_'s or cloned_'s
     IMaterial* material_ = nullptr;
     int collisionGroup_;
     bool placeable_ = true;
