@@ -74,7 +74,7 @@ TEST(LineEndings, BreaksAtEveryPlaceOfARunCountOnce) {
 }
 
 // Lines of every length (some longer than 254 bytes, some empty), hundreds of them, asked for in
-// document order and then backwards, in files read in place and in files read from a copy.
+// document order and out of it, in files read in place and in files read from a copy.
 TEST(LineEndings, LongAndManyLinesAreLocatedInAnyOrder) {
     const struct {
         const char* name;
@@ -110,12 +110,25 @@ TEST(LineEndings, LongAndManyLinesAreLocatedInAnyOrder) {
         for (Element e = serializer.getDocumentNode()->getElement().firstChild(); e; e = e.nextSibling())
             elements.push_back(e);
         ASSERT_EQ(elements.size(), std::size_t(kElements));
-        for (const bool backwards : {false, true}) {
+        // Lookups continue from the previous answer: in order, backwards, the same one twice, and
+        // jumps forward past many lines or back to an earlier block.
+        const struct {
+            const char* name;
+            int (*element)(int k);
+        } orders[] = {
+            {"forwards", [](int k) { return k; }},
+            {"backwards", [](int k) { return kElements - 1 - k; }},
+            {"each twice", [](int k) { return k / 2; }},
+            {"jumps of 7", [](int k) { return k * 7 % kElements; }},
+            {"jumps of 83", [](int k) { return k * 83 % kElements; }},
+            {"near the end and back", [](int k) { return k % 2 == 0 ? kElements - 1 - k / 2 : k / 2; }},
+        };
+        for (const auto& order : orders) {
             for (int k = 0; k < kElements; ++k) {
-                const int i = backwards ? kElements - 1 - k : k;
+                const int i = order.element(k);
                 const Element::Location at = elements[std::size_t(i)].location();
-                EXPECT_EQ(at.line, unsigned(2 + 2 * i)) << "element " << i << (backwards ? " backwards" : "");
-                EXPECT_EQ(at.column, unsigned(padding(i) + 1)) << "element " << i << (backwards ? " backwards" : "");
+                EXPECT_EQ(at.line, unsigned(2 + 2 * i)) << "element " << i << ", " << order.name;
+                EXPECT_EQ(at.column, unsigned(padding(i) + 1)) << "element " << i << ", " << order.name;
             }
         }
     }

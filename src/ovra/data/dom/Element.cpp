@@ -35,9 +35,9 @@ unsigned int Element::column() const { return location().column; }
 Element::Location Element::location() const {
     // The start tag begins one byte before the name, at '<'. A name in the parse buffer gives its
     // offset without asking the tree (offset_debug() reads the node's memory page header).
-    std::ptrdiff_t name = document_->offsetOf(nameText());
-    if (name < 0) name = nodeOf(node_).offset_debug();
-    const xml::XmlDocument::Position position = document_->locate(name - 1);
+    const std::ptrdiff_t name = document_->offsetOf(nameText());
+    const xml::XmlDocument::Position position = name > 0 ? document_->locateInPlace(static_cast<std::uint32_t>(name - 1))
+                                                         : document_->locate(nodeOf(node_).offset_debug() - 1);
     return Location{position.line, position.column};
 }
 

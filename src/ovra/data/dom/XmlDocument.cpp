@@ -225,14 +225,14 @@ XmlDocument::XmlDocument(std::string file, std::unique_ptr<char[]> source, std::
 
 pugi::xml_node XmlDocument::root() const { return result_ ? document_.document_element() : pugi::xml_node(); }
 
-XmlDocument::Position XmlDocument::locate(std::ptrdiff_t offset) const {
+XmlDocument::Position XmlDocument::locateOtherwise(std::ptrdiff_t offset) const {
     if (offset < 0) return Position();
     if (!inPlace_) std::call_once(linesBuilt_, [this] { buildLineStarts(); });
     const std::size_t at = static_cast<std::size_t>(offset);
     std::size_t line = 0;
     std::uint32_t lineStart = 0;
     // Before the first line's start (inside a byte-order mark) counts as its first column.
-    if (!lines_.find(static_cast<std::uint32_t>(std::min<std::size_t>(at, 0xFFFFFFFFu)), line, lineStart))
+    if (!lines_.find(static_cast<std::uint32_t>(std::min<std::size_t>(at, LineTable::kMaxOffset)), line, lineStart))
         return Position{1, 1};
     return Position{static_cast<unsigned int>(line + 1), columnOf(line, lineStart, at)};
 }
@@ -264,6 +264,7 @@ void XmlDocument::buildLineStarts() const {
             for (; breaks != 0; breaks &= breaks - 1)
                 lines_.add(static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(breaks)) + 1));
         });
+        lines_.close();
         return;
     }
     const SourceReader reader(result_.encoding, reinterpret_cast<const unsigned char*>(source_.get()), size_);
@@ -288,6 +289,7 @@ void XmlDocument::buildLineStarts() const {
         }
         afterReturn = character.codePoint == '\r';
     }
+    lines_.close();
 }
 
 unsigned int XmlDocument::columnOf(std::size_t line, std::uint32_t lineStart, std::size_t parsedOffset) const {

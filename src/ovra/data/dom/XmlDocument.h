@@ -46,8 +46,21 @@ public:
     // The name the file was read under.
     const std::string& file() const { return file_; }
     // Line and column of an offset into pugixml's parse buffer (offset_debug(), result().offset);
-    // {0, 0} for a negative offset.
-    Position locate(std::ptrdiff_t offset) const;
+    // {0, 0} for a negative offset. Cheapest when asked in ascending order.
+    Position locate(std::ptrdiff_t offset) const {
+        if (inPlace_ && offset >= 0 && offset <= LineTable::kMaxOffset)
+            return locateInPlace(static_cast<std::uint32_t>(offset));
+        return locateOtherwise(offset);
+    }
+    // locate() for a source read in place (an offset that offsetOf() gave, or one before it): its
+    // lines are known from the start, its columns count bytes.
+    Position locateInPlace(std::uint32_t offset) const {
+        std::size_t line = 0;
+        std::uint32_t lineStart = 0;
+        // Before the first line's start (inside a byte-order mark) counts as its first column.
+        if (!lines_.find(offset, line, lineStart)) return Position{1, 1};
+        return Position{static_cast<unsigned int>(line + 1), offset - lineStart + 1};
+    }
     // The offset of `text` in pugixml's parse buffer when the source was parsed in place and the
     // text lies in it (as the names of its elements do), without asking the tree; -1 otherwise.
     std::ptrdiff_t offsetOf(const char* text) const {
@@ -64,6 +77,8 @@ public:
     void* allocateNodeMemory(std::size_t size, std::size_t alignment) const;
 
 private:
+    // locate() for a source not read in place.
+    Position locateOtherwise(std::ptrdiff_t offset) const;
     void buildLineStarts() const;
     unsigned int columnOf(std::size_t line, std::uint32_t lineStart, std::size_t parsedOffset) const;
 
