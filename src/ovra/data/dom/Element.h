@@ -38,12 +38,12 @@ public:
 
     // The first child element, or no element.
     Element firstChild() const {
-        if (!detail::treeLayoutUsed) return firstChildByAccessors();
+        if (!detail::treeLayoutInUse()) return firstChildByAccessors();
         return Element(*document_, elementFrom(tree()->firstChild));
     }
     // The next element with the same parent, or no element.
     Element nextSibling() const {
-        if (!detail::treeLayoutUsed) return nextSiblingByAccessors();
+        if (!detail::treeLayoutInUse()) return nextSiblingByAccessors();
         return Element(*document_, elementFrom(tree()->nextSibling));
     }
     // The first child element called `name`, or no element.
@@ -64,7 +64,7 @@ public:
     }
     // The attribute's text, or null when the element lacks it.
     const char* attribute(const char* name) const {
-        if (!detail::treeLayoutUsed) return attributeByAccessors(name);
+        if (!detail::treeLayoutInUse()) return attributeByAccessors(name);
         for (const detail::TreeAttribute* at = tree()->firstAttribute; at != nullptr; at = at->next) {
             if (isSame(at->name, name)) return at->value;
         }
@@ -73,7 +73,7 @@ public:
     // Copies the first `capacity` attributes (name, text), in document order, to `out`; returns
     // how many the element has (more than `capacity` when they did not all fit).
     std::size_t attributes(INode::AttributeView* out, std::size_t capacity) const {
-        if (!detail::treeLayoutUsed) return attributesByAccessors(out, capacity);
+        if (!detail::treeLayoutInUse()) return attributesByAccessors(out, capacity);
         std::size_t count = 0;
         for (const detail::TreeAttribute* at = tree()->firstAttribute; at != nullptr; at = at->next, ++count) {
             if (count < capacity) out[count] = INode::AttributeView{at->name, at->value};
@@ -101,7 +101,7 @@ private:
             node = node->nextSibling;
         return const_cast<detail::TreeNode*>(node);
     }
-    const char* nameText() const { return detail::treeLayoutUsed ? tree()->name : nameByAccessors(); }
+    const char* nameText() const { return detail::treeLayoutInUse() ? tree()->name : nameByAccessors(); }
     // NUL-terminated `text` is `name` (which holds no NUL).
     static bool isNamed(const char* text, std::string_view name) {
         for (std::size_t i = 0; i < name.size(); ++i) {

@@ -9,7 +9,7 @@ namespace data {
 namespace dom {
 namespace detail {
 
-bool treeLayoutUsed = false;
+std::atomic<bool> treeLayoutUsed{false};
 
 static_assert(kTreeElementType == pugi::node_element, "the element type as pugixml numbers it");
 

@@ -7,6 +7,7 @@
 // or is not checked yet, Element steps through the accessors instead.
 #include <ovra/data/ovra_data_export.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace ovra {
@@ -40,9 +41,12 @@ constexpr std::uintptr_t kTreeElementType = 2;
 OVRA_DATA_EXPORT bool treeLayoutMatches();
 // Whether Element reads the layout directly: set once the first document is read and the layout
 // matches. useTreeLayout(false) makes every step go through pugixml's accessors (tests compare
-// both); useTreeLayout(true) goes back to the layout, where it matches.
-OVRA_DATA_EXPORT extern bool treeLayoutUsed;
+// both); useTreeLayout(true) goes back to the layout, where it matches. Atomic, so that documents
+// read on several threads may see it set by the first one.
+OVRA_DATA_EXPORT extern std::atomic<bool> treeLayoutUsed;
 OVRA_DATA_EXPORT void useTreeLayout(bool wanted);
+// treeLayoutUsed, read where a walk takes a step (a plain load on the usual processors).
+inline bool treeLayoutInUse() { return treeLayoutUsed.load(std::memory_order_relaxed); }
 
 }  // namespace detail
 }  // namespace dom
