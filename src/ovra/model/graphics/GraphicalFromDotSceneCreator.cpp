@@ -9,6 +9,7 @@
 #include <ovra/model/Model.h>
 #include <ovra/model/detail/ComponentNotMade.h>
 #include <ovra/model/detail/FileRecordCache.h>
+#include <ovra/model/detail/ScopedRecordSink.h>
 #include <ovra/model/graphics/DotSceneListener.h>
 #include <ovra/model/graphics/Graphical.h>
 
@@ -18,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <tuple>
-#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -184,27 +184,6 @@ struct RecordsToListener final : DotSceneParser::RecordSink {
     const std::string& source;
 };
 
-// Sets a sink on a parser for as long as it lives, and puts back the one before.
-class SinkSet {
-public:
-    SinkSet(DotSceneParser& parser, DotSceneParser::RecordSink* sink)
-        : parser_(parser), before_(parser.setRecordSink(sink)) {}
-    ~SinkSet() { parser_.setRecordSink(before_); }
-    SinkSet(const SinkSet&) = delete;
-    SinkSet& operator=(const SinkSet&) = delete;
-
-private:
-    DotSceneParser& parser_;
-    DotSceneParser::RecordSink* before_;
-};
-
-// True when the records of `parser` can be taken through a sink: the library's own class, which
-// fires through its sink, and no sink of somebody else's set on it. Any other parser is listened
-// to through its signals.
-bool servesOurSink(const DotSceneParser& parser) {
-    return typeid(parser) == typeid(data::parser::dotscene::DotSceneParserV1) && parser.getRecordSink() == nullptr;
-}
-
 }  // namespace
 
 GraphicalFromDotSceneCreator::GraphicalFromDotSceneCreator() : parser(new data::parser::dotscene::DotSceneParserV1) {}
@@ -281,10 +260,10 @@ void GraphicalFromDotSceneCreator::create(const ComponentCreationContext& contex
         // Scoped, so that a slot or the world throwing out of load() leaves no sink or connection to
         // the listener behind on a parser that outlives this call.
         DotSceneTape* const taping = recording.get();
-        if (servesOurSink(sceneParser)) {
+        if (detail::servesOurSink<data::parser::dotscene::DotSceneParserV1>(sceneParser)) {
             // The records go to the listener through the sink; the signals keep only their own slots.
             RecordsToListener records(handler, taping, places, nullptr, source);
-            const SinkSet sinkSet(sceneParser, &records);
+            const detail::ScopedRecordSink<DotSceneParser> sinkSet(sceneParser, &records);
             const detail::EventRecording parsing(taping != nullptr ? &taping->entries : nullptr);
             loaded = sceneParser.load(serializer.takeDocumentNode());
         } else {

@@ -12,12 +12,12 @@
 #include <ovra/model/Model.h>
 #include <ovra/model/detail/ComponentNotMade.h>
 #include <ovra/model/detail/FileRecordCache.h>
+#include <ovra/model/detail/ScopedRecordSink.h>
 #include <ovra/model/physics/Physical.h>
 #include <ovra/model/physics/XODEListener.h>
 
 #include <cstdint>
 #include <memory>
-#include <typeinfo>
 #include <utility>
 #include <variant>
 
@@ -86,33 +86,13 @@ struct RecordsToListener final : XODEParser::RecordSink {
     XODETape* taping;
 };
 
-// Sets a sink on a parser for as long as it lives, and puts back the one before.
-class SinkSet {
-public:
-    SinkSet(XODEParser& parser, XODEParser::RecordSink* sink) : parser_(parser), before_(parser.setRecordSink(sink)) {}
-    ~SinkSet() { parser_.setRecordSink(before_); }
-    SinkSet(const SinkSet&) = delete;
-    SinkSet& operator=(const SinkSet&) = delete;
-
-private:
-    XODEParser& parser_;
-    XODEParser::RecordSink* before_;
-};
-
-// True when the records of `parser` can be taken through a sink: the library's own class, which
-// fires through its sink, and no sink of somebody else's set on it. Any other parser is listened
-// to through its signals.
-bool servesOurSink(const XODEParser& parser) {
-    return typeid(parser) == typeid(data::parser::xode::XODEParserV1) && parser.getRecordSink() == nullptr;
-}
-
 // Loads the document, which is let go of, with `records` taking what the parser fires; true when
 // the load succeeded.
 bool loadInto(XODEParser& parser, SharedPtr<data::dom::INode>&& document, RecordsToListener& records) {
     const detail::EventRecording parsing(records.taping != nullptr ? &records.taping->entries : nullptr);
-    if (servesOurSink(parser)) {
+    if (detail::servesOurSink<data::parser::xode::XODEParserV1>(parser)) {
         // The records go to the listener through the sink; the signals keep only their own slots.
-        const SinkSet sinkSet(parser, &records);
+        const detail::ScopedRecordSink<XODEParser> sinkSet(parser, &records);
         return parser.load(std::move(document));
     }
     // Scoped, so that a slot or the world throwing out of load() leaves no connection to the
