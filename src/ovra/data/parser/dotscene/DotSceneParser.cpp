@@ -1,3 +1,4 @@
+#include <ovra/data/parser/detail/RecordFiring.h>
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 
 #include <utility>
@@ -38,23 +39,17 @@ DotSceneParser::RecordSink* DotSceneParser::setRecordSink(RecordSink* sink) {
     return before;
 }
 
-namespace {
+using detail::fireRecord;
 
-// Beside a sink, a signal without slots is not called: calling it costs more than asking.
-template <class Take, class Signal, class Desc>
-void fire(Signal& signal, const DotSceneParser& parser, Take take, const Desc& desc) {
-    if (parser.getRecordSink() == nullptr || !signal.empty()) signal(desc);
-    // Asked after the slots: one of them may have changed it.
-    if (DotSceneParser::RecordSink* sink = parser.getRecordSink()) (sink->*take)(desc);
+void DotSceneParser::fireScene(const SceneDesc& desc) { fireRecord(sceneSignal_, *this, &RecordSink::takeScene, desc); }
+void DotSceneParser::fireNode(const NodeDesc& desc) { fireRecord(nodeSignal_, *this, &RecordSink::takeNode, desc); }
+void DotSceneParser::fireEntity(const EntityDesc& desc) {
+    fireRecord(entitySignal_, *this, &RecordSink::takeEntity, desc);
 }
-
-}  // namespace
-
-void DotSceneParser::fireScene(const SceneDesc& desc) { fire(sceneSignal_, *this, &RecordSink::takeScene, desc); }
-void DotSceneParser::fireNode(const NodeDesc& desc) { fire(nodeSignal_, *this, &RecordSink::takeNode, desc); }
-void DotSceneParser::fireEntity(const EntityDesc& desc) { fire(entitySignal_, *this, &RecordSink::takeEntity, desc); }
-void DotSceneParser::fireCamera(const CameraDesc& desc) { fire(cameraSignal_, *this, &RecordSink::takeCamera, desc); }
-void DotSceneParser::fireLight(const LightDesc& desc) { fire(lightSignal_, *this, &RecordSink::takeLight, desc); }
+void DotSceneParser::fireCamera(const CameraDesc& desc) {
+    fireRecord(cameraSignal_, *this, &RecordSink::takeCamera, desc);
+}
+void DotSceneParser::fireLight(const LightDesc& desc) { fireRecord(lightSignal_, *this, &RecordSink::takeLight, desc); }
 
 Connection DotSceneParser::subscribeToNodeSignal(const NodeSlot& slot) { return connectTo(nodeSignal_, slot); }
 

@@ -1,4 +1,5 @@
 #include <ovra/data/parser/xode/XODEParser.h>
+#include <ovra/data/parser/detail/RecordFiring.h>
 
 #include <utility>
 
@@ -49,26 +50,16 @@ XODEParser::RecordSink* XODEParser::setRecordSink(RecordSink* sink) {
     return before;
 }
 
-namespace {
+using detail::fireRecord;
 
-// Beside a sink, a signal without slots is not called: calling it costs more than asking.
-template <class Take, class Signal, class... Desc>
-void fire(Signal& signal, const XODEParser& parser, Take take, const Desc&... desc) {
-    if (parser.getRecordSink() == nullptr || !signal.empty()) signal(desc...);
-    // Asked after the slots: one of them may have changed it.
-    if (XODEParser::RecordSink* sink = parser.getRecordSink()) (sink->*take)(desc...);
-}
-
-}  // namespace
-
-void XODEParser::fireBody(const BodyDesc& desc) { fire(bodySignal_, *this, &RecordSink::takeBody, desc); }
-void XODEParser::fireGeom(const GeomDesc& desc) { fire(geomSignal_, *this, &RecordSink::takeGeom, desc); }
-void XODEParser::fireMass(const MassDesc& desc) { fire(massSignal_, *this, &RecordSink::takeMass, desc); }
-void XODEParser::fireJoint(const JointDesc& desc) { fire(jointSignal_, *this, &RecordSink::takeJoint, desc); }
+void XODEParser::fireBody(const BodyDesc& desc) { fireRecord(bodySignal_, *this, &RecordSink::takeBody, desc); }
+void XODEParser::fireGeom(const GeomDesc& desc) { fireRecord(geomSignal_, *this, &RecordSink::takeGeom, desc); }
+void XODEParser::fireMass(const MassDesc& desc) { fireRecord(massSignal_, *this, &RecordSink::takeMass, desc); }
+void XODEParser::fireJoint(const JointDesc& desc) { fireRecord(jointSignal_, *this, &RecordSink::takeJoint, desc); }
 void XODEParser::fireMaterial(const MaterialDesc& desc) {
-    fire(materialSignal_, *this, &RecordSink::takeMaterial, desc);
+    fireRecord(materialSignal_, *this, &RecordSink::takeMaterial, desc);
 }
-void XODEParser::fireParseEnded() { fire(parseEndedSignal_, *this, &RecordSink::takeParseEnded); }
+void XODEParser::fireParseEnded() { fireRecord(parseEndedSignal_, *this, &RecordSink::takeParseEnded); }
 
 }  // namespace xode
 }  // namespace parser
