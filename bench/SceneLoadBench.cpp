@@ -3,6 +3,13 @@
 // 1,000, 10,000 and 100,000 objects. Times are medians of interleaved repetitions; peak memory is
 // measured in fresh processes (this program run again with --peak-memory): the peak resident size
 // less the size before the load.
+// The dotScene family (its loads and their pugixml baselines) and the XODE family (its loads, their
+// pugixml baselines and the raw ODE calls) each run in a process of their own (this program run
+// again with --family), so that one family's heap does not weigh on the other's figures: tearing
+// down 100,000 XODE boxes gives some 175 MB back to the system, and whatever ran next in the same
+// process paid for it again in page faults (6,000 to 13,000 of them for a dotScene 100k load). Both
+// sides of each ratio still run interleaved in one process. A --benchmark_filter given on the command
+// line runs what it selects in this process, as before.
 // Targets: dotScene <= 2x pugixml's parse at 10k and 100k, XODE <= 3x, peak memory <= 1.5x.
 #include "BenchSupport.h"
 
@@ -92,8 +99,11 @@ std::string makeXode(int count) {
     return out.str();
 }
 
+// The process that wrote the input files (a family's process reads its parent's).
+pid_t filesOwner = ::getpid();
+
 std::string fileFor(const char* kind, int count) {
-    return "/tmp/ovra_bench_" + std::to_string(::getpid()) + "_" + kind + "_" + std::to_string(count) +
+    return "/tmp/ovra_bench_" + std::to_string(filesOwner) + "_" + kind + "_" + std::to_string(count) +
            (std::strcmp(kind, "scene") == 0 ? ".scene" : ".xode");
 }
 
@@ -295,6 +305,53 @@ void reportRatios(const bench::MedianReporter& reporter) {
     }
 }
 
+
+// One family's benchmarks in this process (all of them when `family` is null): untimed loads of
+// its files first, so that both sides start from the same grown heap, then its runs interleaved,
+// then its ratio lines.
+int runBenchmarks(const char* family, std::vector<char*> args) {
+    static std::string filter;
+    if (family != nullptr) {
+        filter = std::string("--benchmark_filter=") + (std::strcmp(family, "scene") == 0 ? "_DotScene/" : "_Xode/");
+        args.push_back(&filter[0]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    for (const int size : kSizes) {
+        if (family == nullptr || std::strcmp(family, "scene") == 0) dotSceneIntoModel(fileFor("scene", size));
+        if (family == nullptr || std::strcmp(family, "xode") == 0) xodeIntoModel(fileFor("xode", size));
+    }
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reportRatios(reporter);
+    return 0;
+}
+
+// Runs this program again for one family ("--family=<name>:<pid of the files' writer>" before the
+// caller's own arguments), its output going where this program's goes; true when it succeeded.
+bool runFamilyInFreshProcess(const char* family, int argc, char** argv) {
+    std::fflush(stdout);
+    std::string self = "/proc/self/exe";
+    std::string which = std::string("--family=") + family + ":" + std::to_string(filesOwner);
+    std::vector<char*> args{&self[0], &which[0]};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    pid_t child = 0;
+    int status = 1;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, args.data(), environ) != 0) return false;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool hasFilter(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,21 +366,23 @@ int main(int argc, char** argv) {
         std::ofstream(argv[2]) << (what.compare(0, 5, "scene") == 0 ? makeDotScene(count) : makeXode(count));
         return 0;
     }
-    std::vector<char*> args = bench::withInterleavingDefaults(argc, argv);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    writeFiles();
-    // Untimed loads first, so that both sides start from the same grown heap.
-    for (const int size : kSizes) {
-        dotSceneIntoModel(fileFor("scene", size));
-        xodeIntoModel(fileFor("xode", size));
+    if (argc >= 2 && std::strncmp(argv[1], "--family=", 9) == 0) {
+        // A family's own process: its parent wrote the files and measures peak memory.
+        const std::string which = argv[1] + 9;
+        const std::string family = which.substr(0, which.find(':'));
+        filesOwner = static_cast<pid_t>(std::atol(which.c_str() + which.find(':') + 1));
+        return runBenchmarks(family.c_str(), bench::withInterleavingDefaults(argc - 1, argv + 1));
     }
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reportRatios(reporter);
-    reportPeakMemory();
+    writeFiles();
+    int status = 0;
+    if (hasFilter(argc, argv)) {
+        status = runBenchmarks(nullptr, bench::withInterleavingDefaults(argc, argv));
+    } else {
+        for (const char* family : {"scene", "xode"}) {
+            if (!runFamilyInFreshProcess(family, argc, argv)) status = 1;
+        }
+    }
+    if (status == 0) reportPeakMemory();
     removeFiles();
-    return 0;
+    return status;
 }
