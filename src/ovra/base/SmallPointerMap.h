@@ -20,6 +20,12 @@ public:
         const std::size_t at = slotOf(key);
         return slots_[at].first == key ? &slots_[at].second : nullptr;
     }
+    // The value of `key`, to be changed in place, or null.
+    Value* find(const void* key) {
+        if (size_ == 0) return nullptr;
+        const std::size_t at = slotOf(key);
+        return slots_[at].first == key ? &slots_[at].second : nullptr;
+    }
     // Adds key -> value unless `key` is there already; true when added.
     bool emplace(const void* key, const Value& value) {
         if (2 * (size_ + 1) > slots_.size()) grow();

@@ -32,7 +32,10 @@ Actor::Actor(IWorld& world, dWorldID odeWorld, dSpaceID space, ActorType type)
     : world_(world), space_(space), type_(type),
       body_(*this, makeBody(odeWorld, type)) {}
 
-Actor::~Actor() { shapes_.clear(); }
+Actor::~Actor() {
+    firstShape_.reset();
+    moreShapes_.clear();
+}
 
 void Actor::setPosition(const Vector3& position) {
     if (!isFinite(position)) {
@@ -44,7 +47,7 @@ void Actor::setPosition(const Vector3& position) {
         return;
     }
     staticPosition_ = position;
-    for (auto& shape : shapes_) placeStaticShape(*shape);
+    forEachShape([this](Shape& shape) { placeStaticShape(shape); });
     keepShapesInCollisionRange("ode::Actor::setPosition");
 }
 
@@ -61,7 +64,7 @@ void Actor::setOrientation(const Quaternion& orientation) {
         return;
     }
     staticOrientation_ = unit;
-    for (auto& shape : shapes_) placeStaticShape(*shape);
+    forEachShape([this](Shape& shape) { placeStaticShape(shape); });
     keepShapesInCollisionRange("ode::Actor::setOrientation");
 }
 
@@ -76,8 +79,8 @@ Quaternion Actor::getOrientation() const {
 }
 
 IShape* Actor::createShape(const IShape::Desc& desc, float density, int collisionGroup) {
-    shapes_.push_back(std::make_unique<Shape>(*this, space_, desc, collisionGroup));
-    Shape& shape = *shapes_.back();
+    Shape& shape = firstShape_ ? *moreShapes_.emplace_back(std::make_unique<Shape>(*this, space_, desc, collisionGroup))
+                               : firstShape_.emplace(*this, space_, desc, collisionGroup);
     if (!shape.isPlaceable()) {
         if (getBodyId() != nullptr) {
             logActor(4, "createShape", "a plane cannot move with a body; it stays where it is, static");
@@ -102,8 +105,10 @@ IShape* Actor::createShape(const IShape::Desc& desc, float density, int collisio
 
 std::vector<IShape*> Actor::getShapes() const {
     std::vector<IShape*> shapes;
-    shapes.reserve(shapes_.size());
-    for (const auto& shape : shapes_) shapes.push_back(shape.get());
+    shapes.reserve((firstShape_ ? 1 : 0) + moreShapes_.size());
+    // Handed out to be changed, as the body is by getBodyPointer().
+    if (firstShape_) shapes.push_back(const_cast<Shape*>(&*firstShape_));
+    for (const auto& shape : moreShapes_) shapes.push_back(shape.get());
     return shapes;
 }
 

@@ -5,10 +5,10 @@
 #include <ovra/backends/ode/Shape.h>
 #include <ovra/engine/physics/IActor.h>
 
-#include <boost/container/small_vector.hpp>
 #include <ode/ode.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ovra {
@@ -42,10 +42,17 @@ public:
     // Keeps each shape out of collisions while it is beyond World::kCollisionRange (see
     // Shape::keepInCollisionRange); `function` names the caller in the log line.
     void keepShapesInCollisionRange(const char* function) {
-        for (auto& shape : shapes_) shape->keepInCollisionRange(function);
+        forEachShape([function](Shape& shape) { shape.keepInCollisionRange(function); });
     }
 
 private:
+    // Calls `visit` with each shape, in creation order.
+    template <class Visit>
+    void forEachShape(Visit visit) {
+        if (!firstShape_) return;
+        visit(*firstShape_);
+        for (const auto& shape : moreShapes_) visit(*shape);
+    }
     void attach(Shape& shape);
     void placeStaticShape(Shape& shape);
 
@@ -53,8 +60,9 @@ private:
     dSpaceID space_;
     ActorType type_;
     Body body_;                                 // destroyed after the shapes
-    // Most actors have one shape: it is kept in place, without an allocation of its own.
-    boost::container::small_vector<std::unique_ptr<Shape>, 1> shapes_;
+    // Most actors have one shape: the first is kept in place, without an allocation of its own.
+    std::optional<Shape> firstShape_;
+    std::vector<std::unique_ptr<Shape>> moreShapes_;
     Vector3 staticPosition_;
     Quaternion staticOrientation_;
 };

@@ -96,13 +96,13 @@ private:
     // Below this many places, empty ones are not worth closing up.
     static constexpr std::size_t kCloseUpAbove = 32;
 
-    // Moves the objects alive to the front, in their order, and notes their new places.
+    // Moves the objects alive to the front, in their order, and notes their new places (each
+    // changed where the index holds it).
     void closeUp() {
         std::size_t kept = 0;
         for (std::unique_ptr<T>& object : places_) {
             if (!object) continue;
-            index_.erase(static_cast<const I*>(object.get()));
-            index_.emplace(static_cast<const I*>(object.get()), kept);
+            *index_.find(static_cast<const I*>(object.get())) = kept;
             places_[kept++] = std::move(object);
         }
         places_.resize(kept);

@@ -26,18 +26,21 @@ void logUnknownTarget(const char* operation, const char* kind, const std::string
     log.log(4, "model", text.str());
 }
 
-// Erases every entry whose object `belongs` says is of the world going away.
+// Drops every entry whose object `belongs` says is of the world going away: the others make the
+// table afresh (a name table removes no single entry; a world ends once).
 template <class Table, class Belongs>
 void forgetIf(Table& table, Belongs belongs) {
-    for (auto entry = table.begin(); entry != table.end();) {
-        entry = belongs(entry->second) ? table.erase(entry) : std::next(entry);
+    Table kept;
+    for (const auto& entry : table) {
+        if (!belongs(entry.second)) kept.insert(entry.first, entry.second);
     }
+    table.swap(kept);
 }
 
 template <class Table>
 typename Table::mapped_type findIn(const Table& table, const std::string& name) {
-    const auto found = table.find(name);
-    return found == table.end() ? nullptr : found->second;
+    const auto* found = table.find(name);
+    return found == nullptr ? nullptr : *found;
 }
 
 }  // namespace
@@ -62,17 +65,17 @@ Physical::~Physical() {
 
 void Physical::addActor(physics::IActor* actor, const std::string& name) {
     logAdd("addActor", name);
-    if (actors_.emplace(name, actor).second && actor != nullptr) watch(actor, actor->getWorld());
+    if (actors_.insert(name, actor).second && actor != nullptr) watch(actor, actor->getWorld());
 }
 
 void Physical::addBody(physics::IBody* body, const std::string& name) {
     logAdd("addBody", name);
-    bodies_.emplace(name, body);
+    bodies_.insert(name, body);
 }
 
 void Physical::addJoint(physics::IJoint* joint, const std::string& name) {
     logAdd("addJoint", name);
-    if (joints_.emplace(name, joint).second && joint != nullptr) watch(joint, joint->getWorld());
+    if (joints_.insert(name, joint).second && joint != nullptr) watch(joint, joint->getWorld());
 }
 
 void Physical::addAffector(physics::IBodyAffector* affector, const std::string& name) {
@@ -92,7 +95,10 @@ physics::IActor* Physical::getActor(const std::string& name) const { return find
 physics::IBody* Physical::getBody(const std::string& name) const { return findIn(bodies_, name); }
 physics::IJoint* Physical::getJoint(const std::string& name) const { return findIn(joints_, name); }
 
-physics::IBodyAffector* Physical::getAffector(const std::string& name) const { return findIn(affectors_, name).get(); }
+physics::IBodyAffector* Physical::getAffector(const std::string& name) const {
+    const auto found = affectors_.find(name);
+    return found == affectors_.end() ? nullptr : found->second.get();
+}
 
 void Physical::addAffectorTargetBody(physics::IBodyAffector* affector, physics::IBody* body) {
     affectorTargets_[affector] += body;

@@ -21,9 +21,9 @@
 #include <ovra/engine/physics/IJoint.h>
 #include <ovra/engine/physics/IMaterial.h>
 #include <ovra/model/ModelComponent.h>
+#include <ovra/model/graphics/NameTable.h>
 #include <ovra/model/ovra_model_export.h>
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,12 +32,12 @@ namespace ovra {
 namespace model {
 
 struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
-    // Tables that a file fills are ordered maps: name order and first-wins as a sorted vector
-    // gives, with inserts in logarithmic time, so a file with 100,000 bodies loads in linear-log
-    // time instead of quadratic.
-    using ActorTable = std::map<std::string, physics::IActor*>;
-    using BodyTable = std::map<std::string, physics::IBody*>;
-    using JointTable = std::map<std::string, physics::IJoint*>;
+    // Tables that a file fills are name tables: found by exact name with one hash, first of a name
+    // kept, iterated in name order, no allocation per entry (a file's 100,000 bodies are recorded
+    // in linear time).
+    using ActorTable = NameTable<physics::IActor*>;
+    using BodyTable = NameTable<physics::IBody*>;
+    using JointTable = NameTable<physics::IJoint*>;
     using AffectorTable = AssocVector<std::string, SharedPtr<physics::IBodyAffector>>;
     using AffectorTargetTable = AssocVector<physics::IBodyAffector*, physics::BodyGroup>;
 

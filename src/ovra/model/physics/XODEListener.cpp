@@ -27,9 +27,8 @@ void progress(const std::string& text) {
 
 template <class T>
 void setEntry(XODEListener::Table<T>& table, const std::string& name, T* object, const std::string& parent) {
-    // The last record of a name wins; the entry is made in place when the name is new.
-    const auto made = table.try_emplace(name, object, parent);
-    if (!made.second) made.first->second = std::make_pair(object, parent);
+    // The last record of a name wins.
+    table.assign(name, std::make_pair(object, parent));
 }
 
 // The static shape placed by `pose`: a placeable shape moves and turns, a plane's normal turns and
@@ -81,8 +80,8 @@ void place(physics::IJoint::DescBase& desc, const Pose& pose) {
 
 template <class T>
 T* lookUp(const XODEListener::Table<T>& table, const std::string& name) {
-    const auto found = table.find(name);
-    return found == table.end() ? nullptr : found->second.first;
+    const auto* found = table.find(name);
+    return found == nullptr ? nullptr : found->first;
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <ovra/base/SmallPointerMap.h>
 #include <ovra/data/parser/xode/XODEParser.h>
 #include <ovra/engine/physics/IWorld.h>
+#include <ovra/model/graphics/NameTable.h>
 #include <ovra/model/ovra_model_export.h>
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,10 +26,10 @@ struct Physical;
 class OVRA_MODEL_EXPORT XODEListener {
 public:
     using Parser = data::parser::xode::XODEParser;
-    // Name -> (object, parent name), in name order; an ordered map, so that a file's many bodies
-    // and geoms are recorded in logarithmic time each.
+    // Name -> (object, parent name), iterated in name order; a name table, so that a file's many
+    // bodies and geoms are recorded with one hash each and no allocation per entry.
     template <class T>
-    using Table = std::map<std::string, std::pair<T*, std::string>>;
+    using Table = NameTable<std::pair<T*, std::string>>;
 
     // Keeps the three arguments; `world` is not owned and must outlive the listener.
     XODEListener(Physical& physical, physics::IWorld* world, std::string name);
