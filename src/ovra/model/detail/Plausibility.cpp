@@ -76,9 +76,10 @@ void checkWorldTransform(const char* reporter, const std::string& name, const gr
 
 void checkLight(const char* reporter, const data::parser::dotscene::DotSceneParser::LightDesc& desc) {
     if (!warningsWanted() || desc.type == graphics::ILight::LT_DIRECTIONAL) return;
-    const std::string light = "light '" + StringUtil::escapeInvalidUtf8(desc.name) + "': ";
+    // The lines' start is made only for a light that has something to warn about.
+    const auto light = [&desc] { return "light '" + StringUtil::escapeInvalidUtf8(desc.name) + "': "; };
     if (!std::isfinite(desc.attenuationRange) || desc.attenuationRange < 0.0f) {
-        warn(reporter, light + "range " + text(desc.attenuationRange) + " is not a distance; the light reaches nothing");
+        warn(reporter, light() + "range " + text(desc.attenuationRange) + " is not a distance; the light reaches nothing");
     }
     if (desc.type != graphics::ILight::LT_SPOTLIGHT) return;
     const struct {
@@ -87,24 +88,24 @@ void checkLight(const char* reporter, const data::parser::dotscene::DotScenePars
     } angles[] = {{"inner", desc.spotInnerAngle}, {"outer", desc.spotOuterAngle}};
     for (const auto& cone : angles) {
         if (std::isfinite(cone.angle) && cone.angle >= 0.0f && cone.angle <= Math::fPi) continue;
-        warn(reporter, light + cone.which + " cone angle " + text(cone.angle) + " rad is not between 0 and pi");
+        warn(reporter, light() + cone.which + " cone angle " + text(cone.angle) + " rad is not between 0 and pi");
     }
 }
 
 void checkCamera(const char* reporter, const data::parser::dotscene::DotSceneParser::CameraDesc& desc) {
     if (!warningsWanted()) return;
-    const std::string camera = "camera '" + StringUtil::escapeInvalidUtf8(desc.name) + "': ";
+    const auto camera = [&desc] { return "camera '" + StringUtil::escapeInvalidUtf8(desc.name) + "': "; };
     if (desc.projectionType == graphics::ICamera::PT_PERSPECTIVE &&
         !(std::isfinite(desc.fov) && desc.fov > 0.0f && desc.fov < 180.0f)) {
-        warn(reporter, camera + "field of view " + text(desc.fov) + " deg is not between 0 and 180 deg");
+        warn(reporter, camera() + "field of view " + text(desc.fov) + " deg is not between 0 and 180 deg");
     }
     const float near = desc.nearClipDistance;
     const float far = desc.farClipDistance;
     if (!(std::isfinite(near) && near > 0.0f)) {
-        warn(reporter, camera + "near clipping distance " + text(near) + " is not positive");
+        warn(reporter, camera() + "near clipping distance " + text(near) + " is not positive");
     }
     if (!(std::isfinite(far) && (far == 0.0f || far > near))) {
-        warn(reporter, camera + "far clipping distance " + text(far) +
+        warn(reporter, camera() + "far clipping distance " + text(far) +
                            " is neither 0 (infinite) nor beyond the near distance " + text(near));
     }
 }

@@ -6,6 +6,8 @@
 #include <ovra/model/graphics/Graphical.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ovra {
 namespace model {
@@ -64,6 +66,26 @@ Vector3 lookPoint(const graphics::ISceneNode& node, const DotSceneParser::LookTa
     const graphics::ISceneNode* parent = node.getParent();
     if (parent == nullptr) return pose.transformPoint(target.position);
     return parent->getDerivedPosition() + parent->getDerivedOrientation() * (parent->getDerivedScale() * target.position);
+}
+
+// Whether two names are equal. Inline and without a call for the short names of a file (4 to 16
+// bytes: two loads from each end, which may overlap): a record's parent is mostly compared with
+// the node made last before it is looked up.
+inline bool sameName(const std::string& a, const std::string& b) {
+    const std::size_t size = a.size();
+    if (size != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto equalAt = [x, y](std::size_t at, auto word) {
+        decltype(word) left;
+        decltype(word) right;
+        std::memcpy(&left, x + at, sizeof left);
+        std::memcpy(&right, y + at, sizeof right);
+        return left == right;
+    };
+    if (size >= 8 && size <= 16) return equalAt(0, std::uint64_t()) && equalAt(size - 8, std::uint64_t());
+    if (size >= 4 && size < 8) return equalAt(0, std::uint32_t()) && equalAt(size - 4, std::uint32_t());
+    return std::memcmp(x, y, size) == 0;
 }
 
 // A name the file gives a second object of one kind; the creator places it at the record's element.
@@ -150,7 +172,9 @@ graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& des
                                                    const char* kind) const {
     if (desc.parentNodeName == Parser::ROOT_NODE_NAME) return nullptr;
     for (const SceneNodeTable::value_type* recent : {lastNode_, lastParent_}) {
-        if (recent != nullptr && recent->second != nullptr && recent->first == desc.parentNodeName) return recent->second;
+        if (recent != nullptr && recent->second != nullptr && sameName(recent->first, desc.parentNodeName)) {
+            return recent->second;
+        }
     }
     const SceneNodeTable::value_type* found = sceneNodes_.findEntry(desc.parentNodeName);
     if (found != nullptr && found->second != nullptr) {
@@ -280,7 +304,7 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     for (const Parser::SubEntityDesc& sub : d.subEntities) entity->setSubEntityMaterialName(sub.index, sub.materialName);
     graphical_->addEntity(entity, d.graphicalName, parent == nullptr);
     recordUserData(graphical_->entityUserData, graphical_->entities, d.graphicalName, entity, d.userData);
-    if (!entities_.assign(d.name, std::make_pair(entity, d.parentNodeName)).second) {
+    if (!entities_.assignMade(d.name, entity, d.parentNodeName).second) {
         warnRepeatedName("processEntity", "entity", d.name, "Graphical::getEntity finds the first");
     }
 }
@@ -309,7 +333,7 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
         if (progressWanted()) progress("Saving tracking record for camera " + d.name + " ... ");
         trackingRecords_.emplace(d.name, d.trackTarget);
     }
-    if (!cameras_.assign(d.name, std::make_pair(camera, d.parentNodeName)).second) {
+    if (!cameras_.assignMade(d.name, camera, d.parentNodeName).second) {
         warnRepeatedName("processCamera", "camera", d.name, "the graphics world's findCamera finds the first");
     }
     // Cameras are not recorded in the Graphical: the first camera of a name keeps its user data.
@@ -344,7 +368,7 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
         light->setDirection(parent != nullptr ? d.direction : pose_.transformDirection(d.direction));
     }
     if (!d.visible) light->setVisible(false);
-    if (!lights_.assign(d.name, std::make_pair(light, d.parentNodeName)).second) {
+    if (!lights_.assignMade(d.name, light, d.parentNodeName).second) {
         warnRepeatedName("processLight", "light", d.name, "Graphical::getLight finds the first");
     }
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,19 @@ public:
             return {&entries_[entry - 1], false};
         }
         return {&add(at, name, hash, std::move(value)), true};
+    }
+
+    // The same with the value made from `parts` (in the entry itself when the name is new), for a
+    // value with a string of its own, which is then copied once instead of copied and moved.
+    template <class... Parts>
+    std::pair<const value_type*, bool> assignMade(const std::string& name, Parts&&... parts) {
+        const std::uint32_t hash = hashOf(name);
+        const std::size_t at = probe(name, hash);
+        if (const std::uint32_t entry = slots_[at].entry) {
+            entries_[entry - 1].second = Mapped(std::forward<Parts>(parts)...);
+            return {&entries_[entry - 1], false};
+        }
+        return {&addMade(at, name, hash, std::forward<Parts>(parts)...), true};
     }
 
     // The value under `name`, or null.
@@ -216,12 +230,23 @@ private:
     template <class Value>
     value_type& add(std::size_t at, const std::string& name, std::uint32_t hash, Value&& value) {
         value_type& made = entries_.emplace_back(name, std::forward<Value>(value));
+        noteAdded(at, hash);
+        return made;
+    }
+
+    template <class... Parts>
+    value_type& addMade(std::size_t at, const std::string& name, std::uint32_t hash, Parts&&... parts) {
+        value_type& made = entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                                                 std::forward_as_tuple(std::forward<Parts>(parts)...));
+        noteAdded(at, hash);
+        return made;
+    }
+    void noteAdded(std::size_t at, std::uint32_t hash) {
         slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
         indexed_ = entries_.size();
         ++live_;
         ordered_ = false;
         order_.clear();
-        return made;
     }
 
     // Makes the index `count` slots (a power of two) large; the slots keep their hashes, so no name
