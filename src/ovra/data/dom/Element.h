@@ -9,6 +9,7 @@
 #include <ovra/data/ovra_data_export.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,8 @@ public:
         }
         return Element();
     }
+    // The element name as written, NUL-terminated, not measured.
+    const char* nameText() const { return detail::treeLayoutInUse() ? tree()->name : nameByAccessors(); }
     // The element name as written.
     std::string_view name() const {
         // Names are short: measured here, two bytes a step (compilers turn a loop of one byte a
@@ -69,6 +72,12 @@ public:
             if (isSame(at->name, name)) return at->value;
         }
         return nullptr;
+    }
+    // Calls `visit(name, text)` with each attribute, in document order.
+    template <class Visit>
+    void forEachAttribute(Visit&& visit) const {
+        if (!detail::treeLayoutInUse()) return forEachAttributeByAccessors(visit);
+        for (const detail::TreeAttribute* at = tree()->firstAttribute; at != nullptr; at = at->next) visit(at->name, at->value);
     }
     // Copies the first `capacity` attributes (name, text), in document order, to `out`; returns
     // how many the element has (more than `capacity` when they did not all fit).
@@ -101,7 +110,6 @@ private:
             node = node->nextSibling;
         return const_cast<detail::TreeNode*>(node);
     }
-    const char* nameText() const { return detail::treeLayoutInUse() ? tree()->name : nameByAccessors(); }
     // NUL-terminated `text` is `name` (which holds no NUL).
     static bool isNamed(const char* text, std::string_view name) {
         for (std::size_t i = 0; i < name.size(); ++i) {
@@ -122,6 +130,19 @@ private:
     const char* nameByAccessors() const;
     const char* attributeByAccessors(const char* name) const;
     std::size_t attributesByAccessors(INode::AttributeView* out, std::size_t capacity) const;
+    template <class Visit>
+    void forEachAttributeByAccessors(Visit& visit) const {
+        INode::AttributeView views[16];
+        const std::size_t count = attributesByAccessors(views, 16);
+        if (count <= 16) {
+            for (std::size_t i = 0; i < count; ++i) visit(views[i].name, views[i].value);
+            return;
+        }
+        // More than fit here: fetched again, all of them.
+        std::unique_ptr<INode::AttributeView[]> all(new INode::AttributeView[count]);
+        attributesByAccessors(all.get(), count);
+        for (std::size_t i = 0; i < count; ++i) visit(all[i].name, all[i].value);
+    }
 
     const xml::XmlDocument* document_ = nullptr;
     void* node_ = nullptr;

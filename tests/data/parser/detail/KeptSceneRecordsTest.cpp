@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovra {
@@ -128,7 +129,7 @@ TEST(KeptSceneRecords, GiveBackEveryRecordAsKeptInItsOrder) {
         for (std::size_t i = 0; i < nodes.size() || i < entities.size(); ++i) {
             if (i < nodes.size()) {
                 expected.push_back(describe(nodes[i]));
-                const std::string& name = kept.keep(Parser::NodeDesc(nodes[i]));
+                const std::string_view name = kept.keep(Parser::NodeDesc(nodes[i]));
                 EXPECT_EQ(nodes[i].name, name);
             }
             if (i < entities.size()) {
@@ -149,19 +150,72 @@ TEST(KeptSceneRecords, GiveBackEveryRecordAsKeptInItsOrder) {
     EXPECT_TRUE(given.empty());  // each is given back once
 }
 
+// The name of node `i`: short and long ones, some longer than a block of kept texts.
+std::string nameOf(int i) {
+    const std::string name = "node " + std::to_string(i);
+    if (i % 7 == 3) return name + std::string(std::size_t(300 + i * 37), 'x');
+    if (i % 50 == 11) return name + std::string(20000, 'y');
+    return name;
+}
+
 // A kept name stays where it is while more records are kept: the walk names a node's children's
-// parent by it.
+// parent by it. Both ways of keeping a node, short and long names, many blocks of names.
 TEST(KeptSceneRecords, AKeptNameStaysWhereItIs) {
     KeptSceneRecords kept;
-    std::vector<const std::string*> names;
-    for (int i = 0; i < 200; ++i) {
-        Parser::NodeDesc d;
-        d.name = d.graphicalName = "node " + std::to_string(i);
-        if (i % 3 == 0) d.id = std::to_string(i);  // kept whole
-        names.push_back(&kept.keep(std::move(d)));
+    std::vector<std::string_view> names;
+    Parser::NodeDesc reused;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 2 == 0) {
+            Parser::NodeDesc d;
+            d.name = d.graphicalName = nameOf(i);
+            if (i % 3 == 0) d.id = std::to_string(i);  // kept whole
+            names.push_back(kept.keep(std::move(d)));
+        } else {
+            if (i % 3 == 0) reused.id = std::to_string(i);
+            const std::string name = nameOf(i);
+            names.push_back(kept.keepNode(reused, name, i == 1 ? std::string_view("root") : names[std::size_t(i - 1)]));
+        }
         kept.keepEntity().name = "entity " + std::to_string(i);
     }
-    for (int i = 0; i < 200; ++i) EXPECT_EQ("node " + std::to_string(i), *names[std::size_t(i)]);
+    for (int i = 0; i < 600; ++i) EXPECT_EQ(nameOf(i), names[std::size_t(i)]);
+}
+
+// A node kept from the walk's reused record comes back with the name, parent and fields given, the
+// graphical name its name; the reused record is left as a fresh one would be, for the next node.
+TEST(KeptSceneRecords, ANodeKeptFromTheReusedRecordComesBackWhole) {
+    KeptSceneRecords kept;
+    Parser::NodeDesc reused;
+    std::vector<std::string> expected;
+    std::vector<std::function<void(Parser::NodeDesc&)>> changes{
+        [](Parser::NodeDesc&) {},
+        [](Parser::NodeDesc& d) { d.id = "7"; },
+        [](Parser::NodeDesc& d) { d.userData.push_back({"mass", "float", "2"}); },
+        [](Parser::NodeDesc& d) { d.lookTarget.given = true; },
+        [](Parser::NodeDesc& d) { d.name = "generated#1"; },  // the name given is the record's own
+    };
+    std::string_view parent = "root";
+    for (int round = 0; round < 40; ++round) {
+        for (const auto& change : changes) {
+            reused.position = Vector3(float(round), 2, 3);
+            reused.orientation = Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
+            reused.scale = Vector3(4, 5, 6);
+            reused.line = unsigned(round);
+            reused.column = 8;
+            change(reused);
+            const std::string name = reused.name.empty() ? nameOf(round) : reused.name;
+            Parser::NodeDesc whole = reused;
+            whole.name = whole.graphicalName = name;
+            whole.parentNodeName = std::string(parent);
+            expected.push_back(describe(whole));
+            parent = kept.keepNode(reused, reused.name.empty() ? std::string_view(name) : std::string_view(reused.name),
+                                   parent);
+            EXPECT_EQ(describe(Parser::NodeDesc()), describe(reused));
+        }
+    }
+    std::vector<std::string> given;
+    kept.consume([&](const auto& desc) { given.push_back(describe(desc)); });
+    ASSERT_EQ(expected.size(), given.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], given[i]) << i;
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ public:
     std::uint32_t tableIndex() const { return index_; }
     // The node the view stands for, when it was made from a node pointer (or walked to from one).
     const SharedPtr<dom::INode>* node() const { return node_; }
+    // The element the view stands for, when it was made from one (or walked to from one).
+    const dom::Element* element() const { return element_ ? &element_ : nullptr; }
     bool isNode() const { return raw_ != nullptr; }
 
     // An element's and a table entry's steps are inline (the readers take one per element); a

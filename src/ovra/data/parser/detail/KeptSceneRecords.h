@@ -3,15 +3,16 @@
 // error fires none), then handed out once each, in the order they were kept. Memory is what
 // matters here: the kept records and the document are the peak of a load. Each kind is kept in a
 // list of its own, so that a record takes its own size, not that of the largest kind; a node that
-// sets only what most do (no id, user data or look target) is kept in 120 bytes instead of its
-// record's 272 and handed out through one node record made again for each.
+// sets only what most do (no id, user data or look target) is kept in 80 bytes instead of its
+// record's 272, its name and its parent's name in a text arena (a parent's name is the one kept
+// with the parent: no copy), and handed out through one node record made again for each.
 #include <ovra/data/parser/detail/ChunkedList.h>
+#include <ovra/data/parser/detail/TextArena.h>
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 
-#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace ovra {
@@ -23,9 +24,14 @@ class KeptSceneRecords {
 public:
     using Parser = dotscene::DotSceneParser;
 
-    // Keeps `desc`, moved from; returns its kept name, which stays where it is while more records
-    // are kept.
-    const std::string& keep(Parser::NodeDesc&& desc);
+    // Keeps `desc`, moved from; returns its kept name, which stays where it is until the list is
+    // consumed or cleared (also while the records fire: a node's children refer to it).
+    std::string_view keep(Parser::NodeDesc&& desc);
+    // Keeps the node `desc` under the name `name` (copied) and the parent `parent`, a name this
+    // list returned or one that outlives it (not copied); `desc`'s own name, parent and graphical
+    // name are not looked at (the graphical name is `name`). `desc` is left as a new record, for
+    // the next node. Returns the kept name.
+    std::string_view keepNode(Parser::NodeDesc& desc, std::string_view name, std::string_view parent);
     // Keeps a new entity record, for the caller to fill in: it stays where it is.
     Parser::EntityDesc& keepEntity() {
         order_.push_back(Kind::Entity);
@@ -49,32 +55,34 @@ public:
     void swap(KeptSceneRecords& other) noexcept;
 
 private:
-    enum class Kind : unsigned char { Node, Entity, Camera, Light };
+    enum class Kind : unsigned char { Node, WholeNode, Entity, Camera, Light };
 
     // A NodeDesc whose other fields are their defaults and whose graphical name is its name.
     struct PlainNode {
-        explicit PlainNode(Parser::NodeDesc&& desc)
-            : name(std::move(desc.name)),
-              parentNodeName(std::move(desc.parentNodeName)),
+        PlainNode(const Parser::NodeDesc& desc, std::string_view keptName, std::string_view parent)
+            : name(keptName),
+              parentNodeName(parent),
               position(desc.position),
               orientation(desc.orientation),
               scale(desc.scale),
               line(desc.line),
               column(desc.column) {}
-        std::string name;
-        std::string parentNodeName;
+        std::string_view name;            // in texts_
+        std::string_view parentNodeName;  // in texts_, or a text that outlives the list
         Vector3 position;
         Quaternion orientation;
         Vector3 scale;
         unsigned int line;
         unsigned int column;
     };
-    using KeptNode = std::variant<PlainNode, std::unique_ptr<Parser::NodeDesc>>;
 
+    // Whether `desc` sets nothing but what a PlainNode keeps (its graphical name aside).
     static bool isPlain(const Parser::NodeDesc& desc);
 
     std::vector<Kind> order_;  // the kind of each record, in the order they were kept
-    ChunkedList<KeptNode> nodes_;
+    TextArena texts_;          // the names of the nodes kept, for as long as the list lives
+    ChunkedList<PlainNode> nodes_;
+    ChunkedList<Parser::NodeDesc> wholeNodes_;
     ChunkedList<Parser::EntityDesc> entities_;
     ChunkedList<Parser::CameraDesc> cameras_;
     ChunkedList<Parser::LightDesc> lights_;
@@ -83,17 +91,41 @@ private:
 inline bool KeptSceneRecords::isPlain(const Parser::NodeDesc& desc) {
     const Parser::LookTarget& look = desc.lookTarget;
     const Parser::LookTarget none;
-    return desc.id.empty() && desc.userData.empty() && desc.graphicalName == desc.name && !look.given &&
-           look.nodeName.empty() && look.position == none.position && look.relativeTo == none.relativeTo &&
+    return desc.id.empty() && desc.userData.empty() && !look.given && look.nodeName.empty() && look.position == none.position && look.relativeTo == none.relativeTo &&
            look.localDirection == none.localDirection && look.line == none.line && look.column == none.column;
 }
 
-inline const std::string& KeptSceneRecords::keep(Parser::NodeDesc&& desc) {
-    order_.push_back(Kind::Node);
-    if (!isPlain(desc)) {
-        return std::get<1>(nodes_.emplace_back(std::make_unique<Parser::NodeDesc>(std::move(desc))))->name;
+inline std::string_view KeptSceneRecords::keep(Parser::NodeDesc&& desc) {
+    if (!isPlain(desc) || desc.graphicalName != desc.name) {
+        // The name children refer to outlives the record, which is freed once fired.
+        order_.push_back(Kind::WholeNode);
+        return texts_.keep(wholeNodes_.emplace_back(std::move(desc)).name);
     }
-    return std::get<PlainNode>(nodes_.emplace_back(std::in_place_type<PlainNode>, std::move(desc))).name;
+    order_.push_back(Kind::Node);
+    const std::string_view name = texts_.keep(desc.name);
+    return nodes_.emplace_back(desc, name, texts_.keep(desc.parentNodeName)).name;
+}
+
+inline std::string_view KeptSceneRecords::keepNode(Parser::NodeDesc& desc, std::string_view name,
+                                                   std::string_view parent) {
+    if (!isPlain(desc)) {
+        order_.push_back(Kind::WholeNode);
+        std::string ownName(name);  // `name` may be desc's own
+        Parser::NodeDesc& whole = wholeNodes_.emplace_back(std::move(desc));
+        whole.name = std::move(ownName);
+        whole.graphicalName = whole.name;
+        whole.parentNodeName.assign(parent);
+        desc = Parser::NodeDesc();
+        return texts_.keep(whole.name);  // outlives the record, which is freed once fired
+    }
+    order_.push_back(Kind::Node);
+    const std::string_view kept = nodes_.emplace_back(desc, texts_.keep(name), parent).name;
+    desc.name.clear();
+    desc.position = Vector3();
+    desc.orientation = Quaternion::kIdentity;
+    desc.scale = Vector3::kUnitScale;
+    desc.line = desc.column = 0;
+    return kept;
 }
 
 template <class Fire>
@@ -102,21 +134,23 @@ void KeptSceneRecords::consume(Fire&& fire) {
     Parser::NodeDesc node;
     for (const Kind kind : order_) {
         switch (kind) {
-            case Kind::Node:
-                if (auto* kept = std::get_if<PlainNode>(&nodes_.front())) {
-                    node.name = std::move(kept->name);
-                    node.graphicalName = node.name;
-                    node.parentNodeName = std::move(kept->parentNodeName);
-                    node.position = kept->position;
-                    node.orientation = kept->orientation;
-                    node.scale = kept->scale;
-                    node.line = kept->line;
-                    node.column = kept->column;
-                    fire(std::as_const(node));
-                } else {
-                    fire(std::as_const(*std::get<1>(nodes_.front())));
-                }
+            case Kind::Node: {
+                const PlainNode& kept = nodes_.front();
+                node.name.assign(kept.name);
+                node.graphicalName.assign(kept.name);
+                node.parentNodeName.assign(kept.parentNodeName);
+                node.position = kept.position;
+                node.orientation = kept.orientation;
+                node.scale = kept.scale;
+                node.line = kept.line;
+                node.column = kept.column;
+                fire(std::as_const(node));
                 nodes_.popFront();
+                break;
+            }
+            case Kind::WholeNode:
+                fire(std::as_const(wholeNodes_.front()));
+                wholeNodes_.popFront();
                 break;
             case Kind::Entity:
                 fire(std::as_const(entities_.front()));
@@ -138,7 +172,9 @@ void KeptSceneRecords::consume(Fire&& fire) {
 inline void KeptSceneRecords::clear() {
     order_.clear();
     order_.shrink_to_fit();
+    texts_.clear();
     nodes_.clear();
+    wholeNodes_.clear();
     entities_.clear();
     cameras_.clear();
     lights_.clear();
@@ -146,7 +182,9 @@ inline void KeptSceneRecords::clear() {
 
 inline void KeptSceneRecords::swap(KeptSceneRecords& other) noexcept {
     order_.swap(other.order_);
+    texts_.swap(other.texts_);
     nodes_.swap(other.nodes_);
+    wholeNodes_.swap(other.wholeNodes_);
     entities_.swap(other.entities_);
     cameras_.swap(other.cameras_);
     lights_.swap(other.lights_);

@@ -69,10 +69,64 @@ bool callHook(Parser& parser, Hook hook, const ElementView& element, Args&... ar
     if (const SharedPtr<dom::INode>* node = element.node()) return (parser.*hook)(*node, args...);
     return (parser.*Own)(element, args...);
 }
+// An element of a parsed document stands for no node: the class's own reading.
+template <auto Own, class Parser, class Hook, class... Args>
+bool callHook(Parser& parser, Hook, const dom::Element& element, Args&... args) {
+    return (parser.*Own)(ElementView(element), args...);
+}
 
-// Records where `element` starts in its file.
-template <class Desc>
-void setLocation(const ElementView& element, Desc& desc) {
+// The two kinds of element the node and entity readers walk: a view (of a node, for the read hooks)
+// or an element of a parsed document (the class's own walk), seen alike.
+const ElementView& viewOf(const ElementView& element) { return element; }
+ElementView viewOf(const dom::Element& element) { return ElementView(element); }
+
+// An element's name, to compare with words written in the code: measured once for a view; for an
+// element, compared in place up to its NUL.
+// first() is the first character ('\0' for an empty name), for a switch before the comparisons.
+struct MeasuredName {
+    std::string_view text;
+    char first() const { return text.empty() ? '\0' : text[0]; }
+    template <std::size_t N>
+    bool is(const char (&word)[N]) const {
+        return isTag(text, word);
+    }
+};
+struct WrittenName {
+    const char* text;
+    char first() const { return text[0]; }
+    template <std::size_t N>
+    bool is(const char (&word)[N]) const {
+        for (std::size_t i = 0; i < N; ++i) {  // the word's NUL too; stops at the text's end
+            if (text[i] != word[i]) return false;
+        }
+        return true;
+    }
+};
+MeasuredName nameOf(const ElementView& element) { return MeasuredName{element.name()}; }
+WrittenName nameOf(const dom::Element& element) { return WrittenName{element.nameText()}; }
+
+// Sets each of `texts` to the text of the attribute named as in `names` (distinct), or to null, in
+// one pass over the attributes; the first of a name written twice counts.
+template <std::size_t N>
+void findEachOf(const ElementView& element, const char* const (&names)[N], const char* (&texts)[N]) {
+    ElementReader::findEach(AttributeSet(element), names, texts);
+}
+template <std::size_t N>
+void findEachOf(const dom::Element& element, const char* const (&names)[N], const char* (&texts)[N]) {
+    for (std::size_t i = 0; i < N; ++i) texts[i] = nullptr;
+    element.forEachAttribute([&](const char* name, const char* value) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (name[0] == names[i][0] && texts[i] == nullptr && std::strcmp(name, names[i]) == 0) {
+                texts[i] = value;
+                return;
+            }
+        }
+    });
+}
+
+// Records where `element` (a view or an element) starts in its file.
+template <class Element, class Desc>
+void setLocation(const Element& element, Desc& desc) {
     const dom::Element::Location location = element.location();
     desc.line = location.line;
     desc.column = location.column;
@@ -427,14 +481,15 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
     // A frame names its node by the kept record's own name (records never move), and its track
     // target by the attribute's text in the document, which outlives the walk: nothing is copied
     // per node but into the records themselves.
+    if (const dom::Element* element = nodes.element()) return walkElements(*element) && ok;
     struct Frame {
-        ElementView next;          // the next child to look at
-        const std::string* name;   // the node's name, ROOT_NODE_NAME for the scene root
+        ElementView next;              // the next child to look at
+        std::string_view name;         // the node's kept name, ROOT_NODE_NAME for the scene root
         std::string_view trackTarget;  // a node-level trackTarget applies to the node's cameras
         Vector3 trackOffset;
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{nodes.firstChild(), &ROOT_NODE_NAME, std::string_view(), Vector3()});
+    stack.push_back(Frame{nodes.firstChild(), ROOT_NODE_NAME, std::string_view(), Vector3()});
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (!frame.next) {
@@ -448,83 +503,161 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
         if (isTag(tag, "node") || (topLevel && isTag(tag, "modelInstance"))) {
             // Kept once read, before anything inside it: the frame names the node by its kept name.
             NodeDesc desc;
-            desc.parentNodeName = *frame.name;
+            desc.parentNodeName.assign(frame.name);
             state.nodeTrackTarget = ElementView();
             ok = OVRA_HOOK(readNode, child, desc) && ok;
             if (topLevel && state.hasNodesFrame)
                 applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
-            Frame inner{child.firstChild(), &state.records.keep(std::move(desc)), std::string_view(), Vector3()};
+            Frame inner{child.firstChild(), state.records.keep(std::move(desc)), std::string_view(), Vector3()};
             // The class's own reading of the node found its trackTarget on its pass over the
             // children; a hook handed the node may be a subclass's, so the node is searched then.
             const ElementView track = child.node() == nullptr ? state.nodeTrackTarget : findChild(child, "trackTarget");
-            if (track) {
-                inner.trackTarget = attributeOr(track, "nodeName", std::string_view());
-                if (inner.trackTarget.empty()) state_->reader.warning(track, "trackTarget without nodeName ignored");
-                if (const ElementView offset = findChild(track, "offset"))
-                    ok = OVRA_HOOK(readVector, offset, inner.trackOffset) && ok;
-            }
+            if (track) ok = readNodeTrackTarget(track, inner.trackTarget, inner.trackOffset) && ok;
             stack.push_back(std::move(inner));  // `frame` is not used past this point
         } else if (!topLevel && isAttachmentTag(tag)) {
-            ok = readAttachment(child, tag, *frame.name, frame.trackTarget, frame.trackOffset) && ok;
+            ok = readAttachment(child, tag, frame.name, frame.trackTarget, frame.trackOffset) && ok;
         }
     }
+    return ok;
+}
+
+bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
+    // The walk above, over the parsed tree itself; every hook is the class's own.
+    LoadState& state = *state_;
+    struct Frame {
+        dom::Element next;
+        std::string_view name;
+        std::string_view trackTarget;
+        Vector3 trackOffset;
+    };
+    bool ok = true;
+    std::vector<Frame> stack;
+    stack.push_back(Frame{nodes.firstChild(), ROOT_NODE_NAME, std::string_view(), Vector3()});
+    NodeDesc desc;  // each node is read into this one, which keepNode() leaves as it found it
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (!frame.next) {
+            stack.pop_back();
+            continue;
+        }
+        const dom::Element child = frame.next;
+        frame.next = child.nextSibling();
+        const WrittenName tag = nameOf(child);
+        const bool topLevel = stack.size() == 1;
+        if (tag.is("node") || (topLevel && tag.is("modelInstance"))) {
+            dom::Element track;
+            const char* written = nullptr;
+            ok = readNodeOf(child, desc, track, written) && ok;
+            if (topLevel && state.hasNodesFrame)
+                applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
+            const std::string_view name = written != nullptr ? std::string_view(written) : std::string_view(desc.name);
+            Frame inner{child.firstChild(), state.records.keepNode(desc, name, frame.name), std::string_view(),
+                        Vector3()};
+            if (track) ok = readNodeTrackTarget(ElementView(track), inner.trackTarget, inner.trackOffset) && ok;
+            stack.push_back(inner);  // `frame` is not used past this point
+        } else if (!topLevel) {
+            if (tag.is("entity")) {
+                EntityDesc& entity = state.records.keepEntity();
+                entity.parentNodeName.assign(frame.name);
+                ok = readEntityOf(child, entity) && ok;
+            } else if (tag.is("light") || tag.is("camera")) {
+                const ElementView view(child);
+                ok = readAttachment(view, view.name(), frame.name, frame.trackTarget, frame.trackOffset) && ok;
+            }
+        }
+    }
+    return ok;
+}
+
+bool DotSceneParserV1::readNodeTrackTarget(const ElementView& track, std::string_view& target, Vector3& offset) {
+    bool ok = true;
+    target = attributeOr(track, "nodeName", std::string_view());
+    if (target.empty()) state_->reader.warning(track, "trackTarget without nodeName ignored");
+    if (const ElementView at = findChild(track, "offset")) ok = OVRA_HOOK(readVector, at, offset) && ok;
     return ok;
 }
 
 bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) { return readNodeView(ElementView(node), desc); }
 
 bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
+    ElementView trackTarget;
+    const char* written = nullptr;
+    const bool ok = readNodeOf(node, desc, trackTarget, written);
+    state_->nodeTrackTarget = trackTarget;  // for the walk (readNodesView), which reads it
+    return ok;
+}
+
+template <class Element>
+bool DotSceneParserV1::readNodeOf(const Element& node, NodeDesc& desc, Element& trackTarget, const char*& writtenName) {
     setLocation(node, desc);
     bool ok = true;
-    const AttributeSet attributes(node);
-    const char* texts[2];
-    ElementReader::findEach(attributes, {"name", "id"}, texts);
-    readName(texts[0], "node", desc.name);
-    if (texts[1] != nullptr) desc.id.assign(texts[1]);
-    desc.graphicalName.assign(desc.name);
+    {
+        const char* texts[2];
+        findEachOf(node, {"name", "id"}, texts);
+        if constexpr (std::is_same_v<Element, ElementView>) {
+            readName(texts[0], "node", desc.name);
+            desc.graphicalName.assign(desc.name);
+        } else if (texts[0] != nullptr && *texts[0] != '\0') {
+            writtenName = texts[0];
+        } else {
+            readName(nullptr, "node", desc.name);
+        }
+        if (texts[1] != nullptr) desc.id.assign(texts[1]);
+    }
     // One pass over the children: the first of each kind counts, as in OGRE's loader.
-    ElementView position;
-    ElementView rotation;
-    ElementView quaternion;
-    ElementView scale;
-    ElementView lookTarget;
-    ElementView trackTarget;
+    Element position;
+    Element rotation;
+    Element quaternion;
+    Element scale;
+    Element lookTarget;
     bool userData = false;
-    for (ElementView child = node.firstChild(); child; child = child.nextSibling()) {
-        const std::string_view tag = child.name();
-        if (isTag(tag, "position")) {
-            if (!position) position = child;
-        } else if (isTag(tag, "rotation")) {
-            if (!rotation) rotation = child;
-        } else if (isTag(tag, "quaternion")) {
-            if (!quaternion) quaternion = child;
-        } else if (isTag(tag, "scale")) {
-            if (!scale) scale = child;
-        } else if (isTag(tag, "lookTarget")) {
-            if (!lookTarget) lookTarget = child;
-        } else if (isTag(tag, "trackTarget")) {
-            if (!trackTarget) trackTarget = child;
-        } else if (isTag(tag, "userData") || isTag(tag, "userDataReference") || isTag(tag, "user_data")) {
-            userData = true;
+    auto takeFirst = [](Element& kept, const Element& child) {
+        if (!kept) kept = child;
+    };
+    for (Element child = node.firstChild(); child; child = child.nextSibling()) {
+        const auto tag = nameOf(child);
+        switch (tag.first()) {
+            case 'p':
+                if (tag.is("position")) takeFirst(position, child);
+                break;
+            case 'r':
+                if (tag.is("rotation")) takeFirst(rotation, child);
+                break;
+            case 'q':
+                if (tag.is("quaternion")) takeFirst(quaternion, child);
+                break;
+            case 's':
+                if (tag.is("scale")) takeFirst(scale, child);
+                break;
+            case 'l':
+                if (tag.is("lookTarget")) takeFirst(lookTarget, child);
+                break;
+            case 't':
+                if (tag.is("trackTarget")) takeFirst(trackTarget, child);
+                break;
+            case 'u':
+                if (tag.is("userData") || tag.is("userDataReference") || tag.is("user_data")) userData = true;
+                break;
+            default:
+                break;
         }
     }
     if (!rotation) rotation = quaternion;
     if (position) ok = OVRA_HOOK(readPosition, position, desc.position) && ok;
     if (rotation) ok = OVRA_HOOK(readRotation, rotation, desc.orientation) && ok;
     if (scale) ok = OVRA_HOOK(readScale, scale, desc.scale) && ok;
-    if (lookTarget) ok = readLookTarget(lookTarget, desc.lookTarget) && ok;
-    if (userData) readUserData(node, desc.userData);
-    state_->nodeTrackTarget = trackTarget;  // for the walk (readNodesView), which reads it
+    if (lookTarget) ok = readLookTarget(viewOf(lookTarget), desc.lookTarget) && ok;
+    if (userData) readUserData(viewOf(node), desc.userData);
     return ok;
 }
 
-bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_view tag, const std::string& parentName,
+bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_view tag, std::string_view parentName,
                                       std::string_view trackTarget, const Vector3& trackOffset) {
     bool ok = true;
     if (isTag(tag, "entity")) {
         // Read straight into the kept record, which stays where it is; a failed load fires none.
         EntityDesc& desc = state_->records.keepEntity();
-        desc.parentNodeName = parentName;
+        desc.parentNodeName.assign(parentName);
         return OVRA_HOOK(readEntity, element, desc);
     }
     // A 1.0 light or camera may carry its own offset from its node.
@@ -538,7 +671,7 @@ bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_vi
     if (isTag(tag, "light")) {
         LightDesc desc;
         ok = OVRA_HOOK(readLight, element, desc) && ok;
-        desc.parentNodeName = parentName;
+        desc.parentNodeName.assign(parentName);
         if (position != Vector3() || !isIdentity(rotation)) {
             desc.parentNodeName = emitOffsetNode(parentName, desc.name, position, rotation);
         }
@@ -549,7 +682,7 @@ bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_vi
     desc.trackTarget = trackTarget;
     desc.trackOffset = trackOffset;
     ok = OVRA_HOOK(readCamera, element, desc) && ok;
-    desc.parentNodeName = parentName;
+    desc.parentNodeName.assign(parentName);
     if (position != Vector3() || !isIdentity(rotation)) {
         desc.parentNodeName = emitOffsetNode(parentName, desc.name, position, rotation);
     }
@@ -557,34 +690,36 @@ bool DotSceneParserV1::readAttachment(const ElementView& element, std::string_vi
     return ok;
 }
 
-std::string DotSceneParserV1::emitOffsetNode(const std::string& parentName, const std::string& base,
+std::string DotSceneParserV1::emitOffsetNode(std::string_view parentName, const std::string& base,
                                              const Vector3& position, const Quaternion& orientation) {
     NodeDesc node;
     node.name = generateName(base);
     node.graphicalName = node.name;
-    node.parentNodeName = parentName;
+    node.parentNodeName.assign(parentName);
     node.position = position;
     node.orientation = orientation;
-    return emit(std::move(node));
+    return std::string(emit(std::move(node)));
 }
 
 bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
     return readEntityView(ElementView(entity), desc);
 }
 
-bool DotSceneParserV1::readEntityView(const ElementView& entity, EntityDesc& desc) {
+bool DotSceneParserV1::readEntityView(const ElementView& entity, EntityDesc& desc) { return readEntityOf(entity, desc); }
+
+template <class Element>
+bool DotSceneParserV1::readEntityOf(const Element& entity, EntityDesc& desc) {
     setLocation(entity, desc);
     const FunctionScope reporting(state_->reader, "readEntity");
-    const AttributeSet attributes(entity);
     enum { kName, kId, kMesh, kMaterial, kMaterialFile, kCastShadows, kVisible };
     const char* texts[7];
-    ElementReader::findEach(attributes, {"name", "id", "meshFile", "material", "materialFile", "castShadows", "visible"},
-                            texts);
+    findEachOf(entity, {"name", "id", "meshFile", "material", "materialFile", "castShadows", "visible"}, texts);
     readName(texts[kName], "entity", desc.name);
     if (texts[kId] != nullptr) desc.id.assign(texts[kId]);
     desc.graphicalName.assign(desc.name);
+    ElementReader& reader = state_->reader;
     if (texts[kMesh] == nullptr) {
-        state_->reader.error(entity, "<entity> lacks the attribute 'meshFile'");
+        reader.error(viewOf(entity), "<entity> lacks the attribute 'meshFile'");
         return false;
     }
     desc.meshName.assign(texts[kMesh]);
@@ -593,11 +728,15 @@ bool DotSceneParserV1::readEntityView(const ElementView& entity, EntityDesc& des
     } else if (texts[kMaterialFile] != nullptr) {
         desc.materialName = texts[kMaterialFile];
     }
-    state_->reader.readBoolText(attributes, "castShadows", texts[kCastShadows], desc.castShadows, logging::kWarning);
-    state_->reader.readBoolText(attributes, "visible", texts[kVisible], desc.visible, logging::kWarning);
+    if (texts[kCastShadows] != nullptr || texts[kVisible] != nullptr) {
+        const AttributeSet attributes(viewOf(entity));
+        reader.readBoolText(attributes, "castShadows", texts[kCastShadows], desc.castShadows, logging::kWarning);
+        reader.readBoolText(attributes, "visible", texts[kVisible], desc.visible, logging::kWarning);
+    }
     if (!entity.firstChild()) return true;  // the rule: nothing below an entity
-    if (const ElementView subEntities = findChild(entity, "subentities")) readSubEntities(subEntities, desc);
-    readUserData(entity, desc.userData);
+    const auto& view = viewOf(entity);
+    if (const ElementView subEntities = findChild(view, "subentities")) readSubEntities(subEntities, desc);
+    readUserData(view, desc.userData);
     return true;
 }
 
@@ -871,7 +1010,7 @@ std::string DotSceneParserV1::generateName(std::string_view base) {
 }
 
 // Records are kept until the whole document has been read: a document with an error fires none.
-const std::string& DotSceneParserV1::emit(NodeDesc&& desc) { return state_->records.keep(std::move(desc)); }
+std::string_view DotSceneParserV1::emit(NodeDesc&& desc) { return state_->records.keep(std::move(desc)); }
 void DotSceneParserV1::emit(CameraDesc&& desc) { state_->records.keep(std::move(desc)); }
 void DotSceneParserV1::emit(LightDesc&& desc) { state_->records.keep(std::move(desc)); }
 

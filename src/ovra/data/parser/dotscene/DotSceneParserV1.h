@@ -19,6 +19,9 @@
 
 namespace ovra {
 namespace data {
+namespace dom {
+class Element;
+}
 namespace parser {
 namespace detail {
 class ElementView;
@@ -80,11 +83,24 @@ private:
     bool readCameraView(const View& camera, CameraDesc& desc);
     bool readCameraClippingView(const View& clipping, CameraDesc& desc);
 
+    // The node walk below <nodes> of a document read by XmlSerializer, for this very class: the
+    // elements are stepped through directly, and a plain node is kept without a record string.
+    bool walkElements(const dom::Element& nodes);
+    // What readNodeView() and readEntityView() do, for a view or an element (`Element`). For an
+    // element, a written name is handed back in `writtenName` instead of being set in `desc`, and
+    // the graphical name is left to whoever keeps the record.
+    template <class Element>
+    bool readNodeOf(const Element& node, NodeDesc& desc, Element& trackTarget, const char*& writtenName);
+    template <class Element>
+    bool readEntityOf(const Element& entity, EntityDesc& desc);
+    // A node's <trackTarget>, for the cameras that hang from it: the node it names and the offset.
+    bool readNodeTrackTarget(const View& track, std::string_view& target, Vector3& offset);
+
     // Attachments found under a node element (or the scene): entity, light, camera.
-    bool readAttachment(const View& element, std::string_view tag, const std::string& parentName,
+    bool readAttachment(const View& element, std::string_view tag, std::string_view parentName,
                         std::string_view trackTarget, const Vector3& trackOffset);
     // Emits an extra node under `parentName` carrying an attachment's own offset; returns its name.
-    std::string emitOffsetNode(const std::string& parentName, const std::string& base, const Vector3& position,
+    std::string emitOffsetNode(std::string_view parentName, const std::string& base, const Vector3& position,
                                const Quaternion& orientation);
     // Sets `name` to the element's name attribute, or to a generated name unique within the file.
     // `written` is the element's name attribute, null when it has none.
@@ -102,7 +118,7 @@ private:
     void fireRecords();
 
     // Each keeps a record until fireRecords(); a node's returns its kept name.
-    const std::string& emit(NodeDesc&& desc);
+    std::string_view emit(NodeDesc&& desc);
     void emit(CameraDesc&& desc);
     void emit(LightDesc&& desc);
 
