@@ -67,6 +67,32 @@ TEST(NameTable, ManyNamesStayFoundInPlaceAndIterateInNameOrder) {
     EXPECT_EQ(10001u, namesInOrder(table).size());
 }
 
+// The order compares names by their first eight bytes first: names that share them, are shorter,
+// hold a zero byte or bytes above 0x7f still come in byte-wise order.
+TEST(NameTable, IterationIsInByteWiseOrderForNamesOfAnyLengthAndBytes) {
+    const std::vector<std::string> names{"",
+                                         "a",
+                                         std::string("a\0", 2),
+                                         std::string("a\0b", 3),
+                                         "ab",
+                                         "box_1234",
+                                         "box_12345",
+                                         "box_1234\x80",
+                                         "box_1234a",
+                                         "box_123",
+                                         "long shared prefix 2",
+                                         "long shared prefix 10",
+                                         "long shared prefix",
+                                         "\xff",
+                                         "\x80zz",
+                                         "Z"};
+    Table table;
+    for (std::size_t i = names.size(); i-- > 0;) table.insert(names[i], int(i));
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, namesInOrder(table));
+}
+
 TEST(NameTable, CopiesAreEqualAndIndependent) {
     Table original;
     original.insert("b", 2);

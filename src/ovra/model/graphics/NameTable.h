@@ -263,6 +263,33 @@ private:
         }
     }
 
+    // The first eight bytes of `name` as one number, zeros after a shorter name: when it differs
+    // between two names it orders them as their bytes do, and a name's bytes are read once.
+    static std::uint64_t prefixOf(const std::string& name) {
+        std::uint64_t prefix = 0;
+        const std::size_t length = std::min<std::size_t>(8, name.size());
+        for (std::size_t i = 0; i < length; ++i) {
+            prefix |= std::uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+        }
+        return prefix;
+    }
+
+    // Sorts the entries by name, byte-wise: by their prefixes, the names compared only where
+    // those are equal (a file's names mostly differ within their first eight bytes).
+    static void sortByName(std::vector<const value_type*>& entries) {
+        struct Keyed {
+            std::uint64_t prefix;
+            const value_type* entry;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(entries.size());
+        for (const value_type* entry : entries) keyed.push_back(Keyed{prefixOf(entry->first), entry});
+        std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            return a.prefix != b.prefix ? a.prefix < b.prefix : a.entry->first < b.entry->first;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].entry;
+    }
+
     const std::vector<const value_type*>& order() const {
         if (!ordered_) {
             index();
@@ -276,8 +303,7 @@ private:
                     if (slot.entry != 0) order_.push_back(&entries_[slot.entry - 1]);
                 }
             }
-            std::sort(order_.begin(), order_.end(),
-                      [](const value_type* a, const value_type* b) { return a->first < b->first; });
+            sortByName(order_);
             ordered_ = true;
         }
         return order_;
