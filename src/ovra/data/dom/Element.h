@@ -90,6 +90,15 @@ public:
         return count;
     }
 
+    // The element's first attribute in the parsed tree (null when it has none), for readers that
+    // step through the attributes themselves; false, with `first` untouched, when the tree is read
+    // through pugixml's accessors.
+    bool treeAttributes(const detail::TreeAttribute*& first) const {
+        if (!detail::treeLayoutInUse()) return false;
+        first = tree()->firstAttribute;
+        return true;
+    }
+
     // The element's own text content (text and CDATA children), empty when there is none.
     std::string text() const;
     // The file the element was read from.

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -119,6 +120,84 @@ TEST(ValueParsing, PlainDecimalsReadExactlyAsBefore) {
         float fromText = 7.0f;
         ASSERT_EQ(parseFloatText(text.c_str(), fromText), expectedOk);
         EXPECT_EQ(std::memcmp(&fromText, &expected, sizeof fromText), 0) << fromText << " against " << expected;
+    }
+}
+
+// Exporter-shaped and awkward texts: where strtod reads the whole text, both readers give strtod's
+// double narrowed to a float, bit for bit; the readers' own refusals (nan, inf, hexadecimal, junk
+// after the number, beyond the float range) and acceptances (blanks, '+') stay as they were.
+TEST(ValueParsing, NumbersRoundTripAsStrtodReadsThem) {
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {{"0", true},
+                 {"-0", true},
+                 {"0.000000", true},
+                 {"1.000000", true},
+                 {"-1.000000", true},
+                 {"0.382683", true},
+                 {"0.923880", true},
+                 {"-12.500000", true},
+                 {"1234567.1234567", true},
+                 {"1234567.12345678", true},
+                 {"12345678.1234567", true},
+                 {"0.0000001", true},
+                 {"-9999999.9999999", true},
+                 {"00000.5", true},
+                 {"007", true},
+                 {"3.14159265358979323846264338327950288", true},
+                 {"16777217", true},
+                 {"0.1", true},
+                 {"1e5", true},
+                 {"1.5e-3", true},
+                 {"-2.5E+2", true},
+                 {"3.4028234e38", true},
+                 {"3.4028236e38", false},
+                 {"1e-60", true},
+                 {"1.", true},
+                 {".5", true},
+                 {"-.5", true},
+                 {"+1.5", true},
+                 {" 1.5", true},
+                 {"1.5\t", true},
+                 {"1e39", false},
+                 {"-1e39", false},
+                 {"nan", false},
+                 {"NaN", false},
+                 {"inf", false},
+                 {"-inf", false},
+                 {"infinity", false},
+                 {"0x10", false},
+                 {"1.5m", false},
+                 {"1.5 2", false},
+                 {"1,5", false},
+                 {"1.2.3", false},
+                 {"1..2", false},
+                 {"--1", false},
+                 {"-", false},
+                 {".", false},
+                 {"", false},
+                 {"e5", false},
+                 {"\xb1", false},
+                 {"1\xc3\xa9", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        float value = 7.0f;
+        float fromText = 7.0f;
+        ASSERT_EQ(parseFloat(c.text, value), c.ok);
+        ASSERT_EQ(parseFloatText(c.text, fromText), c.ok);
+        EXPECT_EQ(std::memcmp(&value, &fromText, sizeof value), 0);
+        if (!c.ok) {
+            EXPECT_EQ(value, 7.0f);  // untouched
+            continue;
+        }
+        const char* start = c.text;
+        while (*start == ' ' || *start == '\t' || *start == '+') ++start;
+        char* end = nullptr;
+        const float expected = static_cast<float>(std::strtod(start, &end));
+        while (*end == ' ' || *end == '\t') ++end;
+        ASSERT_EQ(*end, '\0');
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " against " << expected;
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The attributes of one element, fetched with one call (or, for a table entry, looked at where the
-// table keeps them): the readers look up several per element, most of them absent. Valid while the
-// element lives.
+// The attributes of one element, for readers that look up several per element, most of them
+// absent: an element of a parsed tree is looked at in place, a table entry where the table keeps
+// them, any other node's attributes are fetched with one call. Valid while the element lives.
 #include <ovra/data/dom/INode.h>
+#include <ovra/data/dom/TreeLayout.h>
 #include <ovra/data/parser/detail/ElementView.h>
 
 #include <cstddef>
@@ -15,7 +16,12 @@ namespace detail {
 class AttributeSet {
 public:
     explicit AttributeSet(const dom::INode& element) : AttributeSet(ElementView(element)) {}
-    explicit AttributeSet(const ElementView& element) : element_(element), list_(element.tableAttributes(count_)) {
+    explicit AttributeSet(const ElementView& element) : element_(element) {
+        if (element.treeAttributes(tree_)) {
+            inTree_ = true;
+            return;
+        }
+        list_ = element.tableAttributes(count_);
         if (list_ == nullptr) {
             count_ = element.attributes(views_, kCapacity);
             list_ = count_ <= kCapacity ? views_ : nullptr;
@@ -26,19 +32,33 @@ public:
 
     // The attribute's text, or null when the element lacks it.
     const char* find(const char* name) const {
-        if (list_ == nullptr) return element_.attribute(name);  // too many to copy
-        for (std::size_t i = 0; i < count_; ++i) {
-            if (sameText(list_[i].name, name)) return list_[i].value;
-        }
-        return nullptr;
+        const char* found = nullptr;
+        const bool listed = visit([&found, name](const char* written, const char* text) {
+            if (!sameText(written, name)) return true;
+            found = text;
+            return false;
+        });
+        return listed ? found : element_.attribute(name);  // too many to copy
     }
     bool has(const char* name) const { return find(name) != nullptr; }
     const ElementView& element() const { return element_; }
-    // The attributes in document order (`count` set to how many), or null when there are too many
-    // to hold (then find() looks each one up).
-    const dom::INode::AttributeView* list(std::size_t& count) const {
-        count = count_;
-        return list_;
+
+    // Calls `step(name, text)` for the attributes in document order until it returns false.
+    // Returns false, calling nothing, when they were too many to hold (then find() looks each one
+    // up).
+    template <class Step>
+    bool visit(Step&& step) const {
+        if (inTree_) {
+            for (const dom::detail::TreeAttribute* at = tree_; at != nullptr; at = at->next) {
+                if (!step(at->name, at->value)) break;
+            }
+            return true;
+        }
+        if (list_ == nullptr) return false;
+        for (const dom::INode::AttributeView* at = list_; at != list_ + count_; ++at) {
+            if (!step(at->name, at->value)) break;
+        }
+        return true;
     }
 
 private:
@@ -52,8 +72,10 @@ private:
     }
 
     ElementView element_;
+    bool inTree_ = false;                             // stepped through in the tree from tree_
+    const dom::detail::TreeAttribute* tree_ = nullptr;
     std::size_t count_ = 0;
-    const dom::INode::AttributeView* list_;  // views_ or the table's; null: look each one up
+    const dom::INode::AttributeView* list_ = nullptr;  // views_ or the table's; null: look each one up
     dom::INode::AttributeView views_[kCapacity];
 };
 

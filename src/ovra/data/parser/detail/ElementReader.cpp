@@ -41,8 +41,7 @@ void ElementReader::error(const std::string& message) {
     report(logging::kError, nullptr, message);
 }
 
-bool ElementReader::notANumber(const AttributeSet& attributes, const char* name, const char* text) {
-    const ElementView& element = attributes.element();
+bool ElementReader::notANumber(const ElementView& element, const char* name, const char* text) {
     error(element, "attribute '" + std::string(name) + "' of <" + std::string(element.name()) +
                        "> is not a number: \"" + text + "\"");
     return false;
@@ -74,15 +73,32 @@ template <std::size_t N>
 bool ElementReader::readFloats(const AttributeSet& attributes, const char* const (&names)[N], float* const (&values)[N]) {
     const char* texts[N];
     findEach(attributes, names, texts);
-    return readFloatTexts(attributes, names, texts, values);
+    return readFloatTexts(attributes.element(), names, texts, values);
 }
 
 template <std::size_t N>
-bool ElementReader::readFloatTexts(const AttributeSet& attributes, const char* const (&names)[N],
+inline bool ElementReader::readFloatTexts(const ElementView& element, const char* const (&names)[N],
                                    const char* const (&texts)[N], float* const (&values)[N]) {
     bool ok = true;
-    for (std::size_t i = 0; i < N; ++i) ok = readFloatText(attributes, names[i], texts[i], *values[i]) && ok;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (texts[i] != nullptr && !parseFloatText(texts[i], *values[i]))
+            ok = notANumber(element, names[i], texts[i]);
+    }
     return ok;
+}
+
+bool ElementReader::readVector(const ElementView& element, Vector3& value) {
+    static constexpr const char* kNames[] = {"x", "y", "z"};
+    const char* texts[3];
+    if (!findInRunInTree(element, '\0', 'x', texts)) return readVector(AttributeSet(element), value);
+    return readFloatTexts(element, kNames, texts, {&value.x, &value.y, &value.z});
+}
+
+bool ElementReader::readVector(const AttributeSet& attributes, Vector3& value) {
+    static constexpr const char* kNames[] = {"x", "y", "z"};
+    const char* texts[3];
+    findEachInRun(attributes, '\0', 'x', kNames, texts);
+    return readFloatTexts(attributes.element(), kNames, texts, {&value.x, &value.y, &value.z});
 }
 
 bool ElementReader::readVector(const AttributeSet& attributes, Vector3& value, const char* x, const char* y,
@@ -91,17 +107,22 @@ bool ElementReader::readVector(const AttributeSet& attributes, Vector3& value, c
 }
 
 bool ElementReader::readColour(const AttributeSet& attributes, Color& colour) {
-    return readFloats(attributes, {"r", "g", "b", "a"}, {&colour.r, &colour.g, &colour.b, &colour.a});
+    static constexpr const char* kNames[] = {"r", "g", "b", "a"};
+    const char* texts[4];
+    findEach(attributes, kNames, texts);
+    return readFloatTexts(attributes.element(), kNames, texts, {&colour.r, &colour.g, &colour.b, &colour.a});
 }
 
-bool ElementReader::readQuaternionTexts(const AttributeSet& attributes, const char* const (&names)[4],
+bool ElementReader::readQuaternionTexts(const ElementView& element, const char* const (&names)[4],
                                         const char* const (&texts)[4], Quaternion& value) {
-    return readFloatTexts(attributes, names, texts, {&value.w, &value.x, &value.y, &value.z});
+    return readFloatTexts(element, names, texts, {&value.w, &value.x, &value.y, &value.z});
 }
 
-bool ElementReader::readQuaternion(const AttributeSet& attributes, Quaternion& value, const char* w, const char* x,
-                                   const char* y, const char* z) {
-    return readFloats(attributes, {w, x, y, z}, {&value.w, &value.x, &value.y, &value.z});
+bool ElementReader::readQuaternion(const AttributeSet& attributes, Quaternion& value) {
+    static constexpr const char* kNames[] = {"w", "x", "y", "z"};
+    const char* texts[4];
+    findEachInRun(attributes, '\0', 'w', kNames, texts);
+    return readFloatTexts(attributes.element(), kNames, texts, {&value.w, &value.x, &value.y, &value.z});
 }
 
 Quaternion ElementReader::eulerRotation(const Vector3& angles, const char* order) {

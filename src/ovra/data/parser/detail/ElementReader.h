@@ -73,27 +73,23 @@ public:
     }
     // The same, with the attribute's text already looked up (null when absent).
     bool readBoolText(const AttributeSet& attributes, const char* name, const char* text, bool& value, int severity);
-    // Three numbers, by default the attributes x, y and z; each one missing keeps its value.
-    bool readVector(const AttributeSet& attributes, Vector3& value, const char* x = "x", const char* y = "y",
-                    const char* z = "z");
+    // Three numbers, the attributes x, y and z; each one missing keeps its value.
+    bool readVector(const AttributeSet& attributes, Vector3& value);
+    // The same for an element: one pass over the attributes of an element of a parsed tree.
+    bool readVector(const ElementView& element, Vector3& value);
+    // The same with the attributes `x`, `y` and `z`.
+    bool readVector(const AttributeSet& attributes, Vector3& value, const char* x, const char* y, const char* z);
     // r, g, b and a; each one missing keeps its value.
     bool readColour(const AttributeSet& attributes, Color& colour);
-    // The four numbers of a quaternion, by default w, x, y and z; each one missing keeps its value.
-    // The result is not normalised.
-    bool readQuaternion(const AttributeSet& attributes, Quaternion& value, const char* w = "w", const char* x = "x",
-                        const char* y = "y", const char* z = "z");
+    // The four numbers of a quaternion, w, x, y and z; each one missing keeps its value. The
+    // result is not normalised.
+    bool readQuaternion(const AttributeSet& attributes, Quaternion& value);
 
     // Sets each of `texts` to the text of the attribute of that place in `names` (distinct names), or
     // to null when the element lacks it; the first of a name counts, as for AttributeSet::find().
     // The attributes are looked at once for all the names.
     template <std::size_t N>
     static void findEach(const AttributeSet& attributes, const char* const (&names)[N], const char* (&texts)[N]) {
-        std::size_t count = 0;
-        const dom::INode::AttributeView* list = attributes.list(count);
-        if (list == nullptr) {
-            for (std::size_t i = 0; i < N; ++i) texts[i] = attributes.find(names[i]);
-            return;
-        }
         // Names are told apart by their first two characters, and only those alike are compared
         // further.
         unsigned heads[N];
@@ -101,21 +97,51 @@ public:
             heads[i] = headOf(names[i]);
             texts[i] = nullptr;
         }
-        for (const dom::INode::AttributeView* at = list; at != list + count; ++at) {
-            const unsigned head = headOf(at->name);
+        const bool listed = attributes.visit([&heads, &names, &texts](const char* name, const char* text) {
+            const unsigned head = headOf(name);
             for (std::size_t i = 0; i < N; ++i) {
-                if (head == heads[i] && texts[i] == nullptr && (head < 256u || sameText(at->name + 2, names[i] + 2))) {
-                    texts[i] = at->value;
+                if (head == heads[i] && texts[i] == nullptr && (head < 256u || sameText(name + 2, names[i] + 2))) {
+                    texts[i] = text;
                     break;
                 }
             }
+            return true;
+        });
+        if (!listed) {
+            for (std::size_t i = 0; i < N; ++i) texts[i] = attributes.find(names[i]);
         }
     }
+    // findEach() for the names `lead` and a letter of a run of N from `first` (lead '\0', first 'x':
+    // x, y and z; lead 'q', first 'w': qw, qx, qy and qz), `names` in full. One step an attribute
+    // tells them apart.
+    template <std::size_t N>
+    static void findEachInRun(const AttributeSet& attributes, char lead, char first, const char* const (&names)[N],
+                              const char* (&texts)[N]) {
+        for (std::size_t i = 0; i < N; ++i) texts[i] = nullptr;
+        const bool listed = attributes.visit([lead, first, &texts](const char* name, const char* text) {
+            takeInRun(lead, first, name, text, texts);
+            return true;
+        });
+        if (!listed) {
+            for (std::size_t i = 0; i < N; ++i) texts[i] = attributes.find(names[i]);
+        }
+    }
+    // findEachInRun() in one pass over the attributes of an element of a parsed tree; false, with
+    // `texts` untouched, for any other element.
+    template <std::size_t N>
+    static bool findInRunInTree(const ElementView& element, char lead, char first, const char* (&texts)[N]) {
+        const dom::detail::TreeAttribute* attribute = nullptr;
+        if (!element.treeAttributes(attribute)) return false;
+        for (std::size_t i = 0; i < N; ++i) texts[i] = nullptr;
+        for (; attribute != nullptr; attribute = attribute->next) takeInRun(lead, first, attribute->name, attribute->value, texts);
+        return true;
+    }
 
-    // The same with the texts of the attributes `names` (w, x, y, z) already looked up (null where
-    // absent), as findEach() gives them.
-    bool readQuaternionTexts(const AttributeSet& attributes, const char* const (&names)[4],
-                             const char* const (&texts)[4], Quaternion& value);
+    // The four numbers of a quaternion from the texts of the attributes `names` (w, x, y, z)
+    // already looked up (null where absent), as findEach() gives them; each one missing keeps its
+    // value.
+    bool readQuaternionTexts(const ElementView& element, const char* const (&names)[4], const char* const (&texts)[4],
+                             Quaternion& value);
 
     // The rotation by `angles` (radians) about the axes in `order` ("xyz": X first), one axis
     // after the other, each about the fixed frame's axis once rotated by the ones before.
@@ -128,6 +154,14 @@ private:
         const auto* at = reinterpret_cast<const unsigned char*>(name);
         return at[0] == 0 ? 0u : unsigned(at[0]) | unsigned(at[1]) << 8;
     }
+    // Sets the place of `name` in `texts` to `text`, when the name is of the run (see
+    // findEachInRun()) and that place is still empty.
+    template <std::size_t N>
+    static void takeInRun(char lead, char first, const char* name, const char* text, const char* (&texts)[N]) {
+        if (lead != '\0' && *name++ != lead) return;
+        const unsigned place = unsigned(static_cast<unsigned char>(name[0])) - unsigned(static_cast<unsigned char>(first));
+        if (place < N && name[1] == '\0' && texts[place] == nullptr) texts[place] = text;
+    }
     static bool sameText(const char* a, const char* b) {
         for (; *a == *b; ++a, ++b) {
             if (*a == '\0') return true;
@@ -139,10 +173,13 @@ private:
     bool readFloats(const AttributeSet& attributes, const char* const (&names)[N], float* const (&values)[N]);
     // The same with their texts already looked up (null where absent).
     template <std::size_t N>
-    bool readFloatTexts(const AttributeSet& attributes, const char* const (&names)[N], const char* const (&texts)[N],
+    bool readFloatTexts(const ElementView& element, const char* const (&names)[N], const char* const (&texts)[N],
                         float* const (&values)[N]);
     // Reports the attribute `name`, whose text is `text`, as no number; returns false.
-    bool notANumber(const AttributeSet& attributes, const char* name, const char* text);
+    bool notANumber(const AttributeSet& attributes, const char* name, const char* text) {
+        return notANumber(attributes.element(), name, text);
+    }
+    bool notANumber(const ElementView& element, const char* name, const char* text);
     void report(int severity, const ElementView* element, const std::string& message);
 
     const char* domain_;

@@ -106,6 +106,11 @@ public:
         count = entry().attributeCount;
         return table_->attributes().data() + entry().firstAttribute;
     }
+    // The first of the element's attributes in the parsed tree (null when it has none), when the
+    // view is of an element whose tree is read in place; false, `first` untouched, otherwise.
+    bool treeAttributes(const dom::detail::TreeAttribute*& first) const {
+        return element_ && element_.treeAttributes(first);
+    }
     std::string text() const {
         if (element_) return element_.text();
         return raw_ != nullptr ? raw_->getText() : table_->element(index_).text();

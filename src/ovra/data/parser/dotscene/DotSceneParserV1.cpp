@@ -764,7 +764,7 @@ bool DotSceneParserV1::readVector(const NodePtr& element, Vector3& value) {
 
 bool DotSceneParserV1::readVectorView(const ElementView& element, Vector3& value) {
     const FunctionScope reporting(state_->reader, "readVector");
-    return state_->reader.readVector(AttributeSet(element), value);
+    return state_->reader.readVector(element, value);
 }
 
 bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orientation) {
@@ -780,9 +780,10 @@ bool DotSceneParserV1::readRotationView(const ElementView& rotation, Quaternion&
     // The usual spelling first, its attributes looked up at once.
     static constexpr const char* kNames[] = {"qw", "qx", "qy", "qz"};
     const char* texts[4];
-    ElementReader::findEach(element, kNames, texts);
+    if (!ElementReader::findInRunInTree(rotation, 'q', 'w', texts))
+        ElementReader::findEachInRun(element, 'q', 'w', kNames, texts);
     if (texts[0] != nullptr || texts[1] != nullptr || texts[2] != nullptr || texts[3] != nullptr) {
-        ok = state_->reader.readQuaternionTexts(element, kNames, texts, q) && ok;
+        ok = state_->reader.readQuaternionTexts(rotation, kNames, texts, q) && ok;
     } else if (has("angle")) {
         Vector3 axis;
         float angle = 0.0f;
