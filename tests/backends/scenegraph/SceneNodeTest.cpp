@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,109 @@ TEST(SceneNode, AChangeReachesEveryDescendantOfABranchingTree) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         SCOPED_TRACE(tree[i].name);
         expectNear(Vector3(5, moved[i], 0), nodes[i]->getDerivedPosition());
+    }
+}
+
+// A node made in one step is the node the steps make: named, last child of its parent, placed,
+// the orientation normalised; a parent of another world gets the node as the steps hand it over
+// (it refuses it, and the node stays parentless).
+TEST(SceneNode, APlacedNodeIsWhatTheStepsMake) {
+    struct Case {
+        const char* what;
+        bool withParent;
+        bool foreignParent;
+        Quaternion orientation;
+    };
+    const Case cases[] = {
+        {"no parent", false, false, kQuarterTurnY},
+        {"a parent with children", true, false, Quaternion(2.0f, 0.0f, 2.0f, 0.0f)},
+        {"a zero orientation", true, false, Quaternion(0.0f, 0.0f, 0.0f, 0.0f)},
+        {"a parent of another world", true, true, kQuarterTurnY},
+    };
+    const Vector3 position(1.0f, 2.0f, 3.0f);
+    const Vector3 scale(2.0f, 1.0f, 0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World placedWorld;
+        World steppedWorld;
+        World other;
+        const auto parentIn = [&](World& world) -> ISceneNode* {
+            if (!c.withParent) return nullptr;
+            World& home = c.foreignParent ? other : world;
+            ISceneNode* parent = home.createSceneNode("parent");
+            parent->setPosition(Vector3(10.0f, 0.0f, 0.0f));
+            parent->setOrientation(kQuarterTurnY);
+            parent->addChildNode(home.createSceneNode("first"));
+            return parent;
+        };
+        ISceneNode* placedParent = parentIn(placedWorld);
+        ISceneNode* steppedParent = parentIn(steppedWorld);
+        test::LogCapture log;
+        ISceneNode* placed = placedWorld.createPlacedSceneNode("n", placedParent, position, c.orientation, scale);
+        const std::size_t placedLines = log.atLevel(3).size();
+        ISceneNode* stepped = steppedWorld.createSceneNode("n");
+        if (steppedParent != nullptr) steppedParent->addChildNode(stepped);
+        stepped->setPosition(position);
+        stepped->setOrientation(c.orientation);
+        stepped->setScale(scale);
+        EXPECT_EQ(placedLines, log.atLevel(3).size() - placedLines);
+        EXPECT_EQ(c.foreignParent ? 1u : 0u, placedLines);
+
+        EXPECT_EQ("n", placed->getName());
+        EXPECT_EQ(placed, placedWorld.findSceneNode("n"));
+        EXPECT_EQ(placed, placedWorld.sceneNodeAt(placedWorld.numSceneNodes() - 1));
+        EXPECT_EQ(stepped->getParent() == nullptr, placed->getParent() == nullptr);
+        if (placed->getParent() != nullptr) {
+            EXPECT_EQ(placedParent, placed->getParent());
+            EXPECT_EQ(2u, placedParent->numChildren());
+            EXPECT_EQ(placed, placedParent->getChild(1));
+        }
+        expectNear(stepped->getPosition(), placed->getPosition());
+        expectSameRotation(stepped->getOrientation(), placed->getOrientation());
+        expectNear(stepped->getScale(), placed->getScale());
+        expectNear(stepped->getDerivedPosition(), placed->getDerivedPosition());
+        expectSameRotation(stepped->getDerivedOrientation(), placed->getDerivedOrientation());
+        expectNear(stepped->getDerivedScale(), placed->getDerivedScale());
+    }
+}
+
+// The node's own answer (from its cache) is the answer of the interface's default, which asks for
+// each derived value, for values that are infinite, not a number, or overflow only when composed.
+TEST(SceneNode, FiniteWorldTransformIsAnsweredAsTheDefaultDoes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = 3e38f;
+    struct Case {
+        const char* what;
+        Vector3 parentPosition;
+        Vector3 parentScale;
+        Vector3 position;
+        Vector3 scale;
+        bool finite;
+    };
+    const Case cases[] = {
+        {"plain", Vector3(1, 2, 3), Vector3(1, 1, 1), Vector3(4, 5, 6), Vector3(1, 1, 1), true},
+        {"negative zero", Vector3(-0.0f, 0, 0), Vector3(1, 1, 1), Vector3(-0.0f, -0.0f, 0), Vector3(1, 1, 1), true},
+        {"infinite position", Vector3(0, 0, 0), Vector3(1, 1, 1), Vector3(inf, 0, 0), Vector3(1, 1, 1), false},
+        {"position not a number", Vector3(0, 0, 0), Vector3(1, 1, 1), Vector3(0, nan, 0), Vector3(1, 1, 1), false},
+        {"scale not a number", Vector3(0, 0, 0), Vector3(1, 1, 1), Vector3(0, 0, 0), Vector3(1, 1, nan), false},
+        {"infinite parent", Vector3(0, -inf, 0), Vector3(1, 1, 1), Vector3(0, 0, 0), Vector3(1, 1, 1), false},
+        {"overflow when composed", Vector3(big, 0, 0), Vector3(1, 1, 1), Vector3(big, 0, 0), Vector3(1, 1, 1), false},
+        {"scale overflow when composed", Vector3(0, 0, 0), Vector3(big, 1, 1), Vector3(0, 0, 0), Vector3(big, 1, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        ISceneNode* parent = world.createSceneNode("parent");
+        parent->setPosition(c.parentPosition);
+        parent->setScale(c.parentScale);
+        ISceneNode* node = world.createSceneNode("node");
+        parent->addChildNode(node);
+        node->setPosition(c.position);
+        node->setScale(c.scale);
+        EXPECT_EQ(c.finite, node->ISceneNode::hasFiniteWorldTransform());
+        node->setPosition(c.position);  // stale again, so that the node's own answer brings it up to date
+        EXPECT_EQ(c.finite, node->hasFiniteWorldTransform());
     }
 }
 

@@ -49,6 +49,17 @@ auto* itemAt(const Items& items, std::size_t index) {
 SceneNode::SceneNode(World& world, std::size_t serial, const std::string& name)
     : ISceneNode(name), world_(world), serial_(serial) {}
 
+SceneNode::SceneNode(World& world, std::size_t serial, const std::string& name, const Placement& placement)
+    : ISceneNode(name),
+      world_(world),
+      serial_(serial),
+      position_(placement.position),
+      orientation_(placement.orientation.normalisedCopy()),
+      scale_(placement.scale) {
+    // A new node has no children, so it cannot be an ancestor of its parent.
+    if (placement.parent != nullptr) placement.parent->appendChild(this);
+}
+
 SceneNode::~SceneNode() = default;
 
 void SceneNode::nameChanged(const std::string& previous) { world_.renamed(this, previous); }
@@ -81,6 +92,18 @@ Quaternion SceneNode::getDerivedOrientation() const {
 Vector3 SceneNode::getDerivedScale() const {
     update();
     return derivedScale_;
+}
+
+bool SceneNode::hasFiniteWorldTransform() const {
+    update();
+    // A product with zero is zero for a finite value and not a number for an infinite one or one
+    // that is not a number: one comparison for all ten values.
+    const Vector3& p = derivedPosition_;
+    const Quaternion& q = derivedOrientation_;
+    const Vector3& s = derivedScale_;
+    const float zero = 0.0f * p.x + 0.0f * p.y + 0.0f * p.z + 0.0f * q.w + 0.0f * q.x + 0.0f * q.y + 0.0f * q.z +
+                       0.0f * s.x + 0.0f * s.y + 0.0f * s.z;
+    return zero == 0.0f;
 }
 
 Vector3 SceneNode::getPosition(TransformSpace space) const {

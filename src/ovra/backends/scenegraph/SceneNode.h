@@ -28,6 +28,16 @@ class OVRA_SCENEGRAPH_EXPORT SceneNode final : public ISceneNode {
 public:
     // Made by World::createSceneNode(), called `name`.
     SceneNode(World& world, std::size_t serial, const std::string& name);
+    // Where a node is made: the last child of `parent` (null: none, the world's) with its own
+    // transform, the orientation normalised as setOrientation() does.
+    struct Placement {
+        SceneNode* parent;
+        const Vector3& position;
+        const Quaternion& orientation;
+        const Vector3& scale;
+    };
+    // Made by World::createPlacedSceneNode(), called `name` and placed so.
+    SceneNode(World& world, std::size_t serial, const std::string& name, const Placement& placement);
     ~SceneNode() override;
 
     void setPosition(const Vector3& position) override;
@@ -48,6 +58,8 @@ public:
     void setScale(const Vector3& scale) override;
     Vector3 getScale() const override { return scale_; }
     Vector3 getDerivedScale() const override;
+    // From the cached derived transform, brought up to date first.
+    bool hasFiniteWorldTransform() const override;
     ISceneNode* getParent() const override;
     void translate(const Vector3& offset, TransformSpace space) override;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <typeinfo>
 #include <utility>
 
 namespace ovra {
@@ -140,6 +141,17 @@ ICamera* World::createCamera() { return cameras_.make(*this, nextSerial_++); }
 
 ISceneNode* World::createSceneNode(const std::string& name) {
     SceneNode* node = nodes_.make(*this, nextSerial_++, name);
+    indexName(nodesByName_, node);
+    return node;
+}
+
+ISceneNode* World::createPlacedSceneNode(const std::string& name, ISceneNode* parent, const Vector3& position,
+                                         const Quaternion& orientation, const Vector3& scale) {
+    SceneNode* ours = parent != nullptr && typeid(*parent) == typeid(SceneNode) ? static_cast<SceneNode*>(parent) : nullptr;
+    if (parent != nullptr && (ours == nullptr || &ours->getWorld() != this)) {
+        return IWorld::createPlacedSceneNode(name, parent, position, orientation, scale);
+    }
+    SceneNode* node = nodes_.make(*this, nextSerial_++, name, SceneNode::Placement{ours, position, orientation, scale});
     indexName(nodesByName_, node);
     return node;
 }

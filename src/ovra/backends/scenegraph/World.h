@@ -34,6 +34,10 @@ public:
     ILight* createLight() override;
     ICamera* createCamera() override;
     ISceneNode* createSceneNode(const std::string& name) override;
+    // Made with its transform and linked to a parent of this world in one step; a parent of
+    // another world or implementation is handed the node as by default.
+    ISceneNode* createPlacedSceneNode(const std::string& name, ISceneNode* parent, const Vector3& position,
+                                      const Quaternion& orientation, const Vector3& scale) override;
     IEntity* createEntity(const std::string& meshName) override;
 
     // The memory of a destroyed object is used again by the next object of its kind.

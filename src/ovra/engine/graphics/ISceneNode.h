@@ -6,6 +6,7 @@
 #include <ovra/engine/graphics/GraphicsEntity.h>
 #include <ovra/engine/graphics/TransformSpace.h>
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -54,6 +55,18 @@ public:
     virtual ICamera* getAttachedCamera(std::size_t index) const = 0;
     virtual std::size_t numAttachedLights() const = 0;
     virtual ILight* getAttachedLight(std::size_t index) const = 0;
+
+    // True when the derived (world) position, orientation and scale are all finite. By default
+    // asks for each of them; a node that caches them may answer from the cache.
+    virtual bool hasFiniteWorldTransform() const {
+        const Vector3 position = getDerivedPosition();
+        const Quaternion orientation = getDerivedOrientation();
+        const Vector3 scale = getDerivedScale();
+        return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+               std::isfinite(orientation.w) && std::isfinite(orientation.x) && std::isfinite(orientation.y) &&
+               std::isfinite(orientation.z) && std::isfinite(scale.x) && std::isfinite(scale.y) &&
+               std::isfinite(scale.z);
+    }
 };
 
 }  // namespace graphics

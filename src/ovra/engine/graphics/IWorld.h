@@ -28,6 +28,21 @@ public:
     virtual ICamera* createCamera() = 0;
     // A new parentless node called `name` (names need not be unique); never null.
     virtual ISceneNode* createSceneNode(const std::string& name) = 0;
+    // A new node called `name`, a child of `parent` (null: parentless), placed relative to it by
+    // `position`, `orientation` and `scale`; never null. By default createSceneNode(name), then
+    // parent->addChildNode(), setName(name) when the node is not called so, setPosition(),
+    // setOrientation() and setScale(): a world may make it in one step.
+    virtual ISceneNode* createPlacedSceneNode(const std::string& name, ISceneNode* parent, const Vector3& position,
+                                              const Quaternion& orientation, const Vector3& scale) {
+        ISceneNode* node = createSceneNode(name);
+        if (parent != nullptr) parent->addChildNode(node);
+        if (node->getName() != name) node->setName(name);
+        Movable& movable = *node;
+        movable.setPosition(position);
+        movable.setOrientation(orientation);
+        node->setScale(scale);
+        return node;
+    }
     // A new entity showing the mesh `meshName`; never null.
     virtual IEntity* createEntity(const std::string& meshName) = 0;
 

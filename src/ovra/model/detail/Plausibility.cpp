@@ -26,9 +26,6 @@ void warn(const char* reporter, const std::string& message) {
 }
 
 bool isFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool isFinite(const Quaternion& q) {
-    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
-}
 
 std::string text(const Vector3& v) {
     std::ostringstream out;
@@ -65,10 +62,9 @@ void checkName(const char* reporter, const char* kind, const std::string& name) 
 }
 
 void checkWorldTransform(const char* reporter, const std::string& name, const graphics::ISceneNode& node) {
+    if (node.hasFiniteWorldTransform() || !warningsWanted()) return;
     const Vector3 position = node.getDerivedPosition();
-    const Quaternion orientation = node.getDerivedOrientation();
     const Vector3 scale = node.getDerivedScale();
-    if ((isFinite(position) && isFinite(orientation) && isFinite(scale)) || !warningsWanted()) return;
     warn(reporter, "scene node '" + StringUtil::escapeInvalidUtf8(name) + "' has a world transform that is not finite (position " +
                        text(position) + ", scale " + text(scale) +
                        "); it and what hangs from it have no place in the world");

@@ -168,14 +168,26 @@ bool DotSceneListener::hasWorld(const char* function) const {
     return false;
 }
 
-graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& desc, const char* function,
-                                                   const char* kind) const {
+namespace {
+
+// Whether `entry` is a node's entry under `name`.
+inline bool isNodeEntry(const DotSceneListener::SceneNodeTable::value_type* entry, const std::string& name) {
+    return entry != nullptr && entry->second != nullptr && sameName(entry->first, name);
+}
+
+}  // namespace
+
+// Inline up to the two remembered entries: most records hang from one of them.
+inline graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& desc, const char* function,
+                                                          const char* kind) const {
     if (desc.parentNodeName == Parser::ROOT_NODE_NAME) return nullptr;
-    for (const SceneNodeTable::value_type* recent : {lastNode_, lastParent_}) {
-        if (recent != nullptr && recent->second != nullptr && sameName(recent->first, desc.parentNodeName)) {
-            return recent->second;
-        }
-    }
+    if (isNodeEntry(lastNode_, desc.parentNodeName)) return lastNode_->second;
+    if (isNodeEntry(lastParent_, desc.parentNodeName)) return lastParent_->second;
+    return lookUpParent(desc, function, kind);
+}
+
+graphics::ISceneNode* DotSceneListener::lookUpParent(const Parser::ObjectDesc& desc, const char* function,
+                                                     const char* kind) const {
     const SceneNodeTable::value_type* found = sceneNodes_.findEntry(desc.parentNodeName);
     if (found != nullptr && found->second != nullptr) {
         lastParent_ = found;
@@ -200,16 +212,13 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
         progress("Processing scene node " + d.name + " (" + graphicsName + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");
     }
-    graphics::ISceneNode* node = world_->createSceneNode(graphicsName);
-    graphical_->keepMade(*world_, node);
     graphics::ISceneNode* parent = findParent(d, "processSceneNode", "node");
-    if (parent != nullptr) parent->addChildNode(node);
-    node->setName(graphicsName);
-    Movable& movable = *node;
     // A child follows its parent; only what hangs from the root is placed by the pose.
-    movable.setPosition(parent != nullptr ? d.position : pose_.transformPoint(d.position));
-    movable.setOrientation(parent != nullptr ? d.orientation : pose_.transformOrientation(d.orientation));
-    node->setScale(d.scale);
+    graphics::ISceneNode* node =
+        parent != nullptr ? world_->createPlacedSceneNode(graphicsName, parent, d.position, d.orientation, d.scale)
+                          : world_->createPlacedSceneNode(graphicsName, nullptr, pose_.transformPoint(d.position),
+                                                          pose_.transformOrientation(d.orientation), d.scale);
+    graphical_->keepMade(*world_, node);
     detail::checkName("DotSceneListener::processSceneNode", "scene node", d.name);
     detail::checkWorldTransform("DotSceneListener::processSceneNode", d.name, *node);
     // A name used again (the parser warns where the file repeats it): what names it as parent from

@@ -86,6 +86,8 @@ private:
     // The node a record hangs from; null for the root, and null (with a level-4 line) for a parent
     // this listener has not made.
     graphics::ISceneNode* findParent(const Parser::ObjectDesc& desc, const char* function, const char* kind) const;
+    // The same, past the two remembered entries (see lastNode_).
+    graphics::ISceneNode* lookUpParent(const Parser::ObjectDesc& desc, const char* function, const char* kind) const;
     // False (with a level-3 line) when reset() has not given a world.
     bool hasWorld(const char* function) const;
     void aimCamera(const std::string& cameraName, graphics::ICamera* camera, graphics::ISceneNode* target);

@@ -23,17 +23,6 @@ T* lookUp(const Graphical::Table<T>& table, const std::string& name) {
     return entry == nullptr ? nullptr : entry->first;
 }
 
-template <class T>
-void keep(std::vector<T>& made, graphics::IWorld& world, decltype(T::object) object) {
-    if (object == nullptr) return;
-    // A model's file mostly makes a few objects of a kind: room for them at the first. Beyond,
-    // the list grows as a vector does (a single list of every kind was tried: its larger blocks
-    // made the allocator give the heap back after each large load, a page fault per page on the
-    // next one).
-    if (made.empty()) made.reserve(4);
-    made.push_back({&world, object});
-}
-
 template <class T, class Belongs>
 void forgetIf(std::vector<T>& made, Belongs belongs) {
     made.erase(std::remove_if(made.begin(), made.end(), belongs), made.end());
@@ -149,25 +138,6 @@ void Graphical::translate(const Vector3& offset) {
 
 namespace ovra {
 namespace model {
-
-// The objects are forgotten when their world announces its end: a first object tells the component
-// which world to watch, when nobody has.
-void Graphical::keepMade(graphics::IWorld& world, graphics::ISceneNode* node) {
-    if (world_ == nullptr) setWorld(&world);
-    keep(madeNodes_, world, node);
-}
-void Graphical::keepMade(graphics::IWorld& world, graphics::IEntity* entity) {
-    if (world_ == nullptr) setWorld(&world);
-    keep(madeEntities_, world, entity);
-}
-void Graphical::keepMade(graphics::IWorld& world, graphics::ICamera* camera) {
-    if (world_ == nullptr) setWorld(&world);
-    keep(madeCameras_, world, camera);
-}
-void Graphical::keepMade(graphics::IWorld& world, graphics::ILight* light) {
-    if (world_ == nullptr) setWorld(&world);
-    keep(madeLights_, world, light);
-}
 
 void Graphical::destroyWorldObjects() {
     sceneNodes.clear();

@@ -85,10 +85,12 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
     std::vector<const Movable*> getMovables() const override;
 
     // Keeps an object made for this component in `world`, for destroyWorldObjects(). Null is ignored.
-    void keepMade(graphics::IWorld& world, graphics::ISceneNode* node);
-    void keepMade(graphics::IWorld& world, graphics::IEntity* entity);
-    void keepMade(graphics::IWorld& world, graphics::ICamera* camera);
-    void keepMade(graphics::IWorld& world, graphics::ILight* light);
+    // The objects are forgotten when their world announces its end: a first object tells the
+    // component which world to watch, when nobody has. Inline: a file's every object comes here.
+    void keepMade(graphics::IWorld& world, graphics::ISceneNode* node) { keep(madeNodes_, world, node); }
+    void keepMade(graphics::IWorld& world, graphics::IEntity* entity) { keep(madeEntities_, world, entity); }
+    void keepMade(graphics::IWorld& world, graphics::ICamera* camera) { keep(madeCameras_, world, camera); }
+    void keepMade(graphics::IWorld& world, graphics::ILight* light) { keep(madeLights_, world, light); }
     // Destroys every kept object through its world (lights, cameras, entities, then nodes, each
     // newest first) and empties the tables.
     void destroyWorldObjects() override;
@@ -108,6 +110,17 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
 
 private:
     void worldDestroyed();
+    template <class List, class Object>
+    void keep(List& made, graphics::IWorld& world, Object* object) {
+        if (world_ == nullptr) setWorld(&world);
+        if (object == nullptr) return;
+        // A model's file mostly makes a few objects of a kind: room for them at the first. Beyond,
+        // the list grows as a vector does (a single list of every kind was tried: its larger
+        // blocks made the allocator give the heap back after each large load, a page fault per
+        // page on the next one).
+        if (made.empty()) made.reserve(4);
+        made.push_back({&world, object});
+    }
 
     graphics::IWorld* world_ = nullptr;
     ScopedConnection worldConnection_;
