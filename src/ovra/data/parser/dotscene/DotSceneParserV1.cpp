@@ -46,6 +46,21 @@ bool isAttachmentTag(std::string_view tag) { return isTag(tag, "entity") || isTa
 // The first child element called `name`, or no element.
 ElementView findChild(const ElementView& element, std::string_view name) { return element.firstChildNamed(name); }
 
+// Sets each of `found` to the first child called as in `names` (distinct), or to no element, in one
+// pass over the children.
+template <std::size_t N>
+void firstChildren(const ElementView& element, const std::string_view (&names)[N], ElementView (&found)[N]) {
+    for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
+        const std::string_view tag = child.name();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (tag.size() == names[i].size() && !found[i] && std::memcmp(tag.data(), names[i].data(), tag.size()) == 0) {
+                found[i] = child;
+                break;
+            }
+        }
+    }
+}
+
 // The first child called `first`, else the first called `second` (spelling variants).
 ElementView childOf(const ElementView& element, std::string_view first, std::string_view second = std::string_view()) {
     ElementView child = findChild(element, first);
@@ -123,6 +138,20 @@ void findEachOf(const dom::Element& element, const char* const (&names)[N], cons
         }
     });
 }
+
+// The children of nodes that make records of their own, as readNodeOf() finds them: a node
+// ('n'), an entity ('e'), a light ('l') or a camera ('c').
+struct PendingChild {
+    dom::Element element;
+    char tag;
+};
+struct PendingChildren {
+    void add(const dom::Element& child, char tag) { children.push_back(PendingChild{child, tag}); }
+    std::vector<PendingChild> children;
+};
+struct NoChildren {
+    void add(const ElementView&, char) {}
+};
 
 // Records where `element` (a view or an element) starts in its file.
 template <class Element, class Desc>
@@ -522,48 +551,63 @@ bool DotSceneParserV1::readNodesView(const ElementView& nodes) {
 }
 
 bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
-    // The walk above, over the parsed tree itself; every hook is the class's own.
+    // The walk above, over the parsed tree itself; every hook is the class's own. A node's children
+    // are looked at once: readNodeOf() hands those that make records to `pending`, where the node's
+    // frame takes them from (the top level is stepped through as it is).
     LoadState& state = *state_;
     struct Frame {
-        dom::Element next;
+        dom::Element next;  // the top level's next element
+        std::size_t begin;  // any other level's children still to look at: pending[at, end)
+        std::size_t at;
+        std::size_t end;
         std::string_view name;
         std::string_view trackTarget;
         Vector3 trackOffset;
     };
+    PendingChildren pending;
     bool ok = true;
     std::vector<Frame> stack;
-    stack.push_back(Frame{nodes.firstChild(), ROOT_NODE_NAME, std::string_view(), Vector3()});
+    stack.push_back(Frame{nodes.firstChild(), 0, 0, 0, ROOT_NODE_NAME, std::string_view(), Vector3()});
     NodeDesc desc;  // each node is read into this one, which keepNode() leaves as it found it
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (!frame.next) {
+        dom::Element child;
+        char tag = 'n';
+        const bool topLevel = stack.size() == 1;
+        if (topLevel) {
+            child = frame.next;
+            if (!child) break;
+            frame.next = child.nextSibling();
+            const WrittenName name = nameOf(child);
+            if (!name.is("node") && !name.is("modelInstance")) continue;
+        } else if (frame.at == frame.end) {
+            pending.children.resize(frame.begin);
             stack.pop_back();
             continue;
+        } else {
+            const PendingChild& next = pending.children[frame.at++];
+            child = next.element;
+            tag = next.tag;
         }
-        const dom::Element child = frame.next;
-        frame.next = child.nextSibling();
-        const WrittenName tag = nameOf(child);
-        const bool topLevel = stack.size() == 1;
-        if (tag.is("node") || (topLevel && tag.is("modelInstance"))) {
+        if (tag == 'n') {
             dom::Element track;
             const char* written = nullptr;
-            ok = readNodeOf(child, desc, track, written) && ok;
+            const std::size_t begin = pending.children.size();
+            ok = readNodeOf(child, desc, track, written, pending) && ok;
             if (topLevel && state.hasNodesFrame)
                 applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
             const std::string_view name = written != nullptr ? std::string_view(written) : std::string_view(desc.name);
-            Frame inner{child.firstChild(), state.records.keepNode(desc, name, frame.name), std::string_view(),
-                        Vector3()};
+            Frame inner{dom::Element(), begin, begin, pending.children.size(), state.records.keepNode(desc, name, frame.name),
+                        std::string_view(), Vector3()};
             if (track) ok = readNodeTrackTarget(ElementView(track), inner.trackTarget, inner.trackOffset) && ok;
             stack.push_back(inner);  // `frame` is not used past this point
-        } else if (!topLevel) {
-            if (tag.is("entity")) {
-                EntityDesc& entity = state.records.keepEntity();
-                entity.parentNodeName.assign(frame.name);
-                ok = readEntityOf(child, entity) && ok;
-            } else if (tag.is("light") || tag.is("camera")) {
-                const ElementView view(child);
-                ok = readAttachment(view, view.name(), frame.name, frame.trackTarget, frame.trackOffset) && ok;
-            }
+        } else if (tag == 'e') {
+            EntityDesc& entity = state.records.keepEntity();
+            entity.parentNodeName.assign(frame.name);
+            ok = readEntityOf(child, entity) && ok;
+        } else {
+            const ElementView view(child);
+            ok = readAttachment(view, view.name(), frame.name, frame.trackTarget, frame.trackOffset) && ok;
         }
     }
     return ok;
@@ -582,13 +626,15 @@ bool DotSceneParserV1::readNode(const NodePtr& node, NodeDesc& desc) { return re
 bool DotSceneParserV1::readNodeView(const ElementView& node, NodeDesc& desc) {
     ElementView trackTarget;
     const char* written = nullptr;
-    const bool ok = readNodeOf(node, desc, trackTarget, written);
+    NoChildren children;  // the walk over views steps through the children itself
+    const bool ok = readNodeOf(node, desc, trackTarget, written, children);
     state_->nodeTrackTarget = trackTarget;  // for the walk (readNodesView), which reads it
     return ok;
 }
 
-template <class Element>
-bool DotSceneParserV1::readNodeOf(const Element& node, NodeDesc& desc, Element& trackTarget, const char*& writtenName) {
+template <class Element, class Children>
+bool DotSceneParserV1::readNodeOf(const Element& node, NodeDesc& desc, Element& trackTarget, const char*& writtenName,
+                                  Children& children) {
     setLocation(node, desc);
     bool ok = true;
     {
@@ -629,8 +675,21 @@ bool DotSceneParserV1::readNodeOf(const Element& node, NodeDesc& desc, Element& 
             case 's':
                 if (tag.is("scale")) takeFirst(scale, child);
                 break;
+            case 'n':
+                if (tag.is("node")) children.add(child, 'n');
+                break;
+            case 'e':
+                if (tag.is("entity")) children.add(child, 'e');
+                break;
+            case 'c':
+                if (tag.is("camera")) children.add(child, 'c');
+                break;
             case 'l':
-                if (tag.is("lookTarget")) takeFirst(lookTarget, child);
+                if (tag.is("lookTarget")) {
+                    takeFirst(lookTarget, child);
+                } else if (tag.is("light")) {
+                    children.add(child, 'l');
+                }
                 break;
             case 't':
                 if (tag.is("trackTarget")) takeFirst(trackTarget, child);
@@ -846,17 +905,24 @@ bool DotSceneParserV1::readLightView(const ElementView& light, LightDesc& desc) 
     } else {
         state_->reader.readBoolText(attributes, "shadow", texts[kShadow], desc.castShadows, logging::kWarning);
     }
-    if (const ElementView colour = childOf(element, "colourDiffuse", "colorDiffuse"))
+    // The first child of each name, in one pass; of two spellings the first listed counts.
+    enum { kDiffuse, kDiffuseAlt, kSpecular, kSpecularAlt, kRange, kRangeAlt, kAttenuation, kNormal, kDirection,
+           kDirectionVector };
+    ElementView found[10];
+    firstChildren(element,
+                  {"colourDiffuse", "colorDiffuse", "colourSpecular", "colorSpecular", "lightRange", "spotLightRange",
+                   "lightAttenuation", "normal", "direction", "directionVector"},
+                  found);
+    auto either = [&found](int first, int second) -> const ElementView& { return found[first] ? found[first] : found[second]; };
+    if (const ElementView& colour = either(kDiffuse, kDiffuseAlt))
         ok = OVRA_HOOK(readColour, colour, desc.diffuseColour) && ok;
-    if (const ElementView colour = childOf(element, "colourSpecular", "colorSpecular"))
+    if (const ElementView& colour = either(kSpecular, kSpecularAlt))
         ok = OVRA_HOOK(readColour, colour, desc.specularColour) && ok;
-    if (const ElementView range = childOf(element, "lightRange", "spotLightRange"))
-        ok = OVRA_HOOK(readLightRange, range, desc) && ok;
-    if (const ElementView attenuation = findChild(element, "lightAttenuation"))
+    if (const ElementView& range = either(kRange, kRangeAlt)) ok = OVRA_HOOK(readLightRange, range, desc) && ok;
+    if (const ElementView& attenuation = found[kAttenuation])
         ok = OVRA_HOOK(readLightAttenuation, attenuation, desc) && ok;
     // Lights shine down their node's -Z; older files give the direction in the node's frame.
-    ElementView direction = childOf(element, "normal", "direction");
-    if (!direction) direction = findChild(element, "directionVector");
+    const ElementView& direction = found[kNormal] ? found[kNormal] : either(kDirection, kDirectionVector);
     if (direction) {
         Vector3 value = desc.direction;
         if (!OVRA_HOOK(readVector, direction, value)) {

@@ -88,9 +88,12 @@ private:
     bool walkElements(const dom::Element& nodes);
     // What readNodeView() and readEntityView() do, for a view or an element (`Element`). For an
     // element, a written name is handed back in `writtenName` instead of being set in `desc`, and
-    // the graphical name is left to whoever keeps the record.
-    template <class Element>
-    bool readNodeOf(const Element& node, NodeDesc& desc, Element& trackTarget, const char*& writtenName);
+    // the graphical name is left to whoever keeps the record. On its pass over the node's children,
+    // readNodeOf() hands those that make records of their own (nodes, entities, lights, cameras) to
+    // `children.add(child, tag)`, in document order.
+    template <class Element, class Children>
+    bool readNodeOf(const Element& node, NodeDesc& desc, Element& trackTarget, const char*& writtenName,
+                    Children& children);
     template <class Element>
     bool readEntityOf(const Element& entity, EntityDesc& desc);
     // A node's <trackTarget>, for the cameras that hang from it: the node it names and the offset.
