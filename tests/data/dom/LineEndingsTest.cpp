@@ -3,7 +3,11 @@
 #include <ovra/data/dom/XmlSerializer.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +136,57 @@ TEST(LineEndings, LongAndManyLinesAreLocatedInAnyOrder) {
             }
         }
     }
+}
+
+// A file is read 256 KiB at a time and its lines found piece by piece as it is read: a break at
+// the end of a piece, a CRLF split between two pieces, a byte-order mark, and files of one piece,
+// several pieces or a size just past one, are located as the same text given as a string.
+TEST(LineEndings, AFileReadPieceByPieceIsLocatedAsTheSameText) {
+    constexpr std::size_t kPiece = 256 * 1024;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ovra-lines-" + std::to_string(::getpid()) + ".xml")).string();
+    auto locationsOf = [](xml::XmlSerializer& serializer) {
+        std::vector<std::pair<unsigned, unsigned>> at;
+        for (Element e = serializer.getDocumentNode()->getElement().firstChild(); e; e = e.nextSibling())
+            at.emplace_back(e.location().line, e.location().column);
+        return at;
+    };
+    const struct {
+        const char* name;
+        const char* eol;
+        const char* start;  // before <r>
+        std::size_t size;   // about the file's size
+    } cases[] = {
+        {"LF, one piece", "\n", "", 1000},
+        {"CRLF, several pieces", "\r\n", "", 3 * kPiece + 100},
+        {"CR, several pieces", "\r", "", 2 * kPiece + 7},
+        {"mixed, with a byte-order mark", "\r\n\r\n\r", "\xEF\xBB\xBF", 2 * kPiece},
+        {"LF, just past one piece", "\n", "", kPiece + 1},
+    };
+    for (const auto& c : cases) {
+        const std::string eol = c.eol;
+        for (std::size_t shift = 0; shift < 4; ++shift) {
+            SCOPED_TRACE(std::string(c.name) + ", a break " + std::to_string(shift) + " bytes before a piece ends");
+            // Elements on lines of varying length.
+            std::string text = std::string(c.start) + "<r>";
+            for (int i = 0; text.size() < c.size; ++i) {
+                // Near a piece's end, the line's break starts `shift` bytes before the piece's last byte.
+                const std::size_t toEnd = kPiece - text.size() % kPiece;
+                const std::size_t pad = toEnd >= 5 + shift && toEnd < 400 ? toEnd - 5 - shift : std::size_t(i * 37 % 300);
+                text += std::string(pad, ' ') + "<e/>" + eol;
+            }
+            text += "</r>";
+            std::ofstream(path, std::ios::binary) << text;
+            xml::XmlSerializer fromFile;
+            ASSERT_TRUE(fromFile.parse(path));
+            xml::XmlSerializer fromText;
+            ASSERT_TRUE(fromText.parseString(text, "lines.xml"));
+            const auto expected = locationsOf(fromText);
+            EXPECT_GT(expected.size(), 3u);
+            EXPECT_EQ(locationsOf(fromFile), expected);
+        }
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

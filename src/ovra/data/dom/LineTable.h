@@ -33,6 +33,15 @@ public:
     void moveLast(std::uint32_t start);
     // Ends the adding of lines; find() may be asked from then on.
     void close();
+    // Adds the lines of a source read in place (UTF-8, where a line break is an LF, a CR or a CRLF
+    // and the first line skips a byte-order mark) as its bytes arrive, so that each piece is looked
+    // at while the read has just brought it into the cache: call it with the bytes read so far
+    // (`data` may move between calls; `size` only grows), then once with `last` set, which closes
+    // the table. Use either scan() or add() on one table, not both.
+    void scan(const char* data, std::size_t size, bool last);
+    // How many bytes of its source scan() has looked at (all of them once the last scan is done).
+    std::size_t scanned() const { return scanned_; }
+    bool closed() const { return closed_; }
     // The number of lines.
     std::size_t size() const { return steps_.size() - (closed_ ? 1 : 0); }
     // The line holding `offset` (at most kMaxOffset): the last one starting at or before it; false
@@ -85,6 +94,16 @@ private:
     bool findFromBlock(std::uint32_t offset, std::size_t& line, std::uint32_t& lineStart) const;
     // add() for a block's first line or a step kept aside.
     void addFirstOrFar(std::uint32_t start);
+    // add() for a line after each break in `breaks` (bit i: a line starts at at + i + 1), as
+    // scan() finds them: the steps are written ahead of steps_'s end (scanSteps_ of them written),
+    // through a local pointer, instead of a push_back each.
+#if defined(__GNUC__) || defined(__clang__)
+    __attribute__((always_inline))
+#endif
+    inline void addRun(std::size_t at, std::uint64_t breaks);
+    // The step of line `line` (a block's first line or a step kept aside) at `start`, and its
+    // entries in far_ and blocks_.
+    std::uint8_t firstOrFarStep(std::size_t line, std::uint32_t start);
     Cursor blockCursor(std::size_t block) const;
 
     // Per line: the step from the line before (from 0 for the first), kFar when kept aside. Once
@@ -94,6 +113,8 @@ private:
     // Per 64 lines; once closed, a last one starting after any offset.
     std::vector<Block> blocks_;
     std::uint32_t last_ = 0;  // the start of the last line added
+    std::size_t scanned_ = 0;  // the bytes scan() has looked at
+    std::size_t scanSteps_ = 0;  // while scan() adds lines: the steps written (steps_ is longer)
     bool closed_ = false;
     mutable Cursor cursor_;  // where find() stopped; at the first line when closed
 };

@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ovra {
 namespace data {
@@ -23,17 +20,6 @@ std::size_t utf8Length(std::uint32_t codePoint) {
     if (codePoint < 0x10000) return 3;
     return 4;
 }
-
-#if !defined(__SSE2__)
-// The index of the lowest byte whose high bit is set in a word read from memory.
-int littleEndianIndex(std::uint64_t highBits) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return __builtin_clzll(highBits) / 8;
-#else
-    return __builtin_ctzll(highBits) / 8;
-#endif
-}
-#endif
 
 // One character of the source: its code point (exact only below 0x80 for UTF-8), how many
 // source bytes it takes, and how many bytes it takes in UTF-8.
@@ -119,61 +105,6 @@ private:
     std::size_t size_;
 };
 
-// Calls `found(at, mask)` for each run of up to 64 bytes from `at` in which a line ends, in
-// order: bit i of `mask` stands for the byte at + i, the last byte of a line break. LF, CR and CRLF
-// each end one line (a CRLF at its LF). Lines are short, so calling memchr once per line would cost
-// more than the scan itself: 64 bytes at a time with SSE2 (always there on x86-64), eight at a time
-// elsewhere.
-template <class Found>
-void forEachLineBreak(const char* data, std::size_t size, Found&& found) {
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    const __m128i lineFeeds = _mm_set1_epi8('\n');
-    const __m128i returns = _mm_set1_epi8('\r');
-    // Bit i set where byte i of the 64 at `bytes` equals the byte of `wanted`.
-    auto maskOf = [](const __m128i* bytes, __m128i wanted) {
-        std::uint64_t mask = 0;
-        for (int part = 3; part >= 0; --part) {
-            const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(bytes + part), wanted);
-            mask = mask << 16 | static_cast<std::uint64_t>(static_cast<unsigned int>(_mm_movemask_epi8(equal)));
-        }
-        return mask;
-    };
-    for (; at + 64 <= size; at += 64) {
-        const auto* bytes = reinterpret_cast<const __m128i*>(data + at);
-        std::uint64_t breaks = maskOf(bytes, lineFeeds);
-        if (const std::uint64_t crs = maskOf(bytes, returns)) {
-            // A CR followed by an LF is not a break of its own; the LF may be in the next run.
-            const bool lineFeedAfter = at + 64 < size && data[at + 64] == '\n';
-            breaks |= crs & ~((breaks >> 1) | (lineFeedAfter ? std::uint64_t(1) << 63 : 0));
-        }
-        if (breaks != 0) found(at, breaks);
-    }
-#else
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    // The high bit of every byte of `word` equal to `byte`.
-    auto equalBytes = [](std::uint64_t word, char byte) {
-        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));  // equal bytes become zero
-        return ~(((x & kLow7) + kLow7) | x | kLow7);
-    };
-    for (; at + 8 <= size; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + at, 8);
-        std::uint64_t breaks = 0;
-        for (std::uint64_t hits = equalBytes(word, '\n') | equalBytes(word, '\r'); hits != 0; hits &= hits - 1) {
-            const auto index = static_cast<std::size_t>(littleEndianIndex(hits));
-            if (data[at + index] == '\r' && at + index + 1 < size && data[at + index + 1] == '\n') continue;
-            breaks |= std::uint64_t(1) << index;
-        }
-        if (breaks != 0) found(at, breaks);
-    }
-#endif
-    for (; at < size; ++at) {
-        if (data[at] == '\n' || (data[at] == '\r' && !(at + 1 < size && data[at + 1] == '\n'))) found(at, std::uint64_t(1));
-    }
-}
-
 bool equalsIgnoringCase(const char* text, std::size_t size, const char* lowerCase) {
     if (std::strlen(lowerCase) != size) return false;
     for (std::size_t i = 0; i < size; ++i) {
@@ -209,13 +140,18 @@ bool isUtf8Source(const char* data, std::size_t size) {
 
 }  // namespace
 
-XmlDocument::XmlDocument(std::string file, std::unique_ptr<char[]> source, std::size_t size)
+XmlDocument::XmlDocument(std::string file, std::unique_ptr<char[]> source, std::size_t size, LineTable lines)
     : file_(std::move(file)), source_(std::move(source)), size_(size), inPlace_(isUtf8Source(source_.get(), size_)) {
     // Elements of this document step through the tree directly once its layout is known.
     detail::treeLayoutMatches();
     if (inPlace_) {
-        // Parsing in place overwrites some line breaks, so the lines are found first.
-        buildLineStarts();
+        // Parsing in place overwrites some line breaks, so the lines are found first (as the file
+        // was read, when its reader scanned all of it).
+        if (lines.closed() && lines.scanned() == size_) {
+            lines_ = std::move(lines);
+        } else {
+            buildLineStarts();
+        }
         result_ = document_.load_buffer_inplace(source_.get(), size_, kParseOptions, pugi::encoding_utf8);
     } else {
         // load_buffer parses a converted copy, so the source stays intact for locating offsets.
@@ -258,13 +194,7 @@ void* XmlDocument::allocateNodeMemory(std::size_t size, std::size_t alignment) c
 
 void XmlDocument::buildLineStarts() const {
     if (inPlace_) {
-        const bool bom = size_ >= 3 && std::memcmp(source_.get(), "\xEF\xBB\xBF", 3) == 0;
-        lines_.add(bom ? 3u : 0u);
-        forEachLineBreak(source_.get(), size_, [this](std::size_t at, std::uint64_t breaks) {
-            for (; breaks != 0; breaks &= breaks - 1)
-                lines_.add(static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(breaks)) + 1));
-        });
-        lines_.close();
+        lines_.scan(source_.get(), size_, true);
         return;
     }
     const SourceReader reader(result_.encoding, reinterpret_cast<const unsigned char*>(source_.get()), size_);

@@ -33,9 +33,10 @@ public:
 
     // Parses the first `size` bytes of `source` (at most kMaxSize), whose encoding
     // pugixml detects from a BOM or the declaration (e.g. ISO-8859-1). A UTF-8 source is parsed
-    // in place, its line table made first; any other is parsed from a converted copy and kept
+    // in place, its line table made first (or taken from `lines`, when LineTable::scan() looked at
+    // all of the source as it was read); any other is parsed from a converted copy and kept
     // intact, its line table made when a location is first asked for.
-    XmlDocument(std::string file, std::unique_ptr<char[]> source, std::size_t size);
+    XmlDocument(std::string file, std::unique_ptr<char[]> source, std::size_t size, LineTable lines = LineTable());
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 

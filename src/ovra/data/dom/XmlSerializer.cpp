@@ -59,11 +59,17 @@ struct FileCloser {
     }
 };
 
-// Reads the whole file; on failure leaves what went wrong in `reason`. Only a regular file is
-// read: it is opened without blocking (a FIFO with no writer would block for ever) and its type
-// checked on the open descriptor, so that what is read is what was checked. At most the size
-// limit is read, whatever the file claims its size to be.
-bool readFile(const std::string& path, std::unique_ptr<char[]>& buffer, std::size_t& size, std::string& reason) {
+// Bytes read at a time: each piece is scanned for line breaks right after it is read, while it is
+// still in the processor's cache (a whole large file read at once would be read from memory again).
+constexpr std::size_t kReadPiece = 256 * 1024;
+
+// Reads the whole file, finding its lines as if it were UTF-8 (the document uses them when it is);
+// on failure leaves what went wrong in `reason`. Only a regular file is read: it is opened without
+// blocking (a FIFO with no writer would block for ever) and its type checked on the open
+// descriptor, so that what is read is what was checked. At most the size limit is read, whatever
+// the file claims its size to be.
+bool readFile(const std::string& path, std::unique_ptr<char[]>& buffer, std::size_t& size, LineTable& lines,
+              std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         reason = (errno == EISDIR ? std::string("cannot read file: is a directory")
@@ -95,12 +101,13 @@ bool readFile(const std::string& path, std::unique_ptr<char[]>& buffer, std::siz
     buffer.reset(new char[capacity]);
     size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.get() + size, capacity - size);
+        const ssize_t got = ::read(fd, buffer.get() + size, std::min(capacity - size, kReadPiece));
         if (got < 0) {
             if (errno == EINTR) continue;
             reason = "cannot read file: " + describeErrno(errno);
             return false;
         }
+        lines.scan(buffer.get(), size + static_cast<std::size_t>(got), got == 0);
         if (got == 0) return true;
         size += static_cast<std::size_t>(got);
         if (size > fileSizeLimit) {
@@ -160,12 +167,13 @@ bool XmlSerializer::parseResolved(const std::string& path) {
     resolvedPath_ = path;
     std::unique_ptr<char[]> source;
     std::size_t size = 0;
+    LineTable lines;
     std::string reason;
-    if (!readFile(resolvedPath_, source, size, reason)) {
+    if (!readFile(resolvedPath_, source, size, lines, reason)) {
         logError(resolvedPath_, "parse", reason);
         return false;
     }
-    return load(resolvedPath_, std::move(source), size, "parse");
+    return load(resolvedPath_, std::move(source), size, "parse", std::move(lines));
 }
 
 bool XmlSerializer::parseString(const std::string& text, const std::string& sourceName) {
@@ -177,12 +185,12 @@ bool XmlSerializer::parseString(const std::string& text, const std::string& sour
     }
     std::unique_ptr<char[]> source(new char[text.size() + 1]);
     std::memcpy(source.get(), text.data(), text.size());
-    return load(sourceName, std::move(source), text.size(), "parseString");
+    return load(sourceName, std::move(source), text.size(), "parseString", LineTable());
 }
 
 bool XmlSerializer::load(const std::string& file, std::unique_ptr<char[]> source, std::size_t size,
-                         const char* function) {
-    auto document = std::make_shared<const XmlDocument>(file, std::move(source), size);
+                         const char* function, LineTable&& lines) {
+    auto document = std::make_shared<const XmlDocument>(file, std::move(source), size, std::move(lines));
     const pugi::xml_parse_result& result = document->result();
     if (!result) {
         if (wantsErrors()) {

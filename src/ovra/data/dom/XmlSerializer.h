@@ -14,6 +14,8 @@ namespace data {
 namespace dom {
 namespace xml {
 
+class LineTable;
+
 class OVRA_DATA_EXPORT XmlSerializer {
 public:
     // The largest file parse() reads unless setFileSizeLimit says otherwise: 256 MiB, far above
@@ -53,7 +55,9 @@ public:
     const std::string& getResolvedPath() const;
 
 private:
-    bool load(const std::string& file, std::unique_ptr<char[]> source, std::size_t size, const char* function);
+    // Parses a source read whole; `lines` are its line starts when found as it was read (else empty).
+    bool load(const std::string& file, std::unique_ptr<char[]> source, std::size_t size, const char* function,
+              LineTable&& lines);
 
     SharedPtr<INode> root_;  // holds the document; nodes handed out share it
     std::string resolvedPath_;
