@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -41,6 +42,14 @@ using Transform = XODEParser::Transform;
 
 // The frame `local` describes inside `parent`: the parent's scale stretches the child's position.
 Transform compose(const Transform& parent, const Transform& local) {
+    // An element without a transform inside an unturned frame (a plain body or geom of a file):
+    // the parent's frame as it is, without the rotation and normalisation that would give it.
+    if (local.position == Vector3::kZero && local.orientation == Quaternion::kIdentity &&
+        parent.orientation == Quaternion::kIdentity) {
+        Transform result = parent;
+        result.scale = parent.scale * local.scale;
+        return result;
+    }
     Transform result;
     result.position = parent.position + parent.orientation * (local.position * parent.scale);
     result.orientation = (parent.orientation * local.orientation).normalisedCopy();
@@ -63,14 +72,23 @@ Transform rigid(const Transform& frame) {
     return result;
 }
 
+// Whether `text` (an element's name, mostly) is `literal`: a length check and a compare of a known
+// length, inline, where std::string_view's == calls its compare() out of line.
+template <std::size_t N>
+bool named(std::string_view text, const char (&literal)[N]) {
+    if constexpr (N == 1) return text.empty();
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
 bool isShapeElement(std::string_view name) {
-    return name == "box" || name == "sphere" || name == "cappedCylinder" || name == "capsule" ||
-           name == "cylinder" || name == "cone" || name == "plane" || name == "ray" || name == "trimesh";
+    return named(name, "box") || named(name, "sphere") || named(name, "cappedCylinder") || named(name, "capsule") ||
+           named(name, "cylinder") || named(name, "cone") || named(name, "plane") || named(name, "ray") ||
+           named(name, "trimesh");
 }
 
 bool isJointKind(std::string_view name) {
-    return name == "ball" || name == "fixed" || name == "hinge" || name == "hinge2" || name == "slider" ||
-           name == "universal" || name == "amotor";
+    return named(name, "ball") || named(name, "fixed") || named(name, "hinge") || named(name, "hinge2") ||
+           named(name, "slider") || named(name, "universal") || named(name, "amotor");
 }
 
 std::string trim(const std::string& text) {
@@ -199,7 +217,7 @@ bool XODEParserV1::loadHeld(SharedPtr<dom::INode> document) {
     {
         const ElementView root = element ? ElementView(element) : ElementView(state_->document);
         const FunctionScope reporting(*reader_, "load");
-        if (root.name() != "xode") {
+        if (!named(root.name(), "xode")) {
             reader_->error(root, "not an XODE document: the root element is <" + std::string(root.name()) + ">, not <xode>");
             reset();
             return false;
@@ -324,7 +342,7 @@ bool XODEParserV1::enterScope(const ElementView& element, const Scope& parent, S
     bool ok = true;
     bool seen = false;
     for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
-        if (child.name() != "transform") continue;
+        if (!named(child.name(), "transform")) continue;
         if (seen) {
             reader_->warning(child, "<" + std::string(element.name()) + "> has more than one <transform>; the first is used");
             continue;
@@ -377,7 +395,7 @@ bool XODEParserV1::readXODEView(const ElementView& xode) {
     ElementView firstWorld;
     for (ElementView child = xode.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
-        if (name == "world") {
+        if (named(name, "world")) {
             if (firstWorld) {
                 std::ostringstream message;
                 message << "a second <world>; its content joins that of the first (line " << firstWorld.line()
@@ -387,7 +405,7 @@ bool XODEParserV1::readXODEView(const ElementView& xode) {
                 firstWorld = child;
             }
             ok = OVRA_HOOK(readWorld, child, root) && ok;
-        } else if (name != "ext") {
+        } else if (!named(name, "ext")) {
             reader_->warning(child, "unknown element <" + std::string(name) + "> in <xode> skipped");
         }
     }
@@ -449,9 +467,9 @@ bool XODEParserV1::readJointGroupView(const ElementView& jointGroup, const Scope
     bool ok = true;
     for (ElementView child = jointGroup.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
-        if (name == "joint") {
+        if (named(name, "joint")) {
             ok = OVRA_HOOK(readJoint, child, inner) && ok;
-        } else if (name != "ext") {
+        } else if (!named(name, "ext")) {
             reader_->warning(child, "unknown element <" + std::string(name) + "> in <jointgroup> skipped");
         }
     }
@@ -460,28 +478,28 @@ bool XODEParserV1::readJointGroupView(const ElementView& jointGroup, const Scope
 
 bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, const char* owner) {
     const std::string_view ownerName = owner;
-    const bool inBody = ownerName == "body";
-    const bool inGeom = ownerName == "geom";
+    const bool inBody = named(ownerName, "body");
+    const bool inGeom = named(ownerName, "geom");
     bool ok = true;
     for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
-        if (name == "body") {
+        if (named(name, "body")) {
             ok = OVRA_HOOK(readBody, child, scope) && ok;
-        } else if (name == "geom") {
+        } else if (named(name, "geom")) {
             ok = OVRA_HOOK(readGeom, child, scope) && ok;
-        } else if (name == "joint") {
+        } else if (named(name, "joint")) {
             ok = OVRA_HOOK(readJoint, child, scope) && ok;
-        } else if (name == "jointgroup") {
+        } else if (named(name, "jointgroup")) {
             ok = OVRA_HOOK(readJointGroup, child, scope) && ok;
-        } else if (name == "space") {
+        } else if (named(name, "space")) {
             ok = OVRA_HOOK(readSpace, child, scope) && ok;
-        } else if (name == "group") {
+        } else if (named(name, "group")) {
             ok = OVRA_HOOK(readGroup, child, scope) && ok;
-        } else if (name == "ext") {
+        } else if (named(name, "ext")) {
             if (!inGeom) ok = OVRA_HOOK(readExtension, child, nullptr) && ok;
-        } else if (name == "transform") {
+        } else if (named(name, "transform")) {
             // read by enterScope
-        } else if (inBody && name == "mass") {
+        } else if (inBody && named(name, "mass")) {
             SharedPtr<IBody::MassDesc> mass;
             if (!OVRA_HOOK(readMass, child, scope, mass)) {
                 ok = false;
@@ -497,8 +515,8 @@ bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, 
             record.column = childAt.column;
             record.massDesc = mass;
             state_->records.emplace_back(std::move(record));
-        } else if (inBody && (name == "torque" || name == "force" || name == "finiteRotation" ||
-                              name == "linearVel" || name == "angularVel")) {
+        } else if (inBody && (named(name, "torque") || named(name, "force") || named(name, "finiteRotation") ||
+                              named(name, "linearVel") || named(name, "angularVel"))) {
             // read by readBody
         } else if (inGeom && isShapeElement(name)) {
             // read by readGeom
@@ -526,11 +544,11 @@ bool XODEParserV1::readTransformView(const ElementView& transform, Transform& lo
     ElementView matrix;
     for (ElementView child = transform.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
-        if (name == "matrix" || name == "matrix4f") {
+        if (named(name, "matrix") || named(name, "matrix4f")) {
             if (!matrix) matrix = child;
-        } else if (name == "scale") {
+        } else if (named(name, "scale")) {
             ok = readFloat(child, "scale", scale, true) && ok;
-        } else if (name != "position" && name != "rotation" && name != "ext") {
+        } else if (!named(name, "position") && !named(name, "rotation") && !named(name, "ext")) {
             reader_->warning(child, "unknown element <" + std::string(name) + "> in <transform> skipped");
         }
     }
@@ -560,8 +578,7 @@ bool XODEParserV1::readRotation(const ElementView& rotation, Quaternion& orienta
     orientation = Quaternion::kIdentity;
     ElementView form;
     for (ElementView child = rotation.firstChild(); child; child = child.nextSibling()) {
-        if ((child.name() == "euler" || child.name() == "quaternion" ||
-                      child.name() == "axisangle")) {
+        if ((named(child.name(), "euler") || named(child.name(), "quaternion") || named(child.name(), "axisangle"))) {
             form = child;
             break;
         }
@@ -572,17 +589,17 @@ bool XODEParserV1::readRotation(const ElementView& rotation, Quaternion& orienta
     }
     const std::string_view kind = form.name();
     float unit = 1.0f;
-    if (kind != "quaternion" && (form.attribute("aformat") != nullptr)) {
+    if (!named(kind, "quaternion") && (form.attribute("aformat") != nullptr)) {
         const std::string format = trim(attributeText(form, "aformat", std::string()));
-        if (format == "degrees") {
+        if (named(format, "degrees")) {
             unit = Math::fDeg2Rad;
-        } else if (format != "radians") {
+        } else if (!named(format, "radians")) {
             reader_->error(form, "attribute 'aformat' of <" + std::string(kind) + "> must be 'radians' or 'degrees': \"" +
                                       format + "\"");
             return false;
         }
     }
-    if (kind == "euler") {
+    if (named(kind, "euler")) {
         Vector3 angles;
         if (!readVector(form, angles)) return false;
         const float sense = eulerConvention_ == EulerConvention::PyODE ? -unit : unit;
@@ -593,7 +610,7 @@ bool XODEParserV1::readRotation(const ElementView& rotation, Quaternion& orienta
         orientation = (qx * qy * qz).normalisedCopy();
         return true;
     }
-    if (kind == "quaternion") {
+    if (named(kind, "quaternion")) {
         Quaternion q(0.0f, 0.0f, 0.0f, 0.0f);
         bool ok = readFloat(form, "x", q.x, true);
         ok = readFloat(form, "y", q.y, true) && ok;
@@ -696,15 +713,15 @@ bool XODEParserV1::readBodyProperties(const ElementView& body, BodyDesc& desc) {
     ok = readBool(attributes, "gravitymode", desc.gravityMode) && ok;
     for (ElementView child = body.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
-        if (name == "linearVel") {
+        if (named(name, "linearVel")) {
             ok = readVector(child, desc.linearVelocity) && ok;
-        } else if (name == "angularVel") {
+        } else if (named(name, "angularVel")) {
             ok = readVector(child, desc.angularVelocity) && ok;
-        } else if (name == "force") {
+        } else if (named(name, "force")) {
             ok = readVector(child, desc.force) && ok;
-        } else if (name == "torque") {
+        } else if (named(name, "torque")) {
             ok = readVector(child, desc.torque) && ok;
-        } else if (name == "finiteRotation") {
+        } else if (named(name, "finiteRotation")) {
             float mode = 0.0f;
             Vector3 axis;
             bool read = readFloat(child, "mode", mode, false);
@@ -745,14 +762,14 @@ bool XODEParserV1::readMassContents(const ElementView& mass, SharedPtr<IBody::Ma
     bool ok = true;
     ElementView base;
     for (ElementView child = mass.firstChild(); child; child = child.nextSibling()) {
-        if ((child.name() != "mass_shape" && child.name() != "mass_struct")) continue;
+        if ((!named(child.name(), "mass_shape") && !named(child.name(), "mass_struct"))) continue;
         if (base) {
             reader_->warning(child, "<mass> has more than one <mass_shape> or <mass_struct>; the first is used");
             continue;
         }
         base = child;
     }
-    if (base && base.name() == "mass_shape") {
+    if (base && named(base.name(), "mass_shape")) {
         ok = readMassShape(base, desc);
     } else if (base) {
         ok = readMassStruct(base, desc);
@@ -769,18 +786,18 @@ bool XODEParserV1::readMassContents(const ElementView& mass, SharedPtr<IBody::Ma
     bool adjusted = false;
     for (ElementView child = mass.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
-        if (name == "transform") {
+        if (named(name, "transform")) {
             Transform local;
             bool absolute = false;
             ok = OVRA_HOOK(readTransform, child, local, absolute) && ok;
             desc->position = local.position;
             desc->orientation = local.orientation;
-        } else if (name == "adjust") {
+        } else if (named(name, "adjust")) {
             float total = 0.0f;
             ok = readPositive(child, "total", total) && ok;
             desc->adjustTotal = total;
             adjusted = true;
-        } else if (name == "mass") {
+        } else if (named(name, "mass")) {
             if (adjusted) {
                 reader_->warning(child, "a nested <mass> after <adjust> is added before the adjustment all the same");
             }
@@ -790,7 +807,7 @@ bool XODEParserV1::readMassContents(const ElementView& mass, SharedPtr<IBody::Ma
             } else {
                 ok = false;
             }
-        } else if (name != "mass_shape" && name != "mass_struct" && name != "ext") {
+        } else if (!named(name, "mass_shape") && !named(name, "mass_struct") && !named(name, "ext")) {
             reader_->warning(child, "unknown element <" + std::string(name) + "> in <mass> skipped");
         }
     }
@@ -817,7 +834,7 @@ bool XODEParserV1::readMassShape(const ElementView& massShape, SharedPtr<IBody::
         reader_->warning(massShape, "<mass_shape> holds no shape; using a sphere of radius 1");
         return ok;
     }
-    if (shapeNode.name() == "plane") {
+    if (named(shapeNode.name(), "plane")) {
         reader_->error(shapeNode, "a <plane> has no volume and cannot give a mass");
         return false;
     }
@@ -875,11 +892,11 @@ bool XODEParserV1::readGeomView(const ElementView& geom, const Scope& scope) {
         // been meant to go with it.
         const std::string skipped = shapeNode ? "<" + std::string(shapeNode.name()) + "> geom" : "shapeless <geom>";
         for (ElementView child = geom.firstChild(); child; child = child.nextSibling()) {
-            if ((child.name() != "geom" && child.name() != "body")) continue;
+            if ((!named(child.name(), "geom") && !named(child.name(), "body"))) continue;
             std::ostringstream message;
             message << "<" << std::string(child.name()) << "> inside the skipped " << skipped << " (line " << geom.line()
                     << ") is kept";
-            if (child.name() == "geom") {
+            if (named(child.name(), "geom")) {
                 message << (scope.bodyName == ENVIRONMENT_NAME ? ", as a static shape"
                                                                 : ", on body '" + scope.bodyName + "'");
             }
@@ -910,7 +927,7 @@ bool XODEParserV1::readGeomView(const ElementView& geom, const Scope& scope) {
         const GeomDesc& kept = std::get<GeomDesc>(state_->records.emplace_back(std::move(desc)));
         // A geom's materials follow its record, so that they find its shape.
         for (ElementView child = geom.firstChild(); child; child = child.nextSibling()) {
-            if (child.name() == "ext") ok = OVRA_HOOK(readExtension, child, &kept) && ok;
+            if (named(child.name(), "ext")) ok = OVRA_HOOK(readExtension, child, &kept) && ok;
         }
     }
     return readContents(geom, inner, "geom") && ok;
@@ -924,7 +941,7 @@ bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Des
     const FunctionScope reporting(*reader_, "readShape");
     const std::string_view kind = shape.name();
     const AttributeSet attributes(shape);
-    if (kind == "box") {
+    if (named(kind, "box")) {
         auto box = makeDesc<IShape::BoxDesc>();
         bool ok = readPositive(attributes, "sizex", box->size.x);
         ok = readPositive(attributes, "sizey", box->size.y) && ok;
@@ -932,13 +949,13 @@ bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Des
         if (ok) desc = box;
         return ok;
     }
-    if (kind == "sphere") {
+    if (named(kind, "sphere")) {
         auto sphere = makeDesc<IShape::SphereDesc>();
         if (!readPositive(attributes, "radius", sphere->radius)) return false;
         desc = sphere;
         return true;
     }
-    if (kind == "cappedCylinder" || kind == "capsule") {
+    if (named(kind, "cappedCylinder") || named(kind, "capsule")) {
         auto capsule = makeDesc<IShape::CapsuleDesc>();
         bool ok = readPositive(attributes, "radius", capsule->radius);
         ok = readFloat(attributes, "length", capsule->length, true) &&
@@ -946,14 +963,14 @@ bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Des
         if (ok) desc = capsule;
         return ok;
     }
-    if (kind == "cylinder") {
+    if (named(kind, "cylinder")) {
         auto cylinder = makeDesc<IShape::CylinderDesc>();
         bool ok = readPositive(attributes, "radius", cylinder->radius);
         ok = readPositive(attributes, "length", cylinder->length) && ok;
         if (ok) desc = cylinder;
         return ok;
     }
-    if (kind == "plane") {
+    if (named(kind, "plane")) {
         auto plane = makeDesc<IShape::PlaneDesc>();
         Vector3 normal;
         float distance = 0.0f;
@@ -973,7 +990,7 @@ bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Des
         desc = plane;
         return true;
     }
-    if (kind == "trimesh") return readTriMesh(shape, desc);
+    if (named(kind, "trimesh")) return readTriMesh(shape, desc);
     reader_->warning(shape, "<" + std::string(kind) + "> shapes are not supported; skipped");
     return true;
 }
@@ -983,7 +1000,7 @@ bool XODEParserV1::readTriMesh(const ElementView& trimesh, SharedPtr<IShape::Des
     bool ok = true;
     if (const ElementView vertices = findChild(trimesh, "vertices")) {
         for (ElementView v = vertices.firstChild(); v; v = v.nextSibling()) {
-            if (v.name() != "v") continue;
+            if (!named(v.name(), "v")) continue;
             Vector3 vertex;
             bool vertexOk = readFloat(v, "x", vertex.x, true);
             vertexOk = readFloat(v, "y", vertex.y, true) && vertexOk;
@@ -999,7 +1016,7 @@ bool XODEParserV1::readTriMesh(const ElementView& trimesh, SharedPtr<IShape::Des
     std::vector<Triangle> triangles;
     if (const ElementView list = findChild(trimesh, "triangles")) {
         for (ElementView t = list.firstChild(); t; t = t.nextSibling()) {
-            if (t.name() != "t") continue;
+            if (!named(t.name(), "t")) continue;
             Triangle triangle{t, {0.0f, 0.0f, 0.0f}};
             bool triangleOk = true;
             const char* names[3] = {"ia", "ib", "ic"};
@@ -1065,7 +1082,7 @@ bool XODEParserV1::readExtensionView(const ElementView& ext, const GeomDesc* geo
     const FunctionScope reporting(*reader_, "readExtension");
     bool ok = true;
     for (ElementView child = ext.firstChild(); child; child = child.nextSibling()) {
-        if (child.name() != "material") continue;
+        if (!named(child.name(), "material")) continue;
         if (geom == nullptr) {
             reader_->warning(child, "a <material> extension means something only inside a <geom>; ignored");
             continue;
@@ -1119,7 +1136,7 @@ bool XODEParserV1::readJointView(const ElementView& joint, const Scope& scope) {
                 continue;
             }
             kindNode = child;
-        } else if (name != "link1" && name != "link2" && name != "ext") {
+        } else if (!named(name, "link1") && !named(name, "link2") && !named(name, "ext")) {
             reader_->warning(child, "unknown element <" + std::string(name) + "> in <joint> skipped");
         }
     }
@@ -1130,12 +1147,18 @@ bool XODEParserV1::readJointView(const ElementView& joint, const Scope& scope) {
     SharedPtr<IJoint::DescBase> jointDesc;
     const std::string_view kind = kindNode.name();
     bool ok = true;
-    if (kind == "ball") ok = OVRA_HOOK(readBall, kindNode, scope, jointDesc);
-    else if (kind == "fixed") ok = OVRA_HOOK(readFixed, kindNode, scope, jointDesc);
-    else if (kind == "hinge") ok = OVRA_HOOK(readHinge, kindNode, scope, jointDesc);
-    else if (kind == "hinge2") ok = OVRA_HOOK(readHinge2, kindNode, scope, jointDesc);
-    else if (kind == "slider") ok = OVRA_HOOK(readSlider, kindNode, scope, jointDesc);
-    else if (kind == "universal") ok = OVRA_HOOK(readUniversal, kindNode, scope, jointDesc);
+    if (named(kind, "ball"))
+        ok = OVRA_HOOK(readBall, kindNode, scope, jointDesc);
+    else if (named(kind, "fixed"))
+        ok = OVRA_HOOK(readFixed, kindNode, scope, jointDesc);
+    else if (named(kind, "hinge"))
+        ok = OVRA_HOOK(readHinge, kindNode, scope, jointDesc);
+    else if (named(kind, "hinge2"))
+        ok = OVRA_HOOK(readHinge2, kindNode, scope, jointDesc);
+    else if (named(kind, "slider"))
+        ok = OVRA_HOOK(readSlider, kindNode, scope, jointDesc);
+    else if (named(kind, "universal"))
+        ok = OVRA_HOOK(readUniversal, kindNode, scope, jointDesc);
     else {
         reader_->warning(kindNode, "<" + std::string(kind) + "> joints are not supported; joint skipped");
         return true;
@@ -1249,7 +1272,7 @@ bool XODEParserV1::readAxisView(const ElementView& axis, IJoint::Axis& result) {
 bool XODEParserV1::readAxes(const ElementView& jointKind, IJoint::Axis* axes, unsigned int count) {
     std::vector<ElementView> found;
     for (ElementView child = jointKind.firstChild(); child; child = child.nextSibling()) {
-        if (child.name() == "axis") found.push_back(child);
+        if (named(child.name(), "axis")) found.push_back(child);
     }
     if (found.size() != count) {
         std::ostringstream message;
