@@ -78,10 +78,20 @@ bool ElementReader::readFloats(const AttributeSet& attributes, const char* const
 
 template <std::size_t N>
 inline bool ElementReader::readFloatTexts(const ElementView& element, const char* const (&names)[N],
-                                   const char* const (&texts)[N], float* const (&values)[N]) {
-    bool ok = true;
+                                          const char* const (&texts)[N], float* const (&values)[N]) {
+    // Plain decimals first, with no call: this loop is all most elements need.
+    unsigned others = 0;  // a bit for each text that is not one
     for (std::size_t i = 0; i < N; ++i) {
-        if (texts[i] != nullptr && !parseFloatText(texts[i], *values[i]))
+        if (texts[i] != nullptr && !parsePlainDecimalText(texts[i], *values[i])) others |= 1u << i;
+    }
+    return others == 0 || readOtherFloatTexts(element, names, texts, values, others);
+}
+
+bool ElementReader::readOtherFloatTexts(const ElementView& element, const char* const* names, const char* const* texts,
+                                        float* const* values, unsigned others) {
+    bool ok = true;
+    for (std::size_t i = 0; others != 0; ++i, others >>= 1) {
+        if ((others & 1u) != 0 && !parseFloat(std::string_view(texts[i]), *values[i]))
             ok = notANumber(element, names[i], texts[i]);
     }
     return ok;

@@ -175,6 +175,10 @@ private:
     template <std::size_t N>
     bool readFloatTexts(const ElementView& element, const char* const (&names)[N], const char* const (&texts)[N],
                         float* const (&values)[N]);
+    // readFloatTexts() for the texts that are no plain decimal, a bit each in `others` (the first
+    // text lowest): parseFloat() reads them, or they are reported.
+    bool readOtherFloatTexts(const ElementView& element, const char* const* names, const char* const* texts,
+                             float* const* values, unsigned others);
     // Reports the attribute `name`, whose text is `text`, as no number; returns false.
     bool notANumber(const AttributeSet& attributes, const char* name, const char* text) {
         return notANumber(attributes.element(), name, text);

@@ -832,15 +832,20 @@ bool DotSceneParserV1::readRotation(const NodePtr& rotation, Quaternion& orienta
 
 bool DotSceneParserV1::readRotationView(const ElementView& rotation, Quaternion& orientation) {
     const FunctionScope reporting(state_->reader, "readRotation");
-    const AttributeSet element(rotation);
-    auto has = [&element](const char* name) { return element.has(name); };
     bool ok = true;
     Quaternion q(0.0f, 0.0f, 0.0f, 0.0f);
     // The usual spelling first, its attributes looked up at once.
     static constexpr const char* kNames[] = {"qw", "qx", "qy", "qz"};
     const char* texts[4];
-    if (!ElementReader::findInRunInTree(rotation, 'q', 'w', texts))
-        ElementReader::findEachInRun(element, 'q', 'w', kNames, texts);
+    if (ElementReader::findInRunInTree(rotation, 'q', 'w', texts) &&
+        (texts[0] != nullptr || texts[1] != nullptr || texts[2] != nullptr || texts[3] != nullptr)) {
+        ok = state_->reader.readQuaternionTexts(rotation, kNames, texts, q);
+        orientation = q.normalisedCopy();
+        return ok;
+    }
+    const AttributeSet element(rotation);
+    auto has = [&element](const char* name) { return element.has(name); };
+    ElementReader::findEachInRun(element, 'q', 'w', kNames, texts);
     if (texts[0] != nullptr || texts[1] != nullptr || texts[2] != nullptr || texts[3] != nullptr) {
         ok = state_->reader.readQuaternionTexts(rotation, kNames, texts, q) && ok;
     } else if (has("angle")) {
