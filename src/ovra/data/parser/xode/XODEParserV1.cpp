@@ -42,11 +42,13 @@ using Transform = XODEParser::Transform;
 
 // The frame `local` describes inside `parent`: the parent's scale stretches the child's position.
 Transform compose(const Transform& parent, const Transform& local) {
-    // An element without a transform inside an unturned frame (a plain body or geom of a file):
-    // the parent's frame as it is, without the rotation and normalisation that would give it.
-    if (local.position == Vector3::kZero && local.orientation == Quaternion::kIdentity &&
-        parent.orientation == Quaternion::kIdentity) {
-        Transform result = parent;
+    // Neither frame turned (a plain body or geom of a file): the same sums, without the rotation
+    // by the identity and the normalisation that would give them (a position that is not finite
+    // takes the long way, as turning it gives NaN).
+    if (local.orientation == Quaternion::kIdentity && parent.orientation == Quaternion::kIdentity &&
+        std::isfinite(local.position.x) && std::isfinite(local.position.y) && std::isfinite(local.position.z)) {
+        Transform result;
+        result.position = parent.position + local.position * parent.scale;
         result.scale = parent.scale * local.scale;
         return result;
     }
