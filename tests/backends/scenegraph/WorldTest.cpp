@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace ovra {
 namespace graphics {
 namespace scenegraph {
@@ -126,6 +129,67 @@ TEST(World, DestroyIgnoresNullAndObjectsOfAnotherWorld) {
     EXPECT_EQ(world.numSceneNodes(), 1u);
     EXPECT_EQ(other.numSceneNodes(), 1u);
     EXPECT_EQ(other.numEntities() + other.numCameras() + other.numLights(), 3u);
+}
+
+// Objects go in any order (a model loaded before others is torn down first): the rest keep their
+// order of making, are found by index and name, a destroyed object is not destroyed again, and
+// objects made afterwards take freed room and come last. Enough objects for several blocks.
+TEST(World, ObjectsGoInAnyOrderAndTheRestKeepTheirOrderOfMaking) {
+    struct Case {
+        const char* what;
+        bool (*goes)(std::size_t index, std::size_t count);
+    };
+    const Case cases[] = {
+        {"first made first", [](std::size_t i, std::size_t n) { return i < n / 2; }},
+        {"every third", [](std::size_t i, std::size_t) { return i % 3 == 0; }},
+        {"the middle", [](std::size_t i, std::size_t n) { return i >= n / 4 && i < 3 * n / 4; }},
+        {"all", [](std::size_t, std::size_t) { return true; }},
+    };
+    const std::size_t count = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        std::vector<ISceneNode*> nodes;
+        std::vector<IEntity*> entities;
+        for (std::size_t i = 0; i < count; ++i) {
+            nodes.push_back(world.createSceneNode("n" + std::to_string(i)));
+            entities.push_back(world.createEntity("m.mesh"));
+            nodes.back()->attachEntity(entities.back());
+        }
+        std::vector<ISceneNode*> keptNodes;
+        std::vector<IEntity*> keptEntities;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!c.goes(i, count)) {
+                keptNodes.push_back(nodes[i]);
+                keptEntities.push_back(entities[i]);
+                continue;
+            }
+            world.destroyEntity(entities[i]);
+            world.destroySceneNode(nodes[i]);
+            // A read in between closes up the holes so far; the next ones still go.
+            if (i % 50 == 0) {
+                EXPECT_EQ(nullptr, world.findSceneNode("n" + std::to_string(i)));
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!c.goes(i, count)) continue;
+            world.destroySceneNode(nodes[i]);  // gone already: ignored
+            world.destroyEntity(entities[i]);
+        }
+        ASSERT_EQ(keptNodes.size(), world.numSceneNodes());
+        ASSERT_EQ(keptEntities.size(), world.numEntities());
+        for (std::size_t i = 0; i < keptNodes.size(); ++i) {
+            EXPECT_EQ(keptNodes[i], world.sceneNodeAt(i));
+            EXPECT_EQ(keptEntities[i], world.entityAt(i));
+            EXPECT_EQ(keptNodes[i], world.findSceneNode(keptNodes[i]->getName()));
+            EXPECT_EQ(keptNodes[i], keptEntities[i]->getParentSceneNode());
+        }
+        EXPECT_EQ(nullptr, world.sceneNodeAt(keptNodes.size()));
+        ISceneNode* late = world.createSceneNode("late");
+        EXPECT_EQ(keptNodes.size() + 1, world.numSceneNodes());
+        EXPECT_EQ(late, world.sceneNodeAt(keptNodes.size()));
+        EXPECT_EQ(late, world.findSceneNode("late"));
+    }
 }
 
 TEST(World, TopLevelNodesInOrderOfMaking) {

@@ -3,6 +3,9 @@
 #include <ovra/base/Math.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -77,49 +80,101 @@ T* objectAt(const std::vector<T*>& objects, std::size_t index) {
     return index < objects.size() ? objects[index] : nullptr;
 }
 
-// The alive object of the list that `object` is, or null; compared by address only, so an object of
-// another world or implementation is never touched. Newest first: what goes is mostly what came last.
-template <class Concrete, class Interface>
-Concrete* aliveIn(const std::vector<Concrete*>& alive, Interface* object) {
-    if (object == nullptr) return nullptr;
-    for (auto it = alive.rbegin(); it != alive.rend(); ++it) {
-        if (static_cast<Interface*>(*it) == object) return *it;
-    }
-    return nullptr;
-}
-
 }  // namespace
+
+template <class T>
+inline std::uint32_t World::Pool<T>::takeSlot() {
+    if (!free.empty()) {
+        const std::uint32_t number = free.back();
+        free.pop_back();
+        aliveAt[number] = static_cast<std::uint32_t>(alive.size());
+        return number;
+    }
+    if (slotCount == blocks.size() * kBlock) {
+        blocks.reserve(blocks.size() + 1);
+        byAddress.reserve(byAddress.size() + 1);
+        blocks.push_back(new Slot<T>[kBlock]);
+        const Block block{blocks.back(), blocks.size() - 1};
+        const auto at = std::upper_bound(byAddress.begin(), byAddress.end(), block, [](const Block& a, const Block& b) {
+            return std::less<const Slot<T>*>()(a.slots, b.slots);
+        });
+        byAddress.insert(at, block);
+    }
+    aliveAt.push_back(static_cast<std::uint32_t>(alive.size()));
+    return static_cast<std::uint32_t>(slotCount++);
+}
 
 template <class T>
 template <class... Args>
 T* World::Pool<T>::make(Args&&... args) {
-    Slot<T>* slot = nullptr;
-    if (free.empty()) {
-        slots.emplace_back();
-        slot = &slots.back();
-    } else {
-        slot = free.back();
-        free.pop_back();
+    const std::uint32_t number = takeSlot();
+    T* object = nullptr;
+    try {
+        object = new (&slotAt(number)->object) T(std::forward<Args>(args)...);
+    } catch (...) {
+        aliveAt[number] = kNotAlive;
+        free.push_back(number);
+        throw;
     }
-    T* object = new (&slot->object) T(std::forward<Args>(args)...);
     alive.push_back(object);
     return object;
 }
 
 template <class T>
-bool World::Pool<T>::destroy(const T* object) {
-    const auto at = std::find(alive.rbegin(), alive.rend(), object);
-    if (at == alive.rend()) return false;
-    T* found = *at;
-    alive.erase(std::next(at).base());
-    found->~T();
-    free.push_back(reinterpret_cast<Slot<T>*>(found));
-    return true;
+std::uint32_t World::Pool<T>::slotNumberOf(const void* address) const {
+    const auto* slot = static_cast<const Slot<T>*>(address);
+    // The last block that starts at or before the address.
+    const auto after = std::upper_bound(byAddress.begin(), byAddress.end(), slot, [](const Slot<T>* a, const Block& b) {
+        return std::less<const Slot<T>*>()(a, b.slots);
+    });
+    if (after == byAddress.begin()) return kNotAlive;
+    const Block& block = *std::prev(after);
+    const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(block.slots);
+    if (offset >= kBlock * sizeof(Slot<T>) || offset % sizeof(Slot<T>) != 0) return kNotAlive;
+    return static_cast<std::uint32_t>(block.index * kBlock + offset / sizeof(Slot<T>));
 }
 
 template <class T>
-World::Pool<T>::Pool::~Pool() {
-    for (T* object : alive) object->~T();
+template <class Interface>
+T* World::Pool<T>::find(const Interface* object) const {
+    if (object == nullptr) return nullptr;
+    const std::uint32_t number = slotNumberOf(object);
+    if (number == kNotAlive || number >= slotCount || aliveAt[number] == kNotAlive) return nullptr;
+    T* candidate = &slotAt(number)->object;
+    return static_cast<const Interface*>(candidate) == object ? candidate : nullptr;
+}
+
+template <class T>
+void World::Pool<T>::destroy(T* object) {
+    const std::uint32_t number = slotNumberOf(object);
+    alive[aliveAt[number]] = nullptr;
+    aliveAt[number] = kNotAlive;
+    ++holes;
+    object->~T();
+    free.push_back(number);
+}
+
+template <class T>
+const std::vector<T*>& World::Pool<T>::list() const {
+    if (holes == 0) return alive;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < alive.size(); ++i) {
+        if (alive[i] == nullptr) continue;
+        alive[kept] = alive[i];
+        aliveAt[slotNumberOf(alive[kept])] = static_cast<std::uint32_t>(kept);
+        ++kept;
+    }
+    alive.resize(kept);
+    holes = 0;
+    return alive;
+}
+
+template <class T>
+World::Pool<T>::~Pool() {
+    for (T* object : alive) {
+        if (object != nullptr) object->~T();
+    }
+    for (Slot<T>* block : blocks) delete[] block;
 }
 
 World::World() = default;
@@ -159,7 +214,7 @@ ISceneNode* World::createPlacedSceneNode(const std::string& name, ISceneNode* pa
 IEntity* World::createEntity(const std::string& meshName) { return entities_.make(*this, meshName, nextSerial_++); }
 
 void World::destroySceneNode(ISceneNode* node) {
-    SceneNode* ours = aliveIn(nodes_.alive, node);
+    SceneNode* ours = nodes_.find(node);
     if (ours == nullptr) return;
     ours->detachAll();
     unindexName(nodesByName_, ours, ours->getName());
@@ -167,14 +222,14 @@ void World::destroySceneNode(ISceneNode* node) {
 }
 
 void World::destroyEntity(IEntity* entity) {
-    Entity* ours = aliveIn(entities_.alive, entity);
+    Entity* ours = entities_.find(entity);
     if (ours == nullptr) return;
     if (ours->getParentNode() != nullptr) ours->getParentNode()->detachEntity(ours);
     entities_.destroy(ours);
 }
 
 void World::destroyCamera(ICamera* camera) {
-    Camera* ours = aliveIn(cameras_.alive, camera);
+    Camera* ours = cameras_.find(camera);
     if (ours == nullptr) return;
     if (ours->getParentNode() != nullptr) ours->getParentNode()->detachCamera(ours);
     unindexName(camerasByName_, ours, ours->getName());
@@ -182,7 +237,7 @@ void World::destroyCamera(ICamera* camera) {
 }
 
 void World::destroyLight(ILight* light) {
-    Light* ours = aliveIn(lights_.alive, light);
+    Light* ours = lights_.find(light);
     if (ours == nullptr) return;
     if (ours->getParentNode() != nullptr) ours->getParentNode()->detachLight(ours);
     unindexName(lightsByName_, ours, ours->getName());
@@ -214,7 +269,7 @@ T* World::lookUp(LazyIndex<T>& index, const Pool<T>& objects, const std::string&
     if (!index.built) {
         index.built = true;
         // In the order of making, so each name's list starts with its first-made object.
-        for (T* object : objects.alive) {
+        for (T* object : objects.list()) {
             if (!object->getName().empty()) index.byName[object->getName()].push_back(object);
         }
     }
@@ -241,14 +296,14 @@ ISceneNode* World::findSceneNode(const std::string& name) const { return lookUp(
 ICamera* World::findCamera(const std::string& name) const { return lookUp(camerasByName_, cameras_, name); }
 ILight* World::findLight(const std::string& name) const { return lookUp(lightsByName_, lights_, name); }
 
-SceneNode* World::sceneNodeAt(std::size_t index) const { return objectAt(nodes_.alive, index); }
-Entity* World::entityAt(std::size_t index) const { return objectAt(entities_.alive, index); }
-Camera* World::cameraAt(std::size_t index) const { return objectAt(cameras_.alive, index); }
-Light* World::lightAt(std::size_t index) const { return objectAt(lights_.alive, index); }
+SceneNode* World::sceneNodeAt(std::size_t index) const { return objectAt(nodes_.list(), index); }
+Entity* World::entityAt(std::size_t index) const { return objectAt(entities_.list(), index); }
+Camera* World::cameraAt(std::size_t index) const { return objectAt(cameras_.list(), index); }
+Light* World::lightAt(std::size_t index) const { return objectAt(lights_.list(), index); }
 
 std::vector<SceneNode*> World::getTopLevelSceneNodes() const {
     std::vector<SceneNode*> result;
-    for (SceneNode* node : nodes_.alive) {
+    for (SceneNode* node : nodes_.list()) {
         if (node->getParentNode() == nullptr) result.push_back(node);
     }
     return result;
@@ -285,13 +340,13 @@ void World::print(std::ostream& out) const {
             pending.push_back({static_cast<const SceneNode*>(node.getChild(i - 1)), item.depth + 1});
         }
     }
-    for (const Entity* entity : entities_.alive) {
+    for (const Entity* entity : entities_.list()) {
         if (entity->getParentNode() == nullptr) printEntityLine(out, *entity);
     }
-    for (const Camera* camera : cameras_.alive) {
+    for (const Camera* camera : cameras_.list()) {
         if (camera->getParentNode() == nullptr) printCameraLine(out, *camera);
     }
-    for (const Light* light : lights_.alive) {
+    for (const Light* light : lights_.list()) {
         if (light->getParentNode() == nullptr) printLightLine(out, *light);
     }
 }

@@ -10,10 +10,8 @@
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/IWorld.h>
 
-#include <boost/container/deque.hpp>
-#include <boost/container/options.hpp>
-
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
@@ -62,13 +60,13 @@ public:
     Connection subscribeToDestroyedSignal(const DestroyedSignal::slot_type& slot) override;
 
     // Everything alive, in the order it was made; null past the end.
-    std::size_t numSceneNodes() const { return nodes_.alive.size(); }
+    std::size_t numSceneNodes() const { return nodes_.size(); }
     SceneNode* sceneNodeAt(std::size_t index) const;
-    std::size_t numEntities() const { return entities_.alive.size(); }
+    std::size_t numEntities() const { return entities_.size(); }
     Entity* entityAt(std::size_t index) const;
-    std::size_t numCameras() const { return cameras_.alive.size(); }
+    std::size_t numCameras() const { return cameras_.size(); }
     Camera* cameraAt(std::size_t index) const;
-    std::size_t numLights() const { return lights_.alive.size(); }
+    std::size_t numLights() const { return lights_.size(); }
     Light* lightAt(std::size_t index) const;
     // The nodes without a parent, in the order they were made.
     std::vector<SceneNode*> getTopLevelSceneNodes() const;
@@ -99,21 +97,51 @@ private:
     };
 
     // The objects of one kind. They never move once made, and come in blocks of 64 slots rather
-    // than one allocation each (std::deque would give a scene node a block of its own: it is larger
-    // than 256 bytes). A destroyed object's slot goes to `free` for the next one.
+    // than one allocation each. A destroyed object's slot goes to `free` for the next one. Which
+    // slot an address is in is found by the blocks' addresses, and each slot knows its place in
+    // `alive`, so that finding and destroying an object take no walk over the others however
+    // many there are and whichever goes first (a model loaded before others is torn down in time
+    // linear in its own size). A destroyed object leaves a hole in `alive`, closed up (in the
+    // order of making) before `alive` is next read.
     template <class T>
     struct Pool {
-        boost::container::deque<Slot<T>, void,
-                                boost::container::deque_options<boost::container::block_size<64>>::type>
-            slots;
-        std::vector<Slot<T>*> free;
-        std::vector<T*> alive;  // in the order of making (ascending serial)
+        static constexpr std::size_t kBlock = 64;
+        static constexpr std::uint32_t kNotAlive = ~std::uint32_t(0);
+        struct Block {
+            const Slot<T>* slots;
+            std::size_t index;  // in `blocks`
+        };
+        std::vector<Slot<T>*> blocks;      // in the order made; slot n is blocks[n / kBlock][n % kBlock]
+        std::vector<Block> byAddress;      // the same, in the order of their addresses
+        std::size_t slotCount = 0;         // slots handed out from the blocks
+        std::vector<std::uint32_t> free;   // numbers of the slots of destroyed objects
+        mutable std::vector<std::uint32_t> aliveAt;  // slot number -> its place in `alive`, or kNotAlive
+        mutable std::vector<T*> alive;     // in the order of making (ascending serial); null: a hole
+        mutable std::size_t holes = 0;
 
+        Pool() = default;
+        Pool(const Pool&) = delete;
+        Pool& operator=(const Pool&) = delete;
         template <class... Args>
         T* make(Args&&... args);
-        // True when `object` is alive here; then it is destroyed and its slot freed.
-        bool destroy(const T* object);
+        // This pool's alive object at the address `object` points to, or null (null, an object of
+        // another pool, world or implementation: compared by address only, never touched).
+        template <class Interface>
+        T* find(const Interface* object) const;
+        // Destroys `object`, one of this pool's alive objects, and frees its slot.
+        void destroy(T* object);
+        // The alive objects in the order of making, without holes.
+        const std::vector<T*>& list() const;
+        std::size_t size() const { return alive.size() - holes; }
         ~Pool();
+
+    private:
+        // The number of the slot at `address`, or kNotAlive when no slot of the blocks starts there.
+        std::uint32_t slotNumberOf(const void* address) const;
+        // A slot for a new object, which will be the last of `alive`: a freed one, else the next of
+        // the blocks.
+        std::uint32_t takeSlot();
+        Slot<T>* slotAt(std::uint32_t number) const { return &blocks[number / kBlock][number % kBlock]; }
     };
 
     template <class T>

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kDomain = "model";
 
-bool progressWanted() { return logging::logger::instance().accepts(6); }
+inline bool progressWanted() { return logging::logger::instance().accepts(6); }
 
 void progress(const std::string& text) { logging::logger::instance().log(6, kDomain, text); }
 
