@@ -218,6 +218,52 @@ TEST(KeptSceneRecords, ANodeKeptFromTheReusedRecordComesBackWhole) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], given[i]) << i;
 }
 
+// The same for an entity kept from the walk's reused entity record, its parent a node kept before.
+TEST(KeptSceneRecords, AnEntityKeptFromTheReusedRecordComesBackWhole) {
+    KeptSceneRecords kept;
+    Parser::EntityDesc reused;
+    std::vector<std::string> expected;
+    struct Change {
+        std::function<void(Parser::EntityDesc&)> change;
+        std::string mesh;
+        std::string material;
+    };
+    const std::vector<Change> changes{
+        {[](Parser::EntityDesc&) {}, "wheel.mesh", ""},
+        {[](Parser::EntityDesc& d) { d.castShadows = false; }, "wheel.mesh", "Rubber"},
+        {[](Parser::EntityDesc& d) { d.visible = false; }, std::string(5000, 'm'), std::string(300, 'r')},
+        {[](Parser::EntityDesc& d) { d.id = "8"; }, "wheel.mesh", "Rubber"},
+        {[](Parser::EntityDesc& d) { d.userData.push_back({"", "text", "payload"}); }, "wheel.mesh", ""},
+        {[](Parser::EntityDesc& d) { d.subEntities.push_back({1, "Chrome"}); }, "wheel.mesh", "Rubber"},
+        {[](Parser::EntityDesc& d) { d.name = "entity#1"; }, "wheel.mesh", ""},  // the name given is its own
+    };
+    for (int round = 0; round < 20; ++round) {
+        Parser::NodeDesc node;
+        node.name = node.graphicalName = nameOf(round);
+        expected.push_back(describe(node));
+        const std::string_view parent = kept.keep(std::move(node));
+        for (const Change& change : changes) {
+            reused.line = unsigned(round);
+            reused.column = 9;
+            change.change(reused);
+            const std::string name = reused.name.empty() ? "entity " + nameOf(round) : reused.name;
+            Parser::EntityDesc whole = reused;
+            whole.name = whole.graphicalName = name;
+            whole.parentNodeName = std::string(parent);
+            whole.meshName = change.mesh;
+            whole.materialName = change.material;
+            expected.push_back(describe(whole));
+            kept.keepEntity(reused, reused.name.empty() ? std::string_view(name) : std::string_view(reused.name), parent,
+                            change.mesh, change.material);
+            EXPECT_EQ(describe(Parser::EntityDesc()), describe(reused));
+        }
+    }
+    std::vector<std::string> given;
+    kept.consume([&](const auto& desc) { given.push_back(describe(desc)); });
+    ASSERT_EQ(expected.size(), given.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], given[i]) << i;
+}
+
 }  // namespace
 }  // namespace detail
 }  // namespace parser

@@ -5,7 +5,8 @@
 // list of its own, so that a record takes its own size, not that of the largest kind; a node that
 // sets only what most do (no id, user data or look target) is kept in 80 bytes instead of its
 // record's 272, its name and its parent's name in a text arena (a parent's name is the one kept
-// with the parent: no copy), and handed out through one node record made again for each.
+// with the parent: no copy), and handed out through one node record made again for each; an entity
+// without id, user data or sub-entities likewise in 80 bytes instead of 256.
 #include <ovra/data/parser/detail/ChunkedList.h>
 #include <ovra/data/parser/detail/TextArena.h>
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
@@ -37,6 +38,11 @@ public:
         order_.push_back(Kind::Entity);
         return entities_.emplace_back();
     }
+    // Keeps the entity `desc` under the name `name`, with the mesh `mesh` and the material
+    // `material` (each copied) and the parent `parent` (as for keepNode()); `desc`'s own name,
+    // graphical name, parent, mesh and material are not looked at. `desc` is left as a new record.
+    void keepEntity(Parser::EntityDesc& desc, std::string_view name, std::string_view parent, std::string_view mesh,
+                    std::string_view material);
     void keep(Parser::CameraDesc&& desc) {
         order_.push_back(Kind::Camera);
         cameras_.emplace_back(std::move(desc));
@@ -55,7 +61,7 @@ public:
     void swap(KeptSceneRecords& other) noexcept;
 
 private:
-    enum class Kind : unsigned char { Node, WholeNode, Entity, Camera, Light };
+    enum class Kind : unsigned char { Node, WholeNode, Entity, PlainEntity, Camera, Light };
 
     // A NodeDesc whose other fields are their defaults and whose graphical name is its name.
     struct PlainNode {
@@ -76,6 +82,18 @@ private:
         unsigned int column;
     };
 
+    // An EntityDesc without id, user data or sub-entities, whose graphical name is its name.
+    struct PlainEntity {
+        std::string_view name;            // in texts_, as the other texts
+        std::string_view parentNodeName;  // in texts_, or a text that outlives the list
+        std::string_view meshName;
+        std::string_view materialName;
+        unsigned int line;
+        unsigned int column;
+        bool castShadows;
+        bool visible;
+    };
+
     // Whether `desc` sets nothing but what a PlainNode keeps (its graphical name aside).
     static bool isPlain(const Parser::NodeDesc& desc);
 
@@ -84,6 +102,7 @@ private:
     ChunkedList<PlainNode> nodes_;
     ChunkedList<Parser::NodeDesc> wholeNodes_;
     ChunkedList<Parser::EntityDesc> entities_;
+    ChunkedList<PlainEntity> plainEntities_;
     ChunkedList<Parser::CameraDesc> cameras_;
     ChunkedList<Parser::LightDesc> lights_;
 };
@@ -128,10 +147,34 @@ inline std::string_view KeptSceneRecords::keepNode(Parser::NodeDesc& desc, std::
     return kept;
 }
 
+inline void KeptSceneRecords::keepEntity(Parser::EntityDesc& desc, std::string_view name, std::string_view parent,
+                                         std::string_view mesh, std::string_view material) {
+    if (!desc.id.empty() || !desc.userData.empty() || !desc.subEntities.empty()) {
+        std::string ownName(name);  // `name` may be desc's own
+        Parser::EntityDesc& whole = keepEntity() = std::move(desc);
+        whole.name = std::move(ownName);
+        whole.graphicalName = whole.name;
+        whole.parentNodeName.assign(parent);
+        whole.meshName.assign(mesh);
+        whole.materialName.assign(material);
+        desc = Parser::EntityDesc();
+        return;
+    }
+    order_.push_back(Kind::PlainEntity);
+    plainEntities_.emplace_back(PlainEntity{texts_.keep(name), parent, texts_.keep(mesh),
+                                            material.empty() ? std::string_view() : texts_.keep(material), desc.line,
+                                            desc.column, desc.castShadows, desc.visible});
+    desc.name.clear();
+    desc.line = desc.column = 0;
+    desc.castShadows = desc.visible = true;
+}
+
 template <class Fire>
 void KeptSceneRecords::consume(Fire&& fire) {
-    // The plain nodes are handed out through this one; what they do not keep stays at its default.
+    // The plain nodes and entities are handed out through these; what they do not keep stays at its
+    // default.
     Parser::NodeDesc node;
+    Parser::EntityDesc entity;
     for (const Kind kind : order_) {
         switch (kind) {
             case Kind::Node: {
@@ -156,6 +199,21 @@ void KeptSceneRecords::consume(Fire&& fire) {
                 fire(std::as_const(entities_.front()));
                 entities_.popFront();
                 break;
+            case Kind::PlainEntity: {
+                const PlainEntity& kept = plainEntities_.front();
+                entity.name.assign(kept.name);
+                entity.graphicalName.assign(kept.name);
+                entity.parentNodeName.assign(kept.parentNodeName);
+                entity.meshName.assign(kept.meshName);
+                if (!kept.materialName.empty() || !entity.materialName.empty()) entity.materialName.assign(kept.materialName);
+                entity.castShadows = kept.castShadows;
+                entity.visible = kept.visible;
+                entity.line = kept.line;
+                entity.column = kept.column;
+                fire(std::as_const(entity));
+                plainEntities_.popFront();
+                break;
+            }
             case Kind::Camera:
                 fire(std::as_const(cameras_.front()));
                 cameras_.popFront();
@@ -176,6 +234,7 @@ inline void KeptSceneRecords::clear() {
     nodes_.clear();
     wholeNodes_.clear();
     entities_.clear();
+    plainEntities_.clear();
     cameras_.clear();
     lights_.clear();
 }
@@ -186,6 +245,7 @@ inline void KeptSceneRecords::swap(KeptSceneRecords& other) noexcept {
     nodes_.swap(other.nodes_);
     wholeNodes_.swap(other.wholeNodes_);
     entities_.swap(other.entities_);
+    plainEntities_.swap(other.plainEntities_);
     cameras_.swap(other.cameras_);
     lights_.swap(other.lights_);
 }

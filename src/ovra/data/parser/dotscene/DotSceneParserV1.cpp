@@ -568,7 +568,8 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
     bool ok = true;
     std::vector<Frame> stack;
     stack.push_back(Frame{nodes.firstChild(), 0, 0, 0, ROOT_NODE_NAME, std::string_view(), Vector3()});
-    NodeDesc desc;  // each node is read into this one, which keepNode() leaves as it found it
+    NodeDesc desc;      // each node is read into this one, which keepNode() leaves as it found it
+    EntityDesc entity;  // and each entity into this one, which keepEntity() leaves so
     while (!stack.empty()) {
         Frame& frame = stack.back();
         dom::Element child;
@@ -602,9 +603,11 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
             if (track) ok = readNodeTrackTarget(ElementView(track), inner.trackTarget, inner.trackOffset) && ok;
             stack.push_back(inner);  // `frame` is not used past this point
         } else if (tag == 'e') {
-            EntityDesc& entity = state.records.keepEntity();
-            entity.parentNodeName.assign(frame.name);
-            ok = readEntityOf(child, entity) && ok;
+            const char* written[3] = {nullptr, nullptr, nullptr};
+            ok = readEntityOf(child, entity, written) && ok;
+            auto text = [](const char* at) { return at != nullptr ? std::string_view(at) : std::string_view(); };
+            const std::string_view name = written[0] != nullptr ? std::string_view(written[0]) : std::string_view(entity.name);
+            state.records.keepEntity(entity, name, frame.name, text(written[1]), text(written[2]));
         } else {
             const ElementView view(child);
             ok = readAttachment(view, view.name(), frame.name, frame.trackTarget, frame.trackOffset) && ok;
@@ -764,28 +767,38 @@ bool DotSceneParserV1::readEntity(const NodePtr& entity, EntityDesc& desc) {
     return readEntityView(ElementView(entity), desc);
 }
 
-bool DotSceneParserV1::readEntityView(const ElementView& entity, EntityDesc& desc) { return readEntityOf(entity, desc); }
+bool DotSceneParserV1::readEntityView(const ElementView& entity, EntityDesc& desc) {
+    const char* written[3];
+    return readEntityOf(entity, desc, written);
+}
 
 template <class Element>
-bool DotSceneParserV1::readEntityOf(const Element& entity, EntityDesc& desc) {
+bool DotSceneParserV1::readEntityOf(const Element& entity, EntityDesc& desc, const char* (&written)[3]) {
+    constexpr bool kView = std::is_same_v<Element, ElementView>;
     setLocation(entity, desc);
     const FunctionScope reporting(state_->reader, "readEntity");
     enum { kName, kId, kMesh, kMaterial, kMaterialFile, kCastShadows, kVisible };
     const char* texts[7];
     findEachOf(entity, {"name", "id", "meshFile", "material", "materialFile", "castShadows", "visible"}, texts);
-    readName(texts[kName], "entity", desc.name);
+    if (kView || texts[kName] == nullptr || *texts[kName] == '\0') {
+        readName(texts[kName], "entity", desc.name);
+    } else {
+        written[0] = texts[kName];
+    }
     if (texts[kId] != nullptr) desc.id.assign(texts[kId]);
-    desc.graphicalName.assign(desc.name);
+    if (kView) desc.graphicalName.assign(desc.name);
     ElementReader& reader = state_->reader;
     if (texts[kMesh] == nullptr) {
         reader.error(viewOf(entity), "<entity> lacks the attribute 'meshFile'");
         return false;
     }
-    desc.meshName.assign(texts[kMesh]);
-    if (texts[kMaterial] != nullptr) {
-        desc.materialName = texts[kMaterial];
-    } else if (texts[kMaterialFile] != nullptr) {
-        desc.materialName = texts[kMaterialFile];
+    const char* material = texts[kMaterial] != nullptr ? texts[kMaterial] : texts[kMaterialFile];
+    if constexpr (kView) {
+        desc.meshName.assign(texts[kMesh]);
+        if (material != nullptr) desc.materialName = material;
+    } else {
+        written[1] = texts[kMesh];
+        written[2] = material;
     }
     if (texts[kCastShadows] != nullptr || texts[kVisible] != nullptr) {
         const AttributeSet attributes(viewOf(entity));

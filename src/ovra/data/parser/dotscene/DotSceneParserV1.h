@@ -94,8 +94,10 @@ private:
     template <class Element, class Children>
     bool readNodeOf(const Element& node, NodeDesc& desc, Element& trackTarget, const char*& writtenName,
                     Children& children);
+    // For an element, readEntityOf() hands back the texts of the name (null when generated into
+    // `desc`), mesh and material (null when none) in `written` instead of setting them in `desc`.
     template <class Element>
-    bool readEntityOf(const Element& entity, EntityDesc& desc);
+    bool readEntityOf(const Element& entity, EntityDesc& desc, const char* (&written)[3]);
     // A node's <trackTarget>, for the cameras that hang from it: the node it names and the offset.
     bool readNodeTrackTarget(const View& track, std::string_view& target, Vector3& offset);
 
