@@ -170,7 +170,7 @@ const std::vector<T*>& World::Pool<T>::list() const {
 }
 
 template <class T>
-World::Pool<T>::~Pool() {
+World::Pool<T>::Pool::~Pool() {
     for (T* object : alive) {
         if (object != nullptr) object->~T();
     }
