@@ -174,7 +174,12 @@ struct RecordsToListener final : DotSceneParser::RecordSink {
 
     template <class Desc>
     void take(const Desc& desc) const {
-        recordingSlot<Desc>(handler, taping)(desc);
+        // Without a tape, nothing records what the listener reports: no pause is needed.
+        if (taping == nullptr) {
+            handler(desc);
+        } else {
+            recordingSlot<Desc>(handler, taping)(desc);
+        }
     }
 
     const RecordHandler& handler;

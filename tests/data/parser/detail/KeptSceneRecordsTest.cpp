@@ -218,6 +218,35 @@ TEST(KeptSceneRecords, ANodeKeptFromTheReusedRecordComesBackWhole) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], given[i]) << i;
 }
 
+// Siblings kept one after another share their parent's kept name, with whole nodes, nodes of other
+// parents and the scene root between them: each comes back under its own parent.
+TEST(KeptSceneRecords, SiblingsComeBackUnderTheirOwnParents) {
+    KeptSceneRecords kept;
+    Parser::NodeDesc reused;
+    std::vector<std::string> expected;
+    std::vector<std::string_view> parents;  // the kept names, by index; index 0 is the root
+    const std::string root;
+    parents.push_back(root);
+    // Each case: the index of its parent among the nodes kept so far, and whether it is kept whole.
+    const struct {
+        std::size_t parent;
+        bool whole;
+    } cases[] = {{0, false}, {1, false}, {1, false}, {1, true}, {1, false}, {0, false}, {1, false},
+                 {5, false}, {5, false}, {0, false}, {0, true},  {0, false}, {2, false}, {2, false}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].whole) reused.id = "whole";
+        const std::string name = nameOf(int(i));
+        Parser::NodeDesc whole = reused;
+        whole.name = whole.graphicalName = name;
+        whole.parentNodeName = std::string(parents[cases[i].parent]);
+        expected.push_back(describe(whole));
+        parents.push_back(kept.keepNode(reused, name, parents[cases[i].parent]));
+    }
+    std::vector<std::string> given;
+    kept.consume([&](const auto& desc) { given.push_back(describe(desc)); });
+    EXPECT_EQ(expected, given);
+}
+
 // The same for an entity kept from the walk's reused entity record, its parent a node kept before.
 TEST(KeptSceneRecords, AnEntityKeptFromTheReusedRecordComesBackWhole) {
     KeptSceneRecords kept;

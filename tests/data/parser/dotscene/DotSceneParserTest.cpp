@@ -882,6 +882,48 @@ TEST(DotSceneParser, ARecordSinkTakesEveryRecordRightAfterTheSlots) {
     }
 }
 
+// Beside a sink, a slot subscribed while the records fire (here by the sink, at the first node) hears
+// every record of its kind from the next one on, before the sink; one taken away again hears no more.
+TEST(DotSceneParser, ASlotSubscribedWhileTheRecordsFireHearsTheRecordsAfter) {
+    DotSceneParserV1 slotted;
+    RecordCollector collector(slotted);
+    ASSERT_TRUE(loadFixture(slotted, "nested_car.scene"));
+    std::vector<std::string> nodes;
+    for (const std::string& line : collector.order) {
+        if (line.compare(0, 5, "node ") == 0) nodes.push_back(line.substr(0, line.find(" < ")));
+    }
+    ASSERT_GE(nodes.size(), 3u);
+
+    struct SubscribingSink final : DotSceneParser::RecordSink {
+        DotSceneParserV1& parser;
+        std::vector<std::string>& log;
+        Connection connection;
+        SubscribingSink(DotSceneParserV1& p, std::vector<std::string>& l) : parser(p), log(l) {}
+        void takeScene(const DotSceneParser::SceneDesc&) override {}
+        void takeNode(const DotSceneParser::NodeDesc& d) override {
+            log.push_back("sink node " + d.name);
+            if (log.size() == 1) {
+                connection = parser.subscribeToNodeSignal(
+                    [this](const DotSceneParser::NodeDesc& n) { log.push_back("slot node " + n.name); });
+            } else if (log.size() == 5) {
+                connection.disconnect();
+            }
+        }
+        void takeEntity(const DotSceneParser::EntityDesc&) override {}
+        void takeCamera(const DotSceneParser::CameraDesc&) override {}
+        void takeLight(const DotSceneParser::LightDesc&) override {}
+    };
+    DotSceneParserV1 parser;
+    std::vector<std::string> log;
+    SubscribingSink sink(parser, log);
+    parser.setRecordSink(&sink);
+    ASSERT_TRUE(loadFixture(parser, "nested_car.scene"));
+    std::vector<std::string> expected{"sink " + nodes[0], "slot " + nodes[1], "sink " + nodes[1], "slot " + nodes[2],
+                                      "sink " + nodes[2]};
+    for (std::size_t i = 3; i < nodes.size(); ++i) expected.push_back("sink " + nodes[i]);
+    EXPECT_EQ(expected, log);
+}
+
 // With nothing connected, the sink alone takes the records, in the order the slots would get them.
 TEST(DotSceneParser, ARecordSinkAloneTakesTheRecordsInTheirOrder) {
     DotSceneParserV1 slotted;

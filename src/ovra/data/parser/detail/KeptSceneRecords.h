@@ -94,6 +94,13 @@ private:
         bool visible;
     };
 
+    // Sets `text` to `kept`: emptied and appended to, which for a text that fits the record's string
+    // as it is (a name mostly does) is cheaper than assign(), made for any overlap of the two.
+    static void setText(std::string& text, std::string_view kept);
+    // Sets `text` to `kept`, a kept text, unless `from`, the kept text it was set from last, is the
+    // same one; `from` becomes `kept`.
+    static void assignUnlessSame(std::string& text, std::string_view& from, std::string_view kept);
+
     // Whether `desc` sets nothing but what a PlainNode keeps (its graphical name aside).
     static bool isPlain(const Parser::NodeDesc& desc);
 
@@ -169,19 +176,34 @@ inline void KeptSceneRecords::keepEntity(Parser::EntityDesc& desc, std::string_v
     desc.castShadows = desc.visible = true;
 }
 
+inline void KeptSceneRecords::setText(std::string& text, std::string_view kept) {
+    text.clear();
+    text.append(kept.data(), kept.size());
+}
+
+inline void KeptSceneRecords::assignUnlessSame(std::string& text, std::string_view& from, std::string_view kept) {
+    if (kept.data() == from.data() && kept.size() == from.size()) return;
+    from = kept;
+    setText(text, kept);
+}
+
 template <class Fire>
 void KeptSceneRecords::consume(Fire&& fire) {
     // The plain nodes and entities are handed out through these; what they do not keep stays at its
     // default.
     Parser::NodeDesc node;
     Parser::EntityDesc entity;
+    // The kept parent names these hold: siblings one after another share their parent's, and a kept
+    // text never moves, so the same place is the same text, not assigned again.
+    std::string_view nodeParent;
+    std::string_view entityParent;
     for (const Kind kind : order_) {
         switch (kind) {
             case Kind::Node: {
                 const PlainNode& kept = nodes_.front();
-                node.name.assign(kept.name);
-                node.graphicalName.assign(kept.name);
-                node.parentNodeName.assign(kept.parentNodeName);
+                setText(node.name, kept.name);
+                setText(node.graphicalName, kept.name);
+                assignUnlessSame(node.parentNodeName, nodeParent, kept.parentNodeName);
                 node.position = kept.position;
                 node.orientation = kept.orientation;
                 node.scale = kept.scale;
@@ -201,10 +223,10 @@ void KeptSceneRecords::consume(Fire&& fire) {
                 break;
             case Kind::PlainEntity: {
                 const PlainEntity& kept = plainEntities_.front();
-                entity.name.assign(kept.name);
-                entity.graphicalName.assign(kept.name);
-                entity.parentNodeName.assign(kept.parentNodeName);
-                entity.meshName.assign(kept.meshName);
+                setText(entity.name, kept.name);
+                setText(entity.graphicalName, kept.name);
+                assignUnlessSame(entity.parentNodeName, entityParent, kept.parentNodeName);
+                setText(entity.meshName, kept.meshName);
                 if (!kept.materialName.empty() || !entity.materialName.empty()) entity.materialName.assign(kept.materialName);
                 entity.castShadows = kept.castShadows;
                 entity.visible = kept.visible;

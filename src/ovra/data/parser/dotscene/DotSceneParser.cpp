@@ -1,4 +1,3 @@
-#include <ovra/data/parser/detail/RecordFiring.h>
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 
 #include <utility>
@@ -36,30 +35,70 @@ bool DotSceneParser::loadLettingGo(SharedPtr<dom::INode>& document) { return loa
 DotSceneParser::RecordSink* DotSceneParser::setRecordSink(RecordSink* sink) {
     RecordSink* before = sink_;
     sink_ = sink;
+    heardKnown_ = false;
     return before;
 }
 
-using detail::fireRecord;
+namespace {
 
-void DotSceneParser::fireScene(const SceneDesc& desc) { fireRecord(sceneSignal_, *this, &RecordSink::takeScene, desc); }
-void DotSceneParser::fireNode(const NodeDesc& desc) { fireRecord(nodeSignal_, *this, &RecordSink::takeNode, desc); }
-void DotSceneParser::fireEntity(const EntityDesc& desc) {
-    fireRecord(entitySignal_, *this, &RecordSink::takeEntity, desc);
+// The bit of each record kind in heard_.
+enum Kind : unsigned { kScene = 1u, kNode = 2u, kEntity = 4u, kCamera = 8u, kLight = 16u };
+
+}  // namespace
+
+void DotSceneParser::lookAtSignals() {
+    heard_ = (sceneSignal_.empty() ? 0u : kScene) | (nodeSignal_.empty() ? 0u : kNode) |
+             (entitySignal_.empty() ? 0u : kEntity) | (cameraSignal_.empty() ? 0u : kCamera) |
+             (lightSignal_.empty() ? 0u : kLight);
+    heardKnown_ = true;
 }
-void DotSceneParser::fireCamera(const CameraDesc& desc) {
-    fireRecord(cameraSignal_, *this, &RecordSink::takeCamera, desc);
+
+template <class Signal, class Take, class Desc>
+void DotSceneParser::fire(Signal& signal, unsigned kind, Take take, const Desc& desc) {
+    if (sink_ == nullptr) {
+        signal(desc);
+    } else {
+        if (!heardKnown_) lookAtSignals();
+        // A slot disconnected since it was looked at leaves the signal without slots to call.
+        if ((heard_ & kind) != 0) signal(desc);
+    }
+    // A slot may have set or changed the sink.
+    if (RecordSink* sink = sink_) (sink->*take)(desc);
 }
-void DotSceneParser::fireLight(const LightDesc& desc) { fireRecord(lightSignal_, *this, &RecordSink::takeLight, desc); }
 
-Connection DotSceneParser::subscribeToNodeSignal(const NodeSlot& slot) { return connectTo(nodeSignal_, slot); }
+void DotSceneParser::fireScene(const SceneDesc& desc) {
+    heardKnown_ = false;
+    fire(sceneSignal_, kScene, &RecordSink::takeScene, desc);
+}
+void DotSceneParser::fireNode(const NodeDesc& desc) { fire(nodeSignal_, kNode, &RecordSink::takeNode, desc); }
+void DotSceneParser::fireEntity(const EntityDesc& desc) { fire(entitySignal_, kEntity, &RecordSink::takeEntity, desc); }
+void DotSceneParser::fireCamera(const CameraDesc& desc) { fire(cameraSignal_, kCamera, &RecordSink::takeCamera, desc); }
+void DotSceneParser::fireLight(const LightDesc& desc) { fire(lightSignal_, kLight, &RecordSink::takeLight, desc); }
 
-Connection DotSceneParser::subscribeToEntitySignal(const EntitySlot& slot) { return connectTo(entitySignal_, slot); }
+Connection DotSceneParser::subscribeToNodeSignal(const NodeSlot& slot) {
+    heardKnown_ = false;
+    return connectTo(nodeSignal_, slot);
+}
 
-Connection DotSceneParser::subscribeToCameraSignal(const CameraSlot& slot) { return connectTo(cameraSignal_, slot); }
+Connection DotSceneParser::subscribeToEntitySignal(const EntitySlot& slot) {
+    heardKnown_ = false;
+    return connectTo(entitySignal_, slot);
+}
 
-Connection DotSceneParser::subscribeToLightSignal(const LightSlot& slot) { return connectTo(lightSignal_, slot); }
+Connection DotSceneParser::subscribeToCameraSignal(const CameraSlot& slot) {
+    heardKnown_ = false;
+    return connectTo(cameraSignal_, slot);
+}
 
-Connection DotSceneParser::subscribeToSceneSignal(const SceneSlot& slot) { return connectTo(sceneSignal_, slot); }
+Connection DotSceneParser::subscribeToLightSignal(const LightSlot& slot) {
+    heardKnown_ = false;
+    return connectTo(lightSignal_, slot);
+}
+
+Connection DotSceneParser::subscribeToSceneSignal(const SceneSlot& slot) {
+    heardKnown_ = false;
+    return connectTo(sceneSignal_, slot);
+}
 
 }  // namespace dotscene
 }  // namespace parser

@@ -171,7 +171,9 @@ public:
     };
     // Hands the records from now on to `sink` (not owned; null: none) as well as to the signals,
     // and returns the sink set before. The library's parsers serve a sink; a subclass that fires
-    // its signals itself, not through the fire operations, leaves it without records.
+    // its signals itself, not through the fire operations, leaves it without records. Beside a
+    // sink, a signal without slots is not called: whether it has any is looked at again after
+    // each setRecordSink(), subscribe call and scene record, not for each record.
     RecordSink* setRecordSink(RecordSink* sink);
     RecordSink* getRecordSink() const { return sink_; }
 
@@ -210,6 +212,8 @@ protected:
     virtual bool readCameraClipping(const NodePtr& clipping, CameraDesc& desc) = 0;
 
     // Each hands one record to the slots of its signal, if any, then to the sink, if any.
+    // fireScene() also looks again at which signals have slots (a slot may have been connected to
+    // one of them directly, not through a subscribe call).
     void fireScene(const SceneDesc& desc);
     void fireNode(const NodeDesc& desc);
     void fireEntity(const EntityDesc& desc);
@@ -223,7 +227,16 @@ protected:
     SceneSignal sceneSignal_;
 
 private:
+    // Hands `desc` to `signal` when it is heard (bit `kind` of heard_), then to the sink.
+    template <class Signal, class Take, class Desc>
+    void fire(Signal& signal, unsigned kind, Take take, const Desc& desc);
+    // Sets heard_ from the signals: asking one whether it has slots takes and gives back a
+    // reference count, which costs more than the rest of handing on a record to a sink.
+    void lookAtSignals();
+
     RecordSink* sink_ = nullptr;
+    unsigned heard_ = 0;       // bit i: the signal of record kind i had slots when looked at
+    bool heardKnown_ = false;  // false: heard_ is to be looked at again before the next record
 };
 
 }  // namespace dotscene
