@@ -130,7 +130,7 @@ TEST(NameTable, ClearEmptiesAndTheTableFillsAgain) {
 // comes first, the table then holds the first entry of each name.
 TEST(NameTable, AppendedEntriesKeepTheFirstOfEachNameWhateverReadsFirst) {
     struct Step {
-        char call;  // 'a' append, 'i' insert, 's' assign
+        char call;  // 'a' append, 'i' insert, 's' assign, 'p' prefetch
         const char* name;
         int value;
     };
@@ -147,6 +147,8 @@ TEST(NameTable, AppendedEntriesKeepTheFirstOfEachNameWhateverReadsFirst) {
         {"an append after an insert is dropped", {{'i', "x", 1}, {'a', "x", 2}, {'a', "z", 3}}, {{"x", 1}, {"z", 3}}},
         {"assign replaces the first appended entry", {{'a', "x", 1}, {'a', "x", 2}, {'s', "x", 5}}, {{"x", 5}}},
         {"the empty name", {{'a', "", 1}, {'a', "", 2}}, {{"", 1}}},
+        {"a prefetch changes nothing, empty or with appends waiting",
+         {{'p', "x", 0}, {'a', "x", 1}, {'p', "x", 0}, {'p', "y", 0}, {'i', "y", 2}, {'p', "y", 0}}, {{"x", 1}, {"y", 2}}},
     };
     // The first read of a freshly filled table, one way each.
     const struct {
@@ -167,6 +169,7 @@ TEST(NameTable, AppendedEntriesKeepTheFirstOfEachNameWhateverReadsFirst) {
                 if (step.call == 'a') table.append(step.name, step.value);
                 if (step.call == 'i') table.insert(step.name, step.value);
                 if (step.call == 's') table.assign(step.name, step.value);
+                if (step.call == 'p') table.prefetch(step.name);
             }
             first.read(table);
             Entries held;

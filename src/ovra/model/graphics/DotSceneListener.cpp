@@ -203,6 +203,7 @@ graphics::ISceneNode* DotSceneListener::lookUpParent(const Parser::ObjectDesc& d
 
 void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     if (!hasWorld("processSceneNode")) return;
+    sceneNodes_.prefetch(d.name);  // recorded at the end, past the world's work
     // Built in a buffer kept from one node to the next, which starts with the prefix: the world
     // copies the name anyway.
     std::string& graphicsName = graphicsName_;
@@ -299,6 +300,7 @@ void DotSceneListener::aimCamera(const std::string& cameraName, graphics::ICamer
 
 void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     if (!hasWorld("processEntity")) return;
+    entities_.prefetch(d.name);  // recorded at the end, past the world's work
     if (progressWanted()) {
         progress("Processing entity " + d.name + " (" + name_ + d.name + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");
@@ -320,6 +322,7 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
 
 void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
     if (!hasWorld("processCamera")) return;
+    cameras_.prefetch(d.name);  // recorded at the end, past the world's work
     if (progressWanted()) progress("Processing camera " + d.name + " with parent node " + d.parentNodeName);
     detail::checkName("DotSceneListener::processCamera", "camera", d.name);
     detail::checkCamera("DotSceneListener::processCamera", d);
@@ -351,6 +354,7 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
 
 void DotSceneListener::processLight(const Parser::LightDesc& d) {
     if (!hasWorld("processLight")) return;
+    lights_.prefetch(d.name);  // recorded at the end, past the world's work
     if (progressWanted()) {
         progress("Processing light " + d.name + " (" + name_ + d.name + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");

@@ -105,6 +105,20 @@ public:
         return {&addMade(at, name, hash, std::forward<Parts>(parts)...), true};
     }
 
+    // Starts loading the index slot where `name` is looked for into the cache, for a look-up or a
+    // change of it shortly after: in a large table that slot is mostly a cache miss, which other
+    // work can then overlap. Changes nothing.
+    void prefetch(const std::string& name) const {
+        if (slots_.empty()) return;
+        const Slot& slot = slots_[hashOf(name) & (slots_.size() - 1)];
+#if defined(__x86_64__) || defined(__i386__)
+        // GCC drops a __builtin_prefetch of an address computed by a loop.
+        asm volatile("prefetcht0 %0" : : "m"(slot));
+#else
+        __builtin_prefetch(&slot);
+#endif
+    }
+
     // The value under `name`, or null.
     const Mapped* find(const std::string& name) const {
         const value_type* entry = findEntry(name);
