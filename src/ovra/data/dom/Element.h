@@ -99,6 +99,10 @@ public:
         return true;
     }
 
+    // Where the element's node lies in the parsed tree, for a reader that has the memory after it
+    // fetched ahead of its walk (ReadAhead); null when the tree is read through pugixml's accessors.
+    const void* treeAddress() const { return detail::treeLayoutInUse() ? node_ : nullptr; }
+
     // The element's own text content (text and CDATA children), empty when there is none.
     std::string text() const;
     // The file the element was read from.

@@ -5,6 +5,7 @@
 #include <ovra/data/parser/detail/ElementReader.h>
 #include <ovra/data/parser/detail/ElementView.h>
 #include <ovra/data/parser/detail/KeptSceneRecords.h>
+#include <ovra/data/parser/detail/ReadAhead.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
 #include <ovra/data/parser/dotscene/DotSceneParserV1.h>
 
@@ -570,6 +571,7 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
     stack.push_back(Frame{nodes.firstChild(), 0, 0, 0, ROOT_NODE_NAME, std::string_view(), Vector3()});
     NodeDesc desc;      // each node is read into this one, which keepNode() leaves as it found it
     EntityDesc entity;  // and each entity into this one, which keepEntity() leaves so
+    detail::ReadAhead readAhead;  // the elements ahead of the walk, fetched as it goes
     while (!stack.empty()) {
         Frame& frame = stack.back();
         dom::Element child;
@@ -591,6 +593,7 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
             tag = next.tag;
         }
         if (tag == 'n') {
+            readAhead.before(child);
             dom::Element track;
             const char* written = nullptr;
             const std::size_t begin = pending.children.size();
