@@ -589,6 +589,50 @@ TEST(OdeWorld, ShapeDensityAddsTheShapesMass) {
     EXPECT_NEAR(actor->getBodyPointer()->getMass(), 2.0f, 1e-5f);
 }
 
+TEST(OdeWorld, SolidShapesWeighWhatTheirVolumeAndDensitySay) {
+    // A solid box of m = rho x y z has the inertia m/12 (y^2 + z^2), m/12 (x^2 + z^2),
+    // m/12 (x^2 + y^2); a solid sphere of m = rho 4/3 pi r^3 has 2/5 m r^2 about each axis.
+    const auto box = [](float x, float y, float z) {
+        auto shape = std::make_shared<IShape::BoxDesc>();
+        shape->size = {x, y, z};
+        return std::static_pointer_cast<const IShape::Desc>(shape);
+    };
+    const auto ball = [](float radius) {
+        auto shape = std::make_shared<IShape::SphereDesc>();
+        shape->radius = radius;
+        return std::static_pointer_cast<const IShape::Desc>(shape);
+    };
+    const double pi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        SharedPtr<const IShape::Desc> shape;
+        float density;
+        float total;
+        double mass;
+        double inertia[3];
+    } cases[] = {
+        {"box by density", box(2.0f, 1.0f, 0.5f), 3.0f, 0.0f, 3.0, {3.0 / 12 * 1.25, 3.0 / 12 * 4.25, 3.0 / 12 * 5.0}},
+        {"box by total", box(1.0f, 4.0f, 2.0f), 1.0f, 6.0f, 6.0, {6.0 / 12 * 20.0, 6.0 / 12 * 5.0, 6.0 / 12 * 17.0}},
+        {"sphere by density", ball(0.5f), 2.0f, 0.0f, 2.0 * 4.0 / 3.0 * pi * 0.125,
+         {0.1 * 2.0 * 4.0 / 3.0 * pi * 0.125, 0.1 * 2.0 * 4.0 / 3.0 * pi * 0.125, 0.1 * 2.0 * 4.0 / 3.0 * pi * 0.125}},
+        {"sphere by total", ball(2.0f), 1.0f, 5.0f, 5.0, {8.0, 8.0, 8.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ode::World world;
+        IBody& body = world.createActor(ActorType::Dynamic)->getBodyReference();
+        IBody::ShapeMassDesc mass;
+        mass.shape = c.shape;
+        mass.density = c.density;
+        mass.total = c.total;
+        body.replaceMass(mass);
+        const IBody::MassProperties properties = body.getMassProperties();
+        EXPECT_FLOAT_EQ(properties.total, float(c.mass));
+        for (int axis = 0; axis < 3; ++axis) EXPECT_FLOAT_EQ(properties.inertia[axis], float(c.inertia[axis]));
+        for (int product = 3; product < 6; ++product) EXPECT_EQ(properties.inertia[product], 0.0f);
+    }
+}
+
 TEST(OdeWorld, UnusableMassesAreRefused) {
     struct Case {
         const char* name;

@@ -61,6 +61,25 @@ bool triMeshMass(const IShape::TriMeshDesc& mesh, dReal density, dReal total, dM
     return true;
 }
 
+// The masses of ODE's dMassSetBox / dMassSetBoxTotal and dMassSetSphere / dMassSetSphereTotal, the
+// same values to the last bit (its products in the same order), without the check of the result
+// that ODE's build runs in each of them: a Cholesky factorisation of the inertia, a third of what
+// making a box body with a mass costs in ODE, done again anyway when the body is given the mass.
+void setBoxMass(dMass& mass, dReal total, dReal lx, dReal ly, dReal lz) {
+    mass = dMass{};
+    mass.mass = total;
+    mass.I[0] = total / dReal(12.0) * (ly * ly + lz * lz);
+    mass.I[5] = total / dReal(12.0) * (lx * lx + lz * lz);
+    mass.I[10] = total / dReal(12.0) * (lx * lx + ly * ly);
+}
+
+void setSphereMass(dMass& mass, dReal total, dReal radius) {
+    mass = dMass{};
+    mass.mass = total;
+    const dReal inertia = dReal(0.4) * total * radius * radius;
+    mass.I[0] = mass.I[5] = mass.I[10] = inertia;
+}
+
 }  // namespace
 
 bool computeShapeMass(const IShape::Desc& shape, dReal density, dReal total, dMass& mass, std::string& why) {
@@ -78,15 +97,16 @@ bool computeShapeMass(const IShape::Desc& shape, dReal density, dReal total, dMa
     case IShape::Kind::Box: {
         const Vector3& s = static_cast<const IShape::BoxDesc&>(shape).size;
         if (!positive(s.x) || !positive(s.y) || !positive(s.z)) break;
-        if (byTotal) dMassSetBoxTotal(&mass, total, s.x, s.y, s.z);
-        else dMassSetBox(&mass, density, s.x, s.y, s.z);
+        const dReal lx = s.x, ly = s.y, lz = s.z;
+        setBoxMass(mass, byTotal ? total : density * (lx * ly * lz), lx, ly, lz);
         return true;
     }
     case IShape::Kind::Sphere: {
         const float r = static_cast<const IShape::SphereDesc&>(shape).radius;
         if (!positive(r)) break;
-        if (byTotal) dMassSetSphereTotal(&mass, total, r);
-        else dMassSetSphere(&mass, density, r);
+        const dReal radius = r;
+        setSphereMass(mass, byTotal ? total : (dReal(4.0) / dReal(3.0)) * dReal(M_PI) * radius * radius * radius * density,
+                      radius);
         return true;
     }
     case IShape::Kind::Capsule: {
