@@ -11,6 +11,7 @@
 #include <ovra/data/parser/detail/TextArena.h>
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,8 +95,9 @@ private:
         bool visible;
     };
 
-    // Sets `text` to `kept`: emptied and appended to, which for a text that fits the record's string
-    // as it is (a name mostly does) is cheaper than assign(), made for any overlap of the two.
+    // Sets `text` to `kept`: copied over it when both are as long (names one after another mostly
+    // are), else emptied and appended to, which for a text that fits the record's string as it is
+    // is cheaper than assign(), made for any overlap of the two.
     static void setText(std::string& text, std::string_view kept);
     // Sets `text` to `kept`, a kept text, unless `from`, the kept text it was set from last, is the
     // same one; `from` becomes `kept`.
@@ -177,6 +179,10 @@ inline void KeptSceneRecords::keepEntity(Parser::EntityDesc& desc, std::string_v
 }
 
 inline void KeptSceneRecords::setText(std::string& text, std::string_view kept) {
+    if (kept.size() == text.size()) {
+        if (!kept.empty()) std::memcpy(text.data(), kept.data(), kept.size());
+        return;
+    }
     text.clear();
     text.append(kept.data(), kept.size());
 }
