@@ -421,6 +421,111 @@ TEST(SceneNode, FiniteWorldTransformIsAnsweredAsTheDefaultDoes) {
     }
 }
 
+// Entities, cameras and lights attached in any mix: each kind keeps its own order through attaches
+// and detaches in between of the other kinds.
+TEST(SceneNode, AttachedObjectsOfEachKindKeepTheirOwnOrder) {
+    struct Step {
+        char kind;    // 'e'ntity, 'c'amera, 'l'ight
+        int object;   // index among the objects of its kind
+        bool attach;  // false: moved to another node
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<int> entities, cameras, lights;  // left on the node, in order
+    };
+    const Case cases[] = {
+        {"one of each", {{'l', 0, true}, {'c', 0, true}, {'e', 0, true}}, {0}, {0}, {0}},
+        {"interleaved",
+         {{'e', 0, true}, {'l', 0, true}, {'e', 1, true}, {'c', 0, true}, {'l', 1, true}, {'c', 1, true}, {'e', 2, true}},
+         {0, 1, 2}, {0, 1}, {0, 1}},
+        {"the first of each kind leaves",
+         {{'e', 0, true}, {'c', 0, true}, {'l', 0, true}, {'e', 1, true}, {'c', 1, true}, {'l', 1, true},
+          {'e', 0, false}, {'c', 0, false}, {'l', 0, false}},
+         {1}, {1}, {1}},
+        {"the last entity and the first light leave",
+         {{'l', 0, true}, {'l', 1, true}, {'e', 0, true}, {'e', 1, true}, {'e', 1, false}, {'l', 0, false}},
+         {0}, {}, {1}},
+        {"a camera leaves and comes back last",
+         {{'c', 0, true}, {'c', 1, true}, {'e', 0, true}, {'c', 0, false}, {'c', 0, true}, {'l', 0, true}},
+         {0}, {1, 0}, {0}},
+        {"everything leaves",
+         {{'e', 0, true}, {'c', 0, true}, {'l', 0, true}, {'l', 0, false}, {'e', 0, false}, {'c', 0, false}},
+         {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        ISceneNode* node = world.createSceneNode("node");
+        ISceneNode* elsewhere = world.createSceneNode("elsewhere");
+        std::vector<IEntity*> entities;
+        std::vector<ICamera*> cameras;
+        std::vector<ILight*> lights;
+        for (int i = 0; i < 3; ++i) {
+            entities.push_back(world.createEntity("e" + std::to_string(i) + ".mesh"));
+            cameras.push_back(world.createCamera());
+            lights.push_back(world.createLight());
+        }
+        for (const Step& step : c.steps) {
+            ISceneNode* to = step.attach ? node : elsewhere;
+            const std::size_t i = static_cast<std::size_t>(step.object);
+            if (step.kind == 'e') to->attachEntity(entities[i]);
+            if (step.kind == 'c') to->attachCamera(cameras[i]);
+            if (step.kind == 'l') to->attachLight(lights[i]);
+        }
+        ASSERT_EQ(c.entities.size(), node->numAttachedEntities());
+        ASSERT_EQ(c.cameras.size(), node->numAttachedCameras());
+        ASSERT_EQ(c.lights.size(), node->numAttachedLights());
+        for (std::size_t i = 0; i < c.entities.size(); ++i) {
+            EXPECT_EQ(entities[static_cast<std::size_t>(c.entities[i])], node->getAttachedEntity(i));
+            EXPECT_EQ(node, node->getAttachedEntity(i)->getParentSceneNode());
+        }
+        for (std::size_t i = 0; i < c.cameras.size(); ++i) {
+            EXPECT_EQ(cameras[static_cast<std::size_t>(c.cameras[i])], node->getAttachedCamera(i));
+        }
+        for (std::size_t i = 0; i < c.lights.size(); ++i) {
+            EXPECT_EQ(lights[static_cast<std::size_t>(c.lights[i])], node->getAttachedLight(i));
+            EXPECT_EQ(node, node->getAttachedLight(i)->getParentSceneNode());
+        }
+        EXPECT_EQ(nullptr, node->getAttachedEntity(c.entities.size()));
+        EXPECT_EQ(nullptr, node->getAttachedCamera(c.cameras.size()));
+        EXPECT_EQ(nullptr, node->getAttachedLight(c.lights.size()));
+        // What left hangs from the other node, unless it came back.
+        for (const Step& step : c.steps) {
+            if (step.attach) continue;
+            const std::vector<int>& kept = step.kind == 'e' ? c.entities : step.kind == 'c' ? c.cameras : c.lights;
+            const bool back = std::find(kept.begin(), kept.end(), step.object) != kept.end();
+            const std::size_t i = static_cast<std::size_t>(step.object);
+            const ISceneNode* parent = step.kind == 'e'   ? entities[i]->getParentSceneNode()
+                                       : step.kind == 'c' ? cameras[i]->getParentSceneNode()
+                                                          : lights[i]->getParentSceneNode();
+            EXPECT_EQ(back ? node : elsewhere, parent);
+        }
+    }
+}
+
+// A node placed under a parent whose derived transform is up to date, then one that is stale, and
+// the parent moved afterwards: the child follows every time, as when made step by step.
+TEST(SceneNode, APlacedNodeFollowsItsParentWhateverItsStateWasAtThePlacing) {
+    World world;
+    ISceneNode* parent = world.createSceneNode("parent");
+    parent->setPosition(Vector3(10, 0, 0));
+    expectNear(Vector3(10, 0, 0), parent->getDerivedPosition());  // up to date now
+    ISceneNode* fresh = world.createPlacedSceneNode("fresh", parent, Vector3(1, 0, 0), kQuarterTurnY, Vector3(2, 2, 2));
+    expectNear(Vector3(11, 0, 0), fresh->getDerivedPosition());
+    parent->setOrientation(kQuarterTurnY);  // stale from here, and so is `fresh`
+    ISceneNode* stale = world.createPlacedSceneNode("stale", parent, Vector3(1, 0, 0), Quaternion::kIdentity, Vector3(1, 1, 1));
+    ISceneNode* grandchild = world.createPlacedSceneNode("grandchild", fresh, Vector3(0, 0, -1), Quaternion::kIdentity, Vector3(1, 1, 1));
+    expectNear(Vector3(10, 0, -1), fresh->getDerivedPosition());
+    expectNear(Vector3(10, 0, -1), stale->getDerivedPosition());
+    // fresh is at (10, 0, -1) turned half way round and scaled 2: its -Z is world +Z.
+    expectNear(Vector3(10, 0, 1), grandchild->getDerivedPosition());
+    expectSameRotation(kQuarterTurnY * kQuarterTurnY, grandchild->getDerivedOrientation());
+    expectNear(Vector3(2, 2, 2), grandchild->getDerivedScale());
+    parent->setPosition(Vector3(0, 5, 0));
+    expectNear(Vector3(0, 5, 1), grandchild->getDerivedPosition());
+}
+
 }  // namespace
 }  // namespace scenegraph
 }  // namespace graphics

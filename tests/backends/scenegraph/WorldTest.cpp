@@ -252,6 +252,40 @@ TEST(World, PrintsDeepHierarchiesInBoundedWidth) {
     EXPECT_LT(text.size(), std::size_t(kDepth) * 100);
 }
 
+// A sub-entity's material is its own, else the entity's, else empty, in whichever order they are given.
+TEST(World, EntityMaterialsFallBackFromSubEntityToEntityToNone) {
+    struct Case {
+        const char* what;
+        const char* whole;  // null: not given
+        bool subFirst;      // the sub-entity's material is given before the entity's
+        const char* sub;    // sub-entity 2's material; null: not given
+        std::string expectedWhole, expectedSub2, expectedSub0;
+    };
+    const Case cases[] = {
+        {"none given", nullptr, false, nullptr, "", "", ""},
+        {"an empty one given", "", false, nullptr, "", "", ""},
+        {"the entity's only", "Oak", false, nullptr, "Oak", "Oak", "Oak"},
+        {"a sub-entity's only", nullptr, false, "Brass", "", "Brass", ""},
+        {"both, the entity's first", "Oak", false, "Brass", "Oak", "Brass", "Oak"},
+        {"both, the sub-entity's first", "Oak", true, "Brass", "Oak", "Brass", "Oak"},
+        {"an empty entity's after a sub-entity's", "", true, "Brass", "", "Brass", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Entity* entity = static_cast<Entity*>(world.createEntity("hull.mesh"));
+        if (c.sub != nullptr && c.subFirst) entity->setSubEntityMaterialName(2, c.sub);
+        if (c.whole != nullptr) entity->setMaterialName(c.whole);
+        if (c.sub != nullptr && !c.subFirst) entity->setSubEntityMaterialName(2, c.sub);
+        EXPECT_EQ(c.expectedWhole, entity->getMaterialName());
+        EXPECT_EQ(c.expectedSub2, entity->getSubEntityMaterialName(2));
+        EXPECT_EQ(c.expectedSub0, entity->getSubEntityMaterialName(0));
+        EXPECT_EQ(c.sub != nullptr ? std::vector<std::size_t>{2} : std::vector<std::size_t>{},
+                  entity->getSubEntitiesWithMaterial());
+        EXPECT_EQ("hull.mesh", entity->getMeshName());
+    }
+}
+
 }  // namespace
 }  // namespace scenegraph
 }  // namespace graphics

@@ -1,11 +1,12 @@
 #pragma once
-// A mesh instance of the in-memory scene graph. Made and owned by its World.
+// A mesh instance of the in-memory scene graph. Made and owned by its World. Materials of its own
+// are rare: they are kept apart, made on the first one set, so that an entity without is small.
 #include <ovra/backends/scenegraph/AttachedObject.h>
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/IEntity.h>
 
 #include <cstddef>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,19 +29,22 @@ public:
     ISceneNode* getParentSceneNode() const override;
     void setVisible(bool visible) override { visible_ = visible; }
     bool isVisible() const override { return visible_; }
-    void setMaterialName(const std::string& name) override { materialName_ = name; }
-    std::string getMaterialName() const override { return materialName_; }
+    void setMaterialName(const std::string& name) override;
+    std::string getMaterialName() const override;
     void setSubEntityMaterialName(std::size_t index, const std::string& name) override;
     std::string getSubEntityMaterialName(std::size_t index) const override;
     // The indices given a material of their own, ascending.
     std::vector<std::size_t> getSubEntitiesWithMaterial() const;
 
 private:
+    struct Materials;
+    // The materials given; made on the first one given.
+    Materials& materials();
+
     std::string meshName_;
     bool castShadows_ = true;
     bool visible_ = true;
-    std::string materialName_;
-    std::map<std::size_t, std::string> subEntityMaterials_;  // index -> material
+    std::unique_ptr<Materials> materials_;  // null: none given
 };
 
 }  // namespace scenegraph

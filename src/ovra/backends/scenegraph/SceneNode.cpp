@@ -33,17 +33,6 @@ Concrete* asOurs(Interface* object) {
     return static_cast<Concrete*>(object);
 }
 
-template <class Items, class T>
-void eraseFrom(Items& items, T* item) {
-    const auto found = std::find(items.begin(), items.end(), item);
-    if (found != items.end()) items.erase(found);
-}
-
-template <class Items>
-auto* itemAt(const Items& items, std::size_t index) {
-    return index < items.size() ? items[index] : nullptr;
-}
-
 }  // namespace
 
 SceneNode::SceneNode(World& world, std::size_t serial, const std::string& name)
@@ -58,6 +47,9 @@ SceneNode::SceneNode(World& world, std::size_t serial, const std::string& name, 
       scale_(placement.scale) {
     // A new node has no children, so it cannot be an ancestor of its parent.
     if (placement.parent != nullptr) placement.parent->appendChild(this);
+    // Its derived transform is mostly asked for next (a loader checks that it is finite): computed
+    // now, while the parent's is at hand, unless the parent's is out of date itself.
+    if (parent_ == nullptr || !parent_->stale_) compose();
 }
 
 SceneNode::~SceneNode() = default;
@@ -211,12 +203,25 @@ void SceneNode::detachAll() {
     lastChild_ = nullptr;
     numChildren_ = 0;
     found_ = nullptr;
-    for (Entity* entity : entities_) entity->setParentNode(nullptr);
-    for (Camera* camera : cameras_) camera->setParentNode(nullptr);
-    for (Light* light : lights_) light->setParentNode(nullptr);
-    entities_.clear();
-    cameras_.clear();
-    lights_.clear();
+    for (AttachedObject* object : attached_) object->setParentNode(nullptr);
+    attached_.clear();
+    numEntities_ = 0;
+    numCameras_ = 0;
+}
+
+void SceneNode::attachAt(std::size_t at, AttachedObject* object) {
+    object->setParentNode(this);
+    attached_.insert(attached_.begin() + static_cast<std::ptrdiff_t>(at), object);
+}
+
+bool SceneNode::detachFrom(std::size_t first, std::size_t count, AttachedObject* object) {
+    const auto begin = attached_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(count);
+    const auto found = std::find(begin, end, object);
+    object->setParentNode(nullptr);
+    if (found == end) return false;
+    attached_.erase(found);
+    return true;
 }
 
 void SceneNode::attachEntity(IEntity* entity) {
@@ -228,8 +233,8 @@ void SceneNode::attachEntity(IEntity* entity) {
     }
     if (object->getParentNode() == this) return;
     if (object->getParentNode() != nullptr) object->getParentNode()->detachEntity(object);
-    object->setParentNode(this);
-    entities_.push_back(object);
+    attachAt(numEntities_, object);
+    ++numEntities_;
 }
 
 void SceneNode::attachCamera(ICamera* camera) {
@@ -241,8 +246,8 @@ void SceneNode::attachCamera(ICamera* camera) {
     }
     if (object->getParentNode() == this) return;
     if (object->getParentNode() != nullptr) object->getParentNode()->detachCamera(object);
-    object->setParentNode(this);
-    cameras_.push_back(object);
+    attachAt(std::size_t(numEntities_) + numCameras_, object);
+    ++numCameras_;
 }
 
 void SceneNode::attachLight(ILight* light) {
@@ -254,23 +259,20 @@ void SceneNode::attachLight(ILight* light) {
     }
     if (object->getParentNode() == this) return;
     if (object->getParentNode() != nullptr) object->getParentNode()->detachLight(object);
-    object->setParentNode(this);
-    lights_.push_back(object);
+    attachAt(attached_.size(), object);
 }
 
 void SceneNode::detachEntity(Entity* entity) {
-    eraseFrom(entities_, entity);
-    entity->setParentNode(nullptr);
+    if (detachFrom(0, numEntities_, entity)) --numEntities_;
 }
 
 void SceneNode::detachCamera(Camera* camera) {
-    eraseFrom(cameras_, camera);
-    camera->setParentNode(nullptr);
+    if (detachFrom(numEntities_, numCameras_, camera)) --numCameras_;
 }
 
 void SceneNode::detachLight(Light* light) {
-    eraseFrom(lights_, light);
-    light->setParentNode(nullptr);
+    const std::size_t first = std::size_t(numEntities_) + numCameras_;
+    detachFrom(first, attached_.size() - first, light);
 }
 
 ISceneNode* SceneNode::getChild(std::size_t index) const {
@@ -291,9 +293,17 @@ ISceneNode* SceneNode::getChild(std::size_t index) const {
     foundIndex_ = static_cast<std::uint32_t>(index);
     return child;
 }
-IEntity* SceneNode::getAttachedEntity(std::size_t index) const { return itemAt(entities_, index); }
-ICamera* SceneNode::getAttachedCamera(std::size_t index) const { return itemAt(cameras_, index); }
-ILight* SceneNode::getAttachedLight(std::size_t index) const { return itemAt(lights_, index); }
+IEntity* SceneNode::getAttachedEntity(std::size_t index) const {
+    return index < numEntities_ ? static_cast<Entity*>(attached_[index]) : nullptr;
+}
+
+ICamera* SceneNode::getAttachedCamera(std::size_t index) const {
+    return index < numCameras_ ? static_cast<Camera*>(attached_[numEntities_ + index]) : nullptr;
+}
+
+ILight* SceneNode::getAttachedLight(std::size_t index) const {
+    return index < numAttachedLights() ? static_cast<Light*>(attached_[numEntities_ + numCameras_ + index]) : nullptr;
+}
 
 void SceneNode::invalidate() {
     // A stale node has only stale descendants (a derived transform is computed from the parent's),

@@ -4,8 +4,11 @@
 // through the nodes themselves (first and last child, previous and next sibling), so that adding,
 // removing and freeing a child costs no allocation and constant time; getChild() walks from the
 // nearest of the first child, the last one and the one it found before, so that a walk by
-// ascending or descending index takes a step per child. The derived (world) transform is cached
-// and recomputed after a change to the node or one of its ancestors.
+// ascending or descending index takes a step per child. The attached objects share one list,
+// entities first, then cameras, then lights, whose first entry needs no allocation (a node mostly
+// carries one object, if any). The derived (world) transform is cached and recomputed after a
+// change to the node or one of its ancestors; a node placed under an up-to-date parent (or none)
+// computes it as it is made.
 #include <ovra/backends/scenegraph/ovra_scenegraph_export.h>
 #include <ovra/engine/graphics/ISceneNode.h>
 
@@ -19,6 +22,7 @@ namespace ovra {
 namespace graphics {
 namespace scenegraph {
 
+class AttachedObject;
 class Camera;
 class Entity;
 class Light;
@@ -65,11 +69,11 @@ public:
 
     std::size_t numChildren() const override { return numChildren_; }
     ISceneNode* getChild(std::size_t index) const override;
-    std::size_t numAttachedEntities() const override { return entities_.size(); }
+    std::size_t numAttachedEntities() const override { return numEntities_; }
     IEntity* getAttachedEntity(std::size_t index) const override;
-    std::size_t numAttachedCameras() const override { return cameras_.size(); }
+    std::size_t numAttachedCameras() const override { return numCameras_; }
     ICamera* getAttachedCamera(std::size_t index) const override;
-    std::size_t numAttachedLights() const override { return lights_.size(); }
+    std::size_t numAttachedLights() const override { return attached_.size() - numEntities_ - numCameras_; }
     ILight* getAttachedLight(std::size_t index) const override;
 
     World& getWorld() const { return world_; }
@@ -101,34 +105,35 @@ private:
     void appendChild(SceneNode* child);
     // Unlinks `child`, one of this node's children; its parent stays to be reset by the caller.
     void removeChild(SceneNode* child);
+    // Puts `object` at `at` of the attached list, last of its kind, and makes this node its parent.
+    void attachAt(std::size_t at, AttachedObject* object);
+    // Takes `object` out of [first, first + count) of the attached list, if it is there; true then.
+    bool detachFrom(std::size_t first, std::size_t count, AttachedObject* object);
 
     World& world_;
     std::size_t serial_;
-    // A node mostly carries one object, if any: the first of each kind needs no allocation.
-    template <class T>
-    using Attached = boost::container::small_vector<T*, 1>;
-
     SceneNode* parent_ = nullptr;
     SceneNode* firstChild_ = nullptr;
     SceneNode* lastChild_ = nullptr;
     SceneNode* previousSibling_ = nullptr;
     SceneNode* nextSibling_ = nullptr;
-    std::uint32_t numChildren_ = 0;
     // The child getChild() found last and its index; null when there is none or the list changed
     // ahead of it.
-    mutable std::uint32_t foundIndex_ = 0;
     mutable SceneNode* found_ = nullptr;
-    Attached<Entity> entities_;
-    Attached<Camera> cameras_;
-    Attached<Light> lights_;
+    // Entities [0, numEntities_), cameras [numEntities_, numEntities_ + numCameras_), then lights.
+    boost::container::small_vector<AttachedObject*, 1> attached_;
+    std::uint32_t numChildren_ = 0;
+    mutable std::uint32_t foundIndex_ = 0;
+    std::uint32_t numEntities_ = 0;
+    std::uint32_t numCameras_ = 0;
     Vector3 position_;
     Quaternion orientation_;
     Vector3 scale_ = Vector3::kUnitScale;
 
-    mutable bool stale_ = true;
     mutable Vector3 derivedPosition_;
     mutable Quaternion derivedOrientation_;
     mutable Vector3 derivedScale_ = Vector3::kUnitScale;
+    mutable bool stale_ = true;
 };
 
 }  // namespace scenegraph

@@ -75,6 +75,13 @@ void printLightLine(std::ostream& out, const ILight& light) {
     out << '\n';
 }
 
+// Room for one more item, growing by half again when full (a reserve of size() + 1 would copy
+// the whole vector at every block): taken before the item is made, so that adding it cannot fail.
+template <class Items>
+void reserveOneMore(Items& items) {
+    if (items.size() == items.capacity()) items.reserve(items.size() + items.size() / 2 + 8);
+}
+
 template <class T>
 T* objectAt(const std::vector<T*>& objects, std::size_t index) {
     return index < objects.size() ? objects[index] : nullptr;
@@ -91,8 +98,8 @@ inline std::uint32_t World::Pool<T>::takeSlot() {
         return number;
     }
     if (slotCount == blocks.size() * kBlock) {
-        blocks.reserve(blocks.size() + 1);
-        byAddress.reserve(byAddress.size() + 1);
+        reserveOneMore(blocks);
+        reserveOneMore(byAddress);
         blocks.push_back(new Slot<T>[kBlock]);
         const Block block{blocks.back(), blocks.size() - 1};
         const auto at = std::upper_bound(byAddress.begin(), byAddress.end(), block, [](const Block& a, const Block& b) {
