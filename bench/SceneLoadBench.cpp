@@ -2,7 +2,9 @@
 // through its creator into a model, against pugixml parsing the same file and nothing else, at
 // 1,000, 10,000 and 100,000 objects. Times are medians of interleaved repetitions; peak memory is
 // measured in fresh processes (this program run again with --peak-memory): the peak resident size
-// less the size before the load.
+// less the size before the load. Each line is followed by the same with the program's code and
+// constants made resident before the load in both processes, which leaves out the code a load runs
+// for the first time (a fixed amount, most of the 1,000-node figure).
 // The dotScene family (its loads and their pugixml baselines) and the XODE family (its loads, their
 // pugixml baselines and the raw ODE calls) each run in a process of their own (this program run
 // again with --family), so that one family's heap does not weigh on the other's figures: tearing
@@ -29,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -230,8 +233,32 @@ long statusKilobytes(const char* field) {
     return -1;
 }
 
-// The child's side: loads one file one way and prints the growth of its peak resident size in kB.
-int measurePeakInThisProcess(const std::string& how, const std::string& file) {
+// Reads a byte of every page of the program's files mapped readable (its code and constants, and
+// those of the libraries it uses), so that they are resident before a load is measured. Otherwise a
+// load's figure counts the code it runs for the first time: about 600 kB for a dotScene load (the
+// system maps 64 kB around each page of code first run), 70 kB for pugixml's parse, whatever the
+// size of the file.
+void pageInMappedFiles() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device, inode, path;
+        fields >> range >> permissions >> offset >> device >> inode >> path;
+        if (path.empty() || path[0] != '/' || permissions[0] != 'r') continue;
+        const std::uintptr_t begin = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
+        const std::uintptr_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
+        for (std::uintptr_t at = begin; at < end; at += static_cast<std::uintptr_t>(page)) {
+            static_cast<void>(*reinterpret_cast<const volatile char*>(at));
+        }
+    }
+}
+
+// The child's side: loads one file one way and prints the growth of its peak resident size in kB;
+// with `codeResident`, the program's mapped files are made resident first (pageInMappedFiles()).
+int measurePeakInThisProcess(const std::string& how, const std::string& file, bool codeResident) {
+    if (codeResident) pageInMappedFiles();
     const long before = statusKilobytes("VmRSS");
     bool loaded = false;
     if (how == "pugixml") loaded = pugixmlParse(file);
@@ -242,9 +269,9 @@ int measurePeakInThisProcess(const std::string& how, const std::string& file) {
 }
 
 // Runs this program again to measure one load; returns the kB it reported, or -1.
-long peakInFreshProcess(const std::string& how, const std::string& file) {
+long peakInFreshProcess(const std::string& how, const std::string& file, bool codeResident) {
     const std::string output = "/tmp/ovra_bench_peak_" + std::to_string(::getpid());
-    const std::string mode = "--peak-memory=" + how;
+    const std::string mode = (codeResident ? "--peak-memory-resident-code=" : "--peak-memory=") + how;
     std::string self = "/proc/self/exe";
     char* argv[] = {&self[0], const_cast<char*>(mode.c_str()), const_cast<char*>(file.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
@@ -266,14 +293,21 @@ void reportPeakMemory() {
     for (const char* kind : {"scene", "xode"}) {
         for (const int count : kSizes) {
             const std::string file = fileFor(kind, count);
-            const long ours = peakInFreshProcess(kind, file);
-            const long baseline = peakInFreshProcess("pugixml", file);
+            const long ours = peakInFreshProcess(kind, file, false);
+            const long baseline = peakInFreshProcess("pugixml", file, false);
             if (ours < 0 || baseline <= 0) continue;
             const double ratio = double(ours) / double(baseline);
             // The target is set for dotScene; the XODE figure is shown for comparison.
             const bool hasTarget = std::strcmp(kind, "scene") == 0;
             std::printf("peak memory %s %d: model %ld kB, pugixml %ld kB; ratio %.2f%s\n", kind, count, ours,
                         baseline, ratio, !hasTarget ? "" : ratio <= 1.5 ? " (target <= 1.50)" : " (target <= 1.50) MISSED");
+            // The same without the code each side runs for the first time: what the load itself holds.
+            const long oursData = peakInFreshProcess(kind, file, true);
+            const long baselineData = peakInFreshProcess("pugixml", file, true);
+            if (oursData < 0 || baselineData <= 0) continue;
+            std::printf("figure peak memory %s %d with the program's code resident before: model %ld kB, pugixml %ld kB; "
+                        "ratio %.2f\n",
+                        kind, count, oursData, baselineData, double(oursData) / double(baselineData));
         }
     }
 }
@@ -295,6 +329,12 @@ void reportRatios(const bench::MedianReporter& reporter) {
         if (parse <= 0.0 || ode <= 0.0 || ours <= 0.0) continue;
         std::printf("figure XODE %d: raw ODE calls alone %.2f x the parse; the model path %.2f x (parse + raw ODE)\n",
                     count, ode / parse, ours / (parse + ode));
+    }
+    // pugixml's own parse, for comparison: what a walk over a tree far beyond the caches costs it.
+    const double parseSmall = reporter.time("PugixmlParse_DotScene/1000");
+    const double parseLarge = reporter.time("PugixmlParse_DotScene/100000");
+    if (parseSmall > 0.0 && parseLarge > 0.0) {
+        std::printf("figure pugixml's per-node cost 100k / 1k = %.2f\n", parseLarge / 100.0 / parseSmall);
     }
     const double perNodeSmall = reporter.time("Model_DotScene/1000") / 1000.0;
     const double perNodeLarge = reporter.time("Model_DotScene/100000") / 100000.0;
@@ -356,9 +396,13 @@ bool hasFilter(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     // For profiling one load: "--write=scene|xode:<count> FILE" writes an input, and
-    // "--peak-memory=scene|xode|pugixml FILE" loads it once.
+    // "--peak-memory=scene|xode|pugixml FILE" loads it once ("--peak-memory-resident-code=..." after
+    // making the program's code resident).
     if (argc == 3 && std::strncmp(argv[1], "--peak-memory=", 14) == 0) {
-        return measurePeakInThisProcess(argv[1] + 14, argv[2]);
+        return measurePeakInThisProcess(argv[1] + 14, argv[2], false);
+    }
+    if (argc == 3 && std::strncmp(argv[1], "--peak-memory-resident-code=", 28) == 0) {
+        return measurePeakInThisProcess(argv[1] + 28, argv[2], true);
     }
     if (argc == 3 && std::strncmp(argv[1], "--write=", 8) == 0) {
         const std::string what = argv[1] + 8;
