@@ -5,7 +5,9 @@
 // Graphical::translate does). std::map is the ordered standard container; std::unordered_map does
 // the same work plus a sort of pointers for the ordered walk; AssocVector (a sorted vector) is what
 // the tables first were. Prints NameTable's ratio against each of them at every size (at most 1: the
-// hand-written table stays only while it is not slower than a standard container).
+// hand-written table stays only while it is not slower than a standard container). Table_Appended
+// fills the table as a Graphical is filled during a load (append(), no look-up per name), so that
+// the first find indexes every name at once.
 #include <ovra/base/AssocVector.h>
 #include <ovra/model/graphics/NameTable.h>
 
@@ -106,11 +108,24 @@ void fillFindWalk(benchmark::State& state) {
 }
 
 void Table_NameTable(benchmark::State& state) { fillFindWalk<ovra::model::NameTable<Value>>(state); }
+
+void Table_Appended(benchmark::State& state) {
+    const std::vector<std::string>& names = namesOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ovra::model::NameTable<Value> table;
+        for (const std::string& name : names) table.append(name, Value(nullptr, true));
+        std::size_t hits = 0;
+        for (const std::string& name : names) hits += found(table, name) ? 1 : 0;
+        if (hits != names.size()) state.SkipWithError("a name was not found");
+        benchmark::DoNotOptimize(walkInNameOrder(table));
+    }
+}
 void Table_StdMap(benchmark::State& state) { fillFindWalk<std::map<std::string, Value>>(state); }
 void Table_StdUnorderedMap(benchmark::State& state) { fillFindWalk<std::unordered_map<std::string, Value>>(state); }
 void Table_AssocVector(benchmark::State& state) { fillFindWalk<ovra::AssocVector<std::string, Value>>(state); }
 
 BENCHMARK(Table_NameTable)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Table_Appended)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Table_StdMap)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Table_StdUnorderedMap)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 // A sorted vector moves half of itself on each unsorted insert: 100,000 would take seconds.
@@ -129,6 +144,8 @@ int main(int argc, char** argv) {
         for (const char* other : {"Table_StdMap", "Table_StdUnorderedMap", "Table_AssocVector"}) {
             bench::printRatio(reporter, std::string("Table_NameTable/") + size, std::string(other) + "/" + size, 1.0);
         }
+        bench::printRatio(reporter, std::string("Table_Appended/") + size, std::string("Table_StdUnorderedMap/") + size,
+                          1.0);
     }
     benchmark::Shutdown();
     return 0;

@@ -204,6 +204,9 @@ graphics::ISceneNode* DotSceneListener::lookUpParent(const Parser::ObjectDesc& d
 void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     if (!hasWorld("processSceneNode")) return;
     sceneNodes_.prefetch(d.name);  // recorded at the end, past the world's work
+    // Exporters mostly name a node's entity as the node, and write it first among the node's
+    // children: its slot is on its way when the entity comes (a wasted load otherwise).
+    entities_.prefetch(d.name);
     // Built in a buffer kept from one node to the next, which starts with the prefix: the world
     // copies the name anyway.
     std::string& graphicsName = graphicsName_;
