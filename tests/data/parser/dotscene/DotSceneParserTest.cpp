@@ -5,11 +5,13 @@
 
 #include <ovra/base/DiagnosticCollector.h>
 #include <ovra/base/Math.h>
+#include <ovra/data/dom/TreeLayout.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,58 @@ TEST(DotSceneParser, RecordsComeInDocumentOrderParentsFirst) {
     EXPECT_EQ(expected, records.order);
     EXPECT_EQ(DotSceneParser::ROOT_NODE_NAME, records.node("car")->parentNodeName);
     EXPECT_EQ("car", records.node("car")->graphicalName);
+}
+
+// A scene large enough for the walk to fetch ahead across the parsed tree's pages and past its end
+// reads the same records, each where it is in the file, whether the tree is read in place or
+// through pugixml's accessors.
+TEST(DotSceneParser, ALargeSceneReadsAlikeThroughTheTreeAndItsAccessors) {
+    std::string xml = "<scene formatVersion=\"1.1\"><nodes>\n";
+    for (int i = 0; i < 400; ++i) {  // two lines a group: g<i> on line 2 + 2i, c<i> on the next
+        const std::string n = std::to_string(i);
+        const std::string attachment = i % 10 == 3 ? "<light name=\"l" + n + "\"/>"
+                                                   : "<entity name=\"e" + n + "\" meshFile=\"m.mesh\"/>";
+        xml += "<node name=\"g" + n + "\"><position x=\"" + n + ".5\" y=\"1\" z=\"-2\"/>" +
+               "<rotation qw=\"0\" qx=\"0\" qy=\"1\" qz=\"0\"/>\n <node name=\"c" + n +
+               "\"><scale x=\"2\" y=\"3\" z=\"4\"/>" + attachment + "</node></node>\n";
+    }
+    xml += "</nodes></scene>\n";
+    auto describe = [](const RecordCollector& records) {
+        std::ostringstream out;
+        for (const std::string& line : records.order) out << line << '\n';
+        for (const auto& node : records.nodes) {
+            out << node.name << " @" << node.line << ':' << node.column << ' ' << node.position.x << ' '
+                << node.orientation.y << ' ' << node.scale.z << '\n';
+        }
+        for (const auto& entity : records.entities) out << entity.name << " @" << entity.line << ':' << entity.column << '\n';
+        for (const auto& light : records.lights) out << light.name << " @" << light.line << ':' << light.column << '\n';
+        return out.str();
+    };
+    std::string seen[2];
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "through the tree" : "through the accessors");
+        data::dom::detail::useTreeLayout(direct);
+        DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        EXPECT_TRUE(loadText(parser, xml));
+        EXPECT_EQ(800u, records.nodes.size());
+        EXPECT_EQ(40u, records.lights.size());
+        const DotSceneParser::NodeDesc* last = records.node("g399");
+        const DotSceneParser::EntityDesc* entity = records.entity("e398");
+        if (last != nullptr && entity != nullptr) {
+            EXPECT_EQ(800u, last->line);
+            EXPECT_EQ(1u, last->column);
+            EXPECT_EQ(399.5f, last->position.x);
+            EXPECT_EQ(1.0f, last->orientation.y);
+            EXPECT_EQ(799u, entity->line);
+            EXPECT_EQ("c398", entity->parentNodeName);
+        } else {
+            ADD_FAILURE() << "g399 or e398 missing";
+        }
+        seen[direct ? 1 : 0] = describe(records);
+    }
+    data::dom::detail::useTreeLayout(true);
+    EXPECT_EQ(seen[1], seen[0]);
 }
 
 TEST(DotSceneParser, ReadsBlender2OgreValues) {
