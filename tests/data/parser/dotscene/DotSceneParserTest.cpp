@@ -95,8 +95,8 @@ TEST(DotSceneParser, ALargeSceneReadsAlikeThroughTheTreeAndItsAccessors) {
     std::string xml = "<scene formatVersion=\"1.1\"><nodes>\n";
     for (int i = 0; i < 400; ++i) {  // two lines a group: g<i> on line 2 + 2i, c<i> on the next
         const std::string n = std::to_string(i);
-        const std::string attachment = i % 10 == 3 ? "<light name=\"l" + n + "\"/>"
-                                                   : "<entity name=\"e" + n + "\" meshFile=\"m.mesh\"/>";
+        const std::string attachment =
+            i % 10 == 3 ? "<light name=\"l" + n + "\"/>" : "<entity name=\"e" + n + "\" meshFile=\"m.mesh\"/>";
         xml += "<node name=\"g" + n + "\"><position x=\"" + n + ".5\" y=\"1\" z=\"-2\"/>" +
                "<rotation qw=\"0\" qx=\"0\" qy=\"1\" qz=\"0\"/>\n <node name=\"c" + n +
                "\"><scale x=\"2\" y=\"3\" z=\"4\"/>" + attachment + "</node></node>\n";
@@ -109,7 +109,8 @@ TEST(DotSceneParser, ALargeSceneReadsAlikeThroughTheTreeAndItsAccessors) {
             out << node.name << " @" << node.line << ':' << node.column << ' ' << node.position.x << ' '
                 << node.orientation.y << ' ' << node.scale.z << '\n';
         }
-        for (const auto& entity : records.entities) out << entity.name << " @" << entity.line << ':' << entity.column << '\n';
+        for (const auto& entity : records.entities)
+            out << entity.name << " @" << entity.line << ':' << entity.column << '\n';
         for (const auto& light : records.lights) out << light.name << " @" << light.line << ':' << light.column << '\n';
         return out.str();
     };

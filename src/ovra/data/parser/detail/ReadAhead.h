@@ -9,6 +9,7 @@
 #include <ovra/data/dom/Element.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ovra {
 namespace data {
@@ -20,7 +21,7 @@ public:
     // Fetches what follows `element` in the tree and in the text, but what an earlier call fetched;
     // nothing when the tree is read through pugixml's accessors.
     void before(const dom::Element& element) {
-        const char* tree = static_cast<const char*>(element.treeAddress());
+        const void* tree = element.treeAddress();
         if (tree == nullptr) return;
         fetch(tree, kTreeAhead, kTreeSpan, tree_);
         fetch(element.nameText(), kTextAhead, kTextSpan, text_);
@@ -36,23 +37,24 @@ private:
     static constexpr std::size_t kTextSpan = 2048;
 
     // Fetches [at + ahead, at + ahead + span) from `mark` on, where the calls before stopped, and
-    // moves `mark` to its end; starts afresh when the walk went elsewhere (another page).
-    static void fetch(const char* at, std::size_t ahead, std::size_t span, const char*& mark) {
-        const char* const from = at + ahead;
-        const char* const to = from + span;
+    // moves `mark` to its end; starts afresh when the walk went elsewhere (another page). Addresses
+    // are counted as numbers: what lies ahead may be past the document's end.
+    static void fetch(const void* at, std::size_t ahead, std::size_t span, std::uintptr_t& mark) {
+        const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(at) + ahead;
+        const std::uintptr_t to = from + span;
         if (mark < from || mark > to) mark = from;
         for (; mark < to; mark += kLine) prefetch(mark);
     }
-    static void prefetch(const char* at) {
+    static void prefetch(std::uintptr_t at) {
 #if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(at);
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
 #else
         static_cast<void>(at);
 #endif
     }
 
-    const char* tree_ = nullptr;
-    const char* text_ = nullptr;
+    std::uintptr_t tree_ = 0;
+    std::uintptr_t text_ = 0;
 };
 
 }  // namespace detail
