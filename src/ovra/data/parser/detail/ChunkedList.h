@@ -3,6 +3,7 @@
 // reference to an element stays valid while more are added, at one allocation per chunk (a deque
 // of large elements makes one per element).
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,19 @@ public:
     void popFront() {
         if (++taken_ % ChunkSize == 0) std::vector<T>().swap(chunks_[taken_ / ChunkSize - 1]);
     }
+    // Asks the processor to fetch the element `ahead` places past the first not taken yet, if there
+    // is one, for a walk that takes the elements one by one: a long list's elements were written
+    // long before and are no longer in the cache.
+    void prefetchAhead(std::size_t ahead) const {
+        const std::size_t at = taken_ + ahead;
+        if (at / ChunkSize >= chunks_.size()) return;
+        const std::vector<T>& chunk = chunks_[at / ChunkSize];
+        if (at % ChunkSize >= chunk.size()) return;
+        const char* const element = reinterpret_cast<const char*>(chunk.data() + at % ChunkSize);
+        // Each cache line the element touches, from the one it begins in.
+        const char* line = element - reinterpret_cast<std::uintptr_t>(element) % kLine;
+        for (; line < element + sizeof(T); line += kLine) fetch(line);
+    }
     void clear() {
         chunks_.clear();
         taken_ = 0;
@@ -59,6 +73,17 @@ public:
     }
 
 private:
+    static constexpr std::size_t kLine = 64;  // the processor's cache line, in bytes
+
+    static void fetch(const char* at) {
+#if defined(__x86_64__) || defined(__i386__)
+        // GCC drops a __builtin_prefetch whose address it computes from the list (it did here).
+        asm volatile("prefetcht0 %0" : : "m"(*at));
+#else
+        __builtin_prefetch(at);
+#endif
+    }
+
     std::vector<std::vector<T>> chunks_;  // moving a chunk keeps its elements in place
     std::size_t taken_ = 0;               // elements taken from the front
 };

@@ -195,6 +195,9 @@ inline void KeptSceneRecords::assignUnlessSame(std::string& text, std::string_vi
 
 template <class Fire>
 void KeptSceneRecords::consume(Fire&& fire) {
+    // How many records of a kind ahead of the one handed out are fetched: each takes the listener and
+    // the world about a microsecond, a fetch from memory a tenth of that.
+    constexpr std::size_t kAhead = 4;
     // The plain nodes and entities are handed out through these; what they do not keep stays at its
     // default.
     Parser::NodeDesc node;
@@ -206,6 +209,7 @@ void KeptSceneRecords::consume(Fire&& fire) {
     for (const Kind kind : order_) {
         switch (kind) {
             case Kind::Node: {
+                nodes_.prefetchAhead(kAhead);
                 const PlainNode& kept = nodes_.front();
                 setText(node.name, kept.name);
                 setText(node.graphicalName, kept.name);
@@ -220,14 +224,17 @@ void KeptSceneRecords::consume(Fire&& fire) {
                 break;
             }
             case Kind::WholeNode:
+                wholeNodes_.prefetchAhead(kAhead);
                 fire(std::as_const(wholeNodes_.front()));
                 wholeNodes_.popFront();
                 break;
             case Kind::Entity:
+                entities_.prefetchAhead(kAhead);
                 fire(std::as_const(entities_.front()));
                 entities_.popFront();
                 break;
             case Kind::PlainEntity: {
+                plainEntities_.prefetchAhead(kAhead);
                 const PlainEntity& kept = plainEntities_.front();
                 setText(entity.name, kept.name);
                 setText(entity.graphicalName, kept.name);
@@ -243,10 +250,12 @@ void KeptSceneRecords::consume(Fire&& fire) {
                 break;
             }
             case Kind::Camera:
+                cameras_.prefetchAhead(kAhead);
                 fire(std::as_const(cameras_.front()));
                 cameras_.popFront();
                 break;
             case Kind::Light:
+                lights_.prefetchAhead(kAhead);
                 fire(std::as_const(lights_.front()));
                 lights_.popFront();
                 break;
