@@ -26,6 +26,19 @@ public:
         const std::size_t at = slotOf(key);
         return slots_[at].first == key ? &slots_[at].second : nullptr;
     }
+    // Starts loading the slot where `key` is looked for into the cache, for a look-up or a change
+    // of it shortly after: in a large map that slot is mostly a cache miss, which other work can
+    // then overlap. Changes nothing.
+    void prefetch(const void* key) const {
+        if (slots_.empty()) return;
+        const Slot& slot = slots_[homeOf(key)];
+#if defined(__x86_64__) || defined(__i386__)
+        // GCC drops a __builtin_prefetch of an address computed this way.
+        asm volatile("prefetcht0 %0" : : "m"(slot));
+#else
+        __builtin_prefetch(&slot);
+#endif
+    }
     // Adds key -> value unless `key` is there already; true when added.
     bool emplace(const void* key, const Value& value) {
         if (2 * (size_ + 1) > slots_.size()) grow();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -1032,6 +1033,41 @@ TEST(OdeWorld, DestroyingAnActorDetachesItsJoints) {
     world.destroyActor(a);
     world.destroyJoint(joint);
     world.destroyJoint(nullptr);
+    stepFor(world, 0.1f);
+}
+
+TEST(OdeWorld, DestroyingActorsTogetherTakesEachOfItsOwnOnce) {
+    ode::World world;
+    ode::World other;
+    std::vector<IActor*> made;
+    for (int i = 0; i < 40; ++i) made.push_back(makeBall(world, {float(i), 5.0f, 0.0f}, 0.2f));
+    IActor* foreign = other.createActor(ActorType::Dynamic);
+    IActor* gone = made[3];
+    world.destroyActor(gone);
+    IJoint::FixedDesc weld;
+    weld.actor0 = made[7];
+    weld.actor1 = made[8];
+    IJoint* joint = world.createJoint(weld);
+
+    // Out of order, one named twice, with null, a foreign and an already destroyed actor: the
+    // world's own go, the rest is ignored.
+    world.destroyActors({made[30], nullptr, made[7], foreign, made[30], gone, made[1]});
+    std::vector<IActor*> left;
+    for (IActor* actor : made) {
+        if (actor != gone && actor != made[30] && actor != made[7] && actor != made[1]) left.push_back(actor);
+    }
+    EXPECT_EQ(world.getActors(), left);
+    EXPECT_EQ(other.getActors(), (std::vector<IActor*>{foreign}));
+    EXPECT_EQ(joint->getActor0(), nullptr);
+    EXPECT_EQ(joint->getActor1(), made[8]);
+
+    // Most of a world at once, and then the rest: the world is empty and still steps.
+    std::vector<IActor*> most(left.begin(), left.end() - 2);
+    std::reverse(most.begin(), most.end());
+    world.destroyActors(most);
+    EXPECT_EQ(world.getActors(), (std::vector<IActor*>(left.end() - 2, left.end())));
+    world.destroyActors(world.getActors());
+    EXPECT_TRUE(world.getActors().empty());
     stepFor(world, 0.1f);
 }
 

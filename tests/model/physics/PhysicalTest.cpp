@@ -190,6 +190,24 @@ TEST(Physical, DestructionOrderActorsThenJointsThenAffectors) {
     world.step(0.1f);  // calls nothing freed
 }
 
+TEST(Physical, ActorsOfTwoWorldsAreEachDestroyedOnceInNameOrder) {
+    RecordingPhysicsWorld first;
+    RecordingPhysicsWorld second;
+    {
+        Physical physical;
+        physical.addActor(first.createActor(physics::ActorType::Dynamic), "d");
+        physical.addActor(second.createActor(physics::ActorType::Dynamic), "b");
+        physical.addActor(first.createActor(physics::ActorType::Dynamic), "a");
+        physical.addActor(first.createActor(physics::ActorType::Dynamic), "c");
+        physical.addActor(first.actor(1), "e");  // recorded twice, destroyed once
+        first.clearCalls();
+        second.clearCalls();
+    }
+    EXPECT_EQ(first.calls(), (std::vector<std::string>{"destroyActor(actor2)", "destroyActor(actor3)",
+                                                       "destroyActor(actor1)"}));
+    EXPECT_EQ(second.calls(), (std::vector<std::string>{"destroyActor(actor1)"}));
+}
+
 TEST(Physical, KeepingAnotherStepConnectionEndsTheFirst) {
     RecordingPhysicsWorld world;
     Physical physical;

@@ -205,6 +205,13 @@ void World::destroyActor(IActor* actor) {
     impl_->actors.erase(actor);
 }
 
+void World::destroyActors(const std::vector<IActor*>& actors) {
+    impl_->actors.eraseAll(actors, [this](Actor& actor) {
+        const bool hadBody = actor.getBodyId() != nullptr;
+        for (const auto& joint : impl_->joints) joint->forgetActor(&actor, hadBody);
+    });
+}
+
 void World::destroyMaterial(IMaterial* material) {
     if (impl_->materials.find(material) == nullptr) return;
     for (const auto& actor : impl_->actors) {

@@ -52,6 +52,9 @@ public:
     // Destroys an actor of this world with its body and shapes; the joints on it forget it (and
     // constrain nothing more when it had a body). Null or a foreign actor is ignored.
     void destroyActor(IActor* actor) override;
+    // Destroys the actors of this world among `actors` as destroyActor() does, in creation order
+    // (the others, and a second mention of one, are ignored).
+    void destroyActors(const std::vector<IActor*>& actors) override;
     // Destroys a material of this world; its shapes fall back to the default material. Null, a
     // foreign or an already destroyed material is ignored.
     void destroyMaterial(IMaterial* material) override;

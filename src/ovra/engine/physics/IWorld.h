@@ -38,6 +38,12 @@ public:
     // Destroys an actor of this world with its body and shapes, and detaches the joints on it;
     // null or an actor already destroyed is ignored.
     virtual void destroyActor(IActor* actor) = 0;
+    // Destroys each of `actors` as destroyActor() does. The default calls destroyActor() for each,
+    // in the order given; a world in which nothing can tell the order may take its own (the ODE
+    // world takes its creation order, which frees the objects' memory the way it was made).
+    virtual void destroyActors(const std::vector<IActor*>& actors) {
+        for (IActor* actor : actors) destroyActor(actor);
+    }
     // Destroys a material of this world; the shapes using it fall back to the world's default.
     // Null, a foreign or an already destroyed material is ignored. The default does nothing: the
     // material then stays until the world goes.

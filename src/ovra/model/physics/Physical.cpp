@@ -50,12 +50,7 @@ Physical::Physical() = default;
 Physical::~Physical() {
     stepConnection_.disconnect();
     for (auto& world : worlds_) world.second.disconnect();
-    // An object recorded under several names is destroyed once, through the world noted when it
-    // was recorded: the object itself may be gone already and is not read.
-    for (const auto& entry : actors_) {
-        physics::IWorld* const world = takeWorldOf(entry.second);
-        if (world != nullptr) world->destroyActor(entry.second);
-    }
+    destroyRecordedActors();
     for (const auto& entry : joints_) {
         physics::IWorld* const world = takeWorldOf(entry.second);
         if (world != nullptr) world->destroyJoint(entry.second);
@@ -65,6 +60,7 @@ Physical::~Physical() {
 
 void Physical::addActor(physics::IActor* actor, const std::string& name) {
     logAdd("addActor", name);
+    worldOf_.prefetch(actor);  // loads while the name goes into its table
     if (actors_.insert(name, actor).second && actor != nullptr) watch(actor, actor->getWorld());
 }
 
@@ -145,6 +141,28 @@ physics::IWorld* Physical::takeWorldOf(const void* object) {
     return taken;
 }
 
+void Physical::destroyRecordedActors() {
+    // An object recorded under several names is destroyed once, through the world noted when it
+    // was recorded: the object itself may be gone already and is not read. Each world is handed
+    // its actors together, in name order (a run of one world's after another's keeps that order).
+    std::vector<physics::IActor*> run;
+    physics::IWorld* runWorld = nullptr;
+    const auto handOver = [&run, &runWorld]() {
+        if (!run.empty()) runWorld->destroyActors(run);
+        run.clear();
+    };
+    for (const auto& entry : actors_) {
+        physics::IWorld* const world = takeWorldOf(entry.second);
+        if (world == nullptr) continue;
+        if (world != runWorld) {
+            handOver();
+            runWorld = world;
+        }
+        run.push_back(entry.second);
+    }
+    handOver();
+}
+
 void Physical::watch(const void* object, physics::IWorld* world) {
     if (world == nullptr) return;
     worldOf_.emplace(object, world);
@@ -218,10 +236,7 @@ void Physical::destroyWorldObjects() {
         physics::IWorld* const world = takeWorldOf(entry.second);
         if (world != nullptr) world->destroyJoint(entry.second);
     }
-    for (const auto& entry : actors_) {
-        physics::IWorld* const world = takeWorldOf(entry.second);
-        if (world != nullptr) world->destroyActor(entry.second);
-    }
+    destroyRecordedActors();
     for (auto it = madeActors_.rbegin(); it != madeActors_.rend(); ++it) it->first->destroyActor(it->second);
     for (auto it = madeMaterials_.rbegin(); it != madeMaterials_.rend(); ++it) it->first->destroyMaterial(it->second);
     madeJoints_.clear();

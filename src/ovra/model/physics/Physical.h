@@ -114,6 +114,8 @@ struct OVRA_MODEL_EXPORT Physical : public ModelComponent {
     std::vector<const Movable*> getMovables() const override;
 
 private:
+    // Destroys the recorded actors through the worlds noted for them, each once, in name order.
+    void destroyRecordedActors();
     // Notes the object's world and subscribes to its destroyed signal, once per world.
     void watch(const void* object, physics::IWorld* world);
     // Announces the loss, then forgets the objects of `world`.

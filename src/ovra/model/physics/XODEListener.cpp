@@ -95,6 +95,10 @@ XODEListener::~XODEListener() = default;
 
 void XODEListener::processBody(const Parser::BodyDesc& desc) {
     progress("XODE listener: processing body description...");
+    // The slots where the name goes, in tables too large for the cache, load while the world
+    // makes the actor.
+    bodies_.prefetch(desc.name);
+    physical_.getActors().prefetch(desc.name);
     detail::checkName("XODEListener::processBody", "body", desc.name);
     detail::checkBodyMotion("XODEListener::processBody", desc.name, desc.linearVelocity, desc.angularVelocity);
     physics::IActor* actor = world_->createActor(physics::ActorType::Dynamic);
@@ -113,11 +117,13 @@ void XODEListener::processBody(const Parser::BodyDesc& desc) {
     if (desc.finiteRotation) body->setFiniteRotation(true, pose_.transformDirection(desc.finiteRotationAxis));
     recordBody(desc.name, actor, desc.parentName);
     physical_.addActor(actor, desc.name);
+    massGiven_.prefetch(body);  // for the body's mass record, which mostly comes next
     progress("XODE listener: Success.");
 }
 
 void XODEListener::processGeom(const Parser::GeomDesc& desc) {
     progress("XODE listener: processing geom description...");
+    geoms_.prefetch(desc.name);  // loads while the world makes the shape
     physics::IActor* actor = findBody(desc.parentName);
     // A geom on a body moves with it; a static geom is given in world coordinates.
     bool onStaticActor = actor != nullptr && actor->getType() == physics::ActorType::Static;
