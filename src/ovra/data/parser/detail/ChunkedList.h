@@ -58,10 +58,12 @@ public:
         if (at / ChunkSize >= chunks_.size()) return;
         const std::vector<T>& chunk = chunks_[at / ChunkSize];
         if (at % ChunkSize >= chunk.size()) return;
-        const char* const element = reinterpret_cast<const char*>(chunk.data() + at % ChunkSize);
-        // Each cache line the element touches, from the one it begins in.
-        const char* line = element - reinterpret_cast<std::uintptr_t>(element) % kLine;
-        for (; line < element + sizeof(T); line += kLine) fetch(line);
+        // Each cache line the element touches, from the one it begins in: counted as numbers, so
+        // that no pointer is formed outside the chunk.
+        const std::uintptr_t element = reinterpret_cast<std::uintptr_t>(chunk.data() + at % ChunkSize);
+        for (std::uintptr_t line = element - element % kLine; line < element + sizeof(T); line += kLine) {
+            fetch(reinterpret_cast<const char*>(line));
+        }
     }
     void clear() {
         chunks_.clear();
