@@ -130,7 +130,7 @@ TEST(NameTable, ClearEmptiesAndTheTableFillsAgain) {
 // comes first, the table then holds the first entry of each name.
 TEST(NameTable, AppendedEntriesKeepTheFirstOfEachNameWhateverReadsFirst) {
     struct Step {
-        char call;  // 'a' append, 'i' insert, 's' assign, 'p' prefetch
+        char call;  // 'a' append, 'i' insert, 's' assign, 'h' assign a HashedName, 'p' prefetch
         const char* name;
         int value;
     };
@@ -149,6 +149,8 @@ TEST(NameTable, AppendedEntriesKeepTheFirstOfEachNameWhateverReadsFirst) {
         {"the empty name", {{'a', "", 1}, {'a', "", 2}}, {{"", 1}}},
         {"a prefetch changes nothing, empty or with appends waiting",
          {{'p', "x", 0}, {'a', "x", 1}, {'p', "x", 0}, {'p', "y", 0}, {'i', "y", 2}, {'p', "y", 0}}, {{"x", 1}, {"y", 2}}},
+        {"a hashed name assigns as its text does", {{'a', "x", 1}, {'a', "x", 2}, {'h', "x", 5}, {'h', "", 6}},
+         {{"", 6}, {"x", 5}}},
     };
     // The first read of a freshly filled table, one way each.
     const struct {
@@ -169,6 +171,7 @@ TEST(NameTable, AppendedEntriesKeepTheFirstOfEachNameWhateverReadsFirst) {
                 if (step.call == 'a') table.append(step.name, step.value);
                 if (step.call == 'i') table.insert(step.name, step.value);
                 if (step.call == 's') table.assign(step.name, step.value);
+                if (step.call == 'h') table.assign(HashedName(step.name), step.value);
                 if (step.call == 'p') table.prefetch(step.name);
             }
             first.read(table);

@@ -203,10 +203,11 @@ graphics::ISceneNode* DotSceneListener::lookUpParent(const Parser::ObjectDesc& d
 
 void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     if (!hasWorld("processSceneNode")) return;
-    sceneNodes_.prefetch(d.name);  // recorded at the end, past the world's work
+    const HashedName name(d.name);
+    sceneNodes_.prefetch(name);  // recorded at the end, past the world's work
     // Exporters mostly name a node's entity as the node, and write it first among the node's
     // children: its slot is on its way when the entity comes (a wasted load otherwise).
-    entities_.prefetch(d.name);
+    entities_.prefetch(name);
     // Built in a buffer kept from one node to the next, which starts with the prefix: the world
     // copies the name anyway.
     std::string& graphicsName = graphicsName_;
@@ -227,7 +228,7 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     detail::checkWorldTransform("DotSceneListener::processSceneNode", d.name, *node);
     // A name used again (the parser warns where the file repeats it): what names it as parent from
     // now on hangs from the later node.
-    const auto recorded = sceneNodes_.assign(d.name, node);
+    const auto recorded = sceneNodes_.assign(name, node);
     lastNode_ = recorded.first;
     if (!recorded.second) {
         warnRepeatedName("processSceneNode", "node", d.name,
@@ -303,7 +304,8 @@ void DotSceneListener::aimCamera(const std::string& cameraName, graphics::ICamer
 
 void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     if (!hasWorld("processEntity")) return;
-    entities_.prefetch(d.name);  // recorded at the end, past the world's work
+    const HashedName name(d.name);
+    entities_.prefetch(name);  // recorded at the end, past the world's work
     if (progressWanted()) {
         progress("Processing entity " + d.name + " (" + name_ + d.name + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");
@@ -318,14 +320,15 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     for (const Parser::SubEntityDesc& sub : d.subEntities) entity->setSubEntityMaterialName(sub.index, sub.materialName);
     graphical_->addEntity(entity, d.graphicalName, parent == nullptr);
     recordUserData(graphical_->entityUserData, graphical_->entities, d.graphicalName, entity, d.userData);
-    if (!entities_.assignMade(d.name, entity, d.parentNodeName).second) {
+    if (!entities_.assignMade(name, entity, d.parentNodeName).second) {
         warnRepeatedName("processEntity", "entity", d.name, "Graphical::getEntity finds the first");
     }
 }
 
 void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
     if (!hasWorld("processCamera")) return;
-    cameras_.prefetch(d.name);  // recorded at the end, past the world's work
+    const HashedName name(d.name);
+    cameras_.prefetch(name);  // recorded at the end, past the world's work
     if (progressWanted()) progress("Processing camera " + d.name + " with parent node " + d.parentNodeName);
     detail::checkName("DotSceneListener::processCamera", "camera", d.name);
     detail::checkCamera("DotSceneListener::processCamera", d);
@@ -348,7 +351,7 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
         if (progressWanted()) progress("Saving tracking record for camera " + d.name + " ... ");
         trackingRecords_.emplace(d.name, d.trackTarget);
     }
-    if (!cameras_.assignMade(d.name, camera, d.parentNodeName).second) {
+    if (!cameras_.assignMade(name, camera, d.parentNodeName).second) {
         warnRepeatedName("processCamera", "camera", d.name, "the graphics world's findCamera finds the first");
     }
     // Cameras are not recorded in the Graphical: the first camera of a name keeps its user data.
@@ -357,7 +360,8 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
 
 void DotSceneListener::processLight(const Parser::LightDesc& d) {
     if (!hasWorld("processLight")) return;
-    lights_.prefetch(d.name);  // recorded at the end, past the world's work
+    const HashedName name(d.name);
+    lights_.prefetch(name);  // recorded at the end, past the world's work
     if (progressWanted()) {
         progress("Processing light " + d.name + " (" + name_ + d.name + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");
@@ -384,7 +388,7 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
         light->setDirection(parent != nullptr ? d.direction : pose_.transformDirection(d.direction));
     }
     if (!d.visible) light->setVisible(false);
-    if (!lights_.assignMade(d.name, light, d.parentNodeName).second) {
+    if (!lights_.assignMade(name, light, d.parentNodeName).second) {
         warnRepeatedName("processLight", "light", d.name, "Graphical::getLight finds the first");
     }
 }

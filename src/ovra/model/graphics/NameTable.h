@@ -26,6 +26,45 @@
 namespace ovra {
 namespace model {
 
+// A name and its hash, for several look-ups or changes of one name, in one table or in tables of
+// any kind: the name is hashed once. Refers to the name, which must outlive it.
+class HashedName {
+public:
+    explicit HashedName(const std::string& name) : name_(name), hash_(hashOf(name)) {}
+    const std::string& name() const { return name_; }
+    std::uint32_t hash() const { return hash_; }
+
+    // The hash of `name` that every NameTable uses. Inline and eight bytes a step: the names of a
+    // file are mostly short. Every bit of a name reaches the slot bits through the multiplications
+    // and the final mix.
+    static std::uint32_t hashOf(const std::string& name) {
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        const char* at = name.data();
+        std::size_t left = name.size();
+        std::uint64_t hash = left * kMultiplier;
+        const auto mix = [&hash](std::uint64_t word) {
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 29;
+        };
+        for (; left >= 8; at += 8, left -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            mix(word);
+        }
+        if (left > 0) {
+            std::uint64_t word = 0;
+            for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t(static_cast<unsigned char>(at[i])) << (8 * i);
+            mix(word);
+        }
+        hash *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    }
+
+private:
+    const std::string& name_;
+    std::uint32_t hash_;
+};
+
 template <class Mapped>
 class NameTable {
 public:
@@ -83,7 +122,11 @@ public:
     // Sets the entry under `name` to `value`, adding it when there is none: the entry, and true
     // when it was added.
     std::pair<const value_type*, bool> assign(const std::string& name, Mapped value) {
-        const std::uint32_t hash = hashOf(name);
+        return assign(HashedName(name), std::move(value));
+    }
+    std::pair<const value_type*, bool> assign(const HashedName& hashed, Mapped value) {
+        const std::string& name = hashed.name();
+        const std::uint32_t hash = hashed.hash();
         const std::size_t at = probe(name, hash);
         if (const std::uint32_t entry = slots_[at].entry) {
             entries_[entry - 1].second = std::move(value);
@@ -96,7 +139,12 @@ public:
     // value with a string of its own, which is then copied once instead of copied and moved.
     template <class... Parts>
     std::pair<const value_type*, bool> assignMade(const std::string& name, Parts&&... parts) {
-        const std::uint32_t hash = hashOf(name);
+        return assignMade(HashedName(name), std::forward<Parts>(parts)...);
+    }
+    template <class... Parts>
+    std::pair<const value_type*, bool> assignMade(const HashedName& hashed, Parts&&... parts) {
+        const std::string& name = hashed.name();
+        const std::uint32_t hash = hashed.hash();
         const std::size_t at = probe(name, hash);
         if (const std::uint32_t entry = slots_[at].entry) {
             entries_[entry - 1].second = Mapped(std::forward<Parts>(parts)...);
@@ -108,9 +156,10 @@ public:
     // Starts loading the index slot where `name` is looked for into the cache, for a look-up or a
     // change of it shortly after: in a large table that slot is mostly a cache miss, which other
     // work can then overlap. Changes nothing.
-    void prefetch(const std::string& name) const {
+    void prefetch(const std::string& name) const { prefetch(HashedName(name)); }
+    void prefetch(const HashedName& hashed) const {
         if (slots_.empty()) return;
-        const Slot& slot = slots_[hashOf(name) & (slots_.size() - 1)];
+        const Slot& slot = slots_[hashed.hash() & (slots_.size() - 1)];
 #if defined(__x86_64__) || defined(__i386__)
         // GCC drops a __builtin_prefetch of an address computed by a loop.
         asm volatile("prefetcht0 %0" : : "m"(slot));
@@ -171,31 +220,7 @@ private:
     };
     using Entries = GrowingBlocks<value_type>;
 
-    // Inline and eight bytes a step: the names of a file are mostly short, and each is hashed at
-    // least once per table it goes into. Every bit of a name reaches the slot bits through the
-    // multiplications and the final mix.
-    static std::uint32_t hashOf(const std::string& name) {
-        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-        const char* at = name.data();
-        std::size_t left = name.size();
-        std::uint64_t hash = left * kMultiplier;
-        const auto mix = [&hash](std::uint64_t word) {
-            hash = (hash ^ word) * kMultiplier;
-            hash ^= hash >> 29;
-        };
-        for (; left >= 8; at += 8, left -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, at, 8);
-            mix(word);
-        }
-        if (left > 0) {
-            std::uint64_t word = 0;
-            for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t(static_cast<unsigned char>(at[i])) << (8 * i);
-            mix(word);
-        }
-        hash *= 0xBF58476D1CE4E5B9ull;
-        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-    }
+    static std::uint32_t hashOf(const std::string& name) { return HashedName::hashOf(name); }
 
     // The slot holding `name`, or the free slot where it would go. The index is never full.
     std::size_t slotOf(const std::string& name, std::uint32_t hash) const {
