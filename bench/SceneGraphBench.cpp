@@ -4,6 +4,8 @@
 // one by one, what hangs from a node first and the newest first, as a model gives them back
 // (World_BuildDestroyEach). The baseline does the same work by the most direct means: vectors of
 // plain structs reserved for n, a parent index per node and the same transform arithmetic.
+// World_Teardown times the world's end alone, against the baseline's vectors freed, each after a
+// pass over memory larger than the caches (a load's teardown comes after the reading of a file).
 #include "BenchSupport.h"
 
 #include <ovra/backends/scenegraph.h>
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,28 @@ void World_BuildDestroyEach(benchmark::State& state) {
     }
 }
 
+// Reads 64 MB, more than the caches hold, so that what a teardown reads comes from memory.
+void evictCaches() {
+    static std::vector<char> junk(std::size_t(64) << 20, 1);
+    long sum = 0;
+    for (std::size_t i = 0; i < junk.size(); i += 64) sum += junk[i];
+    benchmark::DoNotOptimize(sum);
+}
+
+void World_Teardown(benchmark::State& state) {
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<sg::World>();
+        std::vector<ovra::graphics::IEntity*> entities;
+        std::vector<ovra::graphics::ILight*> lights;
+        benchmark::DoNotOptimize(build(*world, count, entities, lights).size());
+        evictCaches();
+        state.ResumeTiming();
+        world.reset();
+    }
+}
+
 // ---- the baseline
 
 struct PlainNode {
@@ -131,6 +156,12 @@ struct PlainLight {
     int node;
 };
 
+struct PlainScene {
+    std::vector<PlainNode> nodes;
+    std::vector<PlainEntity> entities;
+    std::vector<PlainLight> lights;
+};
+
 bool finite(const PlainNode& n) {
     return std::isfinite(n.derivedPosition.x) && std::isfinite(n.derivedPosition.y) &&
            std::isfinite(n.derivedPosition.z) && std::isfinite(n.derivedOrientation.w) &&
@@ -139,39 +170,54 @@ bool finite(const PlainNode& n) {
            std::isfinite(n.derivedScale.y) && std::isfinite(n.derivedScale.z);
 }
 
+void fillDirect(PlainScene& scene, int count) {
+    const std::vector<std::string>& names = namesOf(count);
+    std::vector<PlainNode>& nodes = scene.nodes;
+    nodes.reserve(std::size_t(count));
+    scene.entities.reserve(std::size_t(count));
+    scene.lights.reserve(std::size_t(count / 10 + 1));
+    for (int i = 0; i < count; ++i) {
+        const int parent = parentOf(i);
+        const Quaternion q = kTurn.normalisedCopy();
+        PlainNode node{names[std::size_t(i)], parent, positionOf(i), q, Vector3::kUnitScale, {}, {}, {}};
+        if (parent < 0) {
+            node.derivedPosition = node.position;
+            node.derivedOrientation = node.orientation;
+            node.derivedScale = node.scale;
+        } else {
+            const PlainNode& p = nodes[std::size_t(parent)];
+            node.derivedOrientation = p.derivedOrientation * node.orientation;
+            node.derivedScale = p.derivedScale * node.scale;
+            node.derivedPosition = p.derivedPosition + p.derivedOrientation * (p.derivedScale * node.position);
+        }
+        nodes.push_back(std::move(node));
+        benchmark::DoNotOptimize(finite(nodes.back()));
+        if (i % 10 == 7) {
+            scene.lights.push_back({names[std::size_t(i)], i});
+        } else {
+            scene.entities.push_back({meshes()[std::size_t(i % 40)], i, true});
+        }
+    }
+}
+
 void Direct_Build(benchmark::State& state) {
     const int count = int(state.range(0));
-    const std::vector<std::string>& names = namesOf(count);
     for (auto _ : state) {
-        std::vector<PlainNode> nodes;
-        std::vector<PlainEntity> entities;
-        std::vector<PlainLight> lights;
-        nodes.reserve(std::size_t(count));
-        entities.reserve(std::size_t(count));
-        lights.reserve(std::size_t(count / 10 + 1));
-        for (int i = 0; i < count; ++i) {
-            const int parent = parentOf(i);
-            const Quaternion q = kTurn.normalisedCopy();
-            PlainNode node{names[std::size_t(i)], parent, positionOf(i), q, Vector3::kUnitScale, {}, {}, {}};
-            if (parent < 0) {
-                node.derivedPosition = node.position;
-                node.derivedOrientation = node.orientation;
-                node.derivedScale = node.scale;
-            } else {
-                const PlainNode& p = nodes[std::size_t(parent)];
-                node.derivedOrientation = p.derivedOrientation * node.orientation;
-                node.derivedScale = p.derivedScale * node.scale;
-                node.derivedPosition = p.derivedPosition + p.derivedOrientation * (p.derivedScale * node.position);
-            }
-            nodes.push_back(std::move(node));
-            benchmark::DoNotOptimize(finite(nodes.back()));
-            if (i % 10 == 7) {
-                lights.push_back({names[std::size_t(i)], i});
-            } else {
-                entities.push_back({meshes()[std::size_t(i % 40)], i, true});
-            }
-        }
-        benchmark::DoNotOptimize(nodes.data());
+        PlainScene scene;
+        fillDirect(scene, count);
+        benchmark::DoNotOptimize(scene.nodes.data());
+    }
+}
+
+void Direct_Teardown(benchmark::State& state) {
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<PlainScene>();
+        fillDirect(*scene, count);
+        evictCaches();
+        state.ResumeTiming();
+        scene.reset();
     }
 }
 
@@ -183,6 +229,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(World_Build)->Apply(sizes);
 BENCHMARK(World_BuildDestroyEach)->Apply(sizes);
 BENCHMARK(Direct_Build)->Apply(sizes);
+BENCHMARK(World_Teardown)->Apply(sizes);
+BENCHMARK(Direct_Teardown)->Apply(sizes);
 
 }  // namespace
 
@@ -200,6 +248,7 @@ int main(int argc, char** argv) {
         const std::string n = "/" + std::to_string(size);
         bench::printRatio(reporter, "World_Build" + n, "Direct_Build" + n, 2.0);
         bench::printRatio(reporter, "World_BuildDestroyEach" + n, "Direct_Build" + n, 2.0);
+        bench::printRatio(reporter, "World_Teardown" + n, "Direct_Teardown" + n, 2.0);
     }
     benchmark::Shutdown();
     return 0;

@@ -82,6 +82,16 @@ void reserveOneMore(Items& items) {
     if (items.size() == items.capacity()) items.reserve(items.size() + items.size() / 2 + 8);
 }
 
+// The heap memory an object frees as it goes, fetched ahead of its destructor: a name longer than
+// the string keeps in place, with the allocator's word before it.
+void prefetchText(const std::string& text) {
+    if (text.capacity() > 15) __builtin_prefetch(text.data() - sizeof(std::size_t), 1);
+}
+void prefetchHeld(const SceneNode& node) { prefetchText(node.getName()); }
+void prefetchHeld(const Entity& entity) { prefetchText(entity.getMeshName()); }
+void prefetchHeld(const Camera& camera) { prefetchText(camera.getName()); }
+void prefetchHeld(const Light& light) { prefetchText(light.getName()); }
+
 template <class T>
 T* objectAt(const std::vector<T*>& objects, std::size_t index) {
     return index < objects.size() ? objects[index] : nullptr;
@@ -176,12 +186,32 @@ const std::vector<T*>& World::Pool<T>::list() const {
     return alive;
 }
 
+// A world's end goes block by block: the objects of a block, then the block. What the objects
+// free (a node's name) is then given back to the allocator while it is still in the cache, before
+// the block's free has it merge its free chunks (it did so over the whole heap at the first block,
+// after every object of the world was gone, reading it all back from memory). Each object and what
+// it holds are fetched a few slots ahead of the walk.
 template <class T>
 World::Pool<T>::Pool::~Pool() {
-    for (T* object : alive) {
-        if (object != nullptr) object->~T();
+    constexpr std::size_t kObjectAhead = 8;
+    constexpr std::size_t kHeldAhead = 4;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::size_t first = b * kBlock;
+        const std::size_t end = std::min(slotCount, first + kBlock);
+        for (std::size_t n = first; n < end; ++n) {
+            if (n + kObjectAhead < end) {
+                const char* ahead = reinterpret_cast<const char*>(&slotAt(std::uint32_t(n + kObjectAhead))->object);
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + 64, 1);
+                __builtin_prefetch(ahead + 128, 1);
+            }
+            if (n + kHeldAhead < end && aliveAt[n + kHeldAhead] != kNotAlive) {
+                prefetchHeld(slotAt(std::uint32_t(n + kHeldAhead))->object);
+            }
+            if (aliveAt[n] != kNotAlive) slotAt(std::uint32_t(n))->object.~T();
+        }
+        delete[] blocks[b];
     }
-    for (Slot<T>* block : blocks) delete[] block;
 }
 
 World::World() = default;
