@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -167,8 +168,75 @@ private:
     std::size_t size_ = 0;
 };
 
-using Record = std::variant<XODEParser::BodyDesc, XODEParser::GeomDesc, XODEParser::MassDesc, XODEParser::JointDesc,
-                            XODEParser::MaterialDesc>;
+// The records of a load in the order they were read, each kind in a list of its own at its own
+// size (a body's record takes 176 bytes, a mass's 120, where one list of all five kinds takes 224
+// for each), with the kind of each record in that order.
+class KeptRecords {
+public:
+    XODEParser::BodyDesc& keep(XODEParser::BodyDesc&& desc) { return keepIn(bodies_, Kind::Body, std::move(desc)); }
+    XODEParser::GeomDesc& keep(XODEParser::GeomDesc&& desc) { return keepIn(geoms_, Kind::Geom, std::move(desc)); }
+    XODEParser::MassDesc& keep(XODEParser::MassDesc&& desc) { return keepIn(masses_, Kind::Mass, std::move(desc)); }
+    XODEParser::JointDesc& keep(XODEParser::JointDesc&& desc) { return keepIn(joints_, Kind::Joint, std::move(desc)); }
+    XODEParser::MaterialDesc& keep(XODEParser::MaterialDesc&& desc) {
+        return keepIn(materials_, Kind::Material, std::move(desc));
+    }
+    // Hands each record to the matching `fire` overload, in the order they were kept, freeing the
+    // records chunk by chunk as they go, so that what the records build can reuse that memory.
+    template <class Fire>
+    void fireAll(Fire&& fire) {
+        for (const Kind kind : order_) {
+            switch (kind) {
+            case Kind::Body: fireFront(bodies_, fire); break;
+            case Kind::Geom: fireFront(geoms_, fire); break;
+            case Kind::Mass: fireFront(masses_, fire); break;
+            case Kind::Joint: fireFront(joints_, fire); break;
+            case Kind::Material: fireFront(materials_, fire); break;
+            }
+        }
+        clear();
+    }
+    void clear() {
+        bodies_.clear();
+        geoms_.clear();
+        masses_.clear();
+        joints_.clear();
+        materials_.clear();
+        order_.clear();
+        order_.shrink_to_fit();
+    }
+    void swap(KeptRecords& other) noexcept {
+        bodies_.swap(other.bodies_);
+        geoms_.swap(other.geoms_);
+        masses_.swap(other.masses_);
+        joints_.swap(other.joints_);
+        materials_.swap(other.materials_);
+        order_.swap(other.order_);
+    }
+
+private:
+    enum class Kind : unsigned char { Body, Geom, Mass, Joint, Material };
+    // Records kept long before are no longer in the cache: the walk asks for those a few ahead.
+    static constexpr std::size_t kAhead = 4;
+
+    template <class Desc>
+    Desc& keepIn(detail::ChunkedList<Desc>& list, Kind kind, Desc&& desc) {
+        order_.push_back(kind);
+        return list.emplace_back(std::move(desc));
+    }
+    template <class Desc, class Fire>
+    static void fireFront(detail::ChunkedList<Desc>& list, Fire& fire) {
+        list.prefetchAhead(kAhead);
+        fire(std::as_const(list.front()));
+        list.popFront();
+    }
+
+    detail::ChunkedList<XODEParser::BodyDesc> bodies_;
+    detail::ChunkedList<XODEParser::GeomDesc> geoms_;
+    detail::ChunkedList<XODEParser::MassDesc> masses_;
+    detail::ChunkedList<XODEParser::JointDesc> joints_;
+    detail::ChunkedList<XODEParser::MaterialDesc> materials_;
+    std::vector<Kind> order_;
+};
 
 using detail::AttributeSet;
 using detail::ElementReader;
@@ -181,7 +249,7 @@ struct XODEParserV1::LoadState {
     };
 
     SharedPtr<dom::INode> document;  // held while it is read
-    detail::ChunkedList<Record> records;  // in document order; a record stays where it is made
+    KeptRecords records;  // in document order; a record stays where it is made
     std::vector<Reference> references;
     NameSet bodyNames;  // views of the body records' names
     // The scopes of the table walk, one per nesting depth: siblings' scopes never live at the same
@@ -241,20 +309,17 @@ bool XODEParserV1::loadHeld(SharedPtr<dom::INode> document) {
 
 void XODEParserV1::fireRecords() {
     // Moved out first: a slot may call load() on this parser again.
-    detail::ChunkedList<Record> records;
+    KeptRecords records;
     records.swap(state_->records);
-    // All are freed together afterwards: freeing each chunk as it fires leaves the objects made
-    // meanwhile scattered over the freed chunks, and the model's teardown then takes twice as long.
-    records.forEach([this](const Record& record) {
-        switch (record.index()) {
-        case 0: fireBody(std::get<0>(record)); break;
-        case 1: fireGeom(std::get<1>(record)); break;
-        case 2: fireMass(std::get<2>(record)); break;
-        case 3: fireJoint(std::get<3>(record)); break;
-        case 4: fireMaterial(std::get<4>(record)); break;
-        default: break;
-        }
-    });
+    struct Firing {
+        XODEParserV1& parser;
+        void operator()(const BodyDesc& desc) const { parser.fireBody(desc); }
+        void operator()(const GeomDesc& desc) const { parser.fireGeom(desc); }
+        void operator()(const MassDesc& desc) const { parser.fireMass(desc); }
+        void operator()(const JointDesc& desc) const { parser.fireJoint(desc); }
+        void operator()(const MaterialDesc& desc) const { parser.fireMaterial(desc); }
+    };
+    records.fireAll(Firing{*this});
     fireParseEnded();
 }
 
@@ -516,7 +581,7 @@ bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, 
             record.line = childAt.line;
             record.column = childAt.column;
             record.massDesc = mass;
-            state_->records.emplace_back(std::move(record));
+            state_->records.keep(std::move(record));
         } else if (inBody && (named(name, "torque") || named(name, "force") || named(name, "finiteRotation") ||
                               named(name, "linearVel") || named(name, "angularVel"))) {
             // read by readBody
@@ -701,7 +766,7 @@ bool XODEParserV1::readBodyView(const ElementView& body, const Scope& scope) {
     inner.bodyName = desc.name;
     inner.bodyPose = rigid(inner.frame);
     // The kept record's name is what the set of names looks at.
-    const BodyDesc& kept = std::get<BodyDesc>(state_->records.emplace_back(std::move(desc)));
+    const BodyDesc& kept = state_->records.keep(std::move(desc));
     if (!state_->bodyNames.insert(kept.name)) {
         reader_->warning(body, "a body called '" + kept.name +
                                     "' exists already; geoms, masses and joints naming it get this one");
@@ -926,7 +991,7 @@ bool XODEParserV1::readGeomView(const ElementView& geom, const Scope& scope) {
         }
         desc.shapeDesc = shape;
         // Kept where it is made while the materials are read after it.
-        const GeomDesc& kept = std::get<GeomDesc>(state_->records.emplace_back(std::move(desc)));
+        const GeomDesc& kept = state_->records.keep(std::move(desc));
         // A geom's materials follow its record, so that they find its shape.
         for (ElementView child = geom.firstChild(); child; child = child.nextSibling()) {
             if (named(child.name(), "ext")) ok = OVRA_HOOK(readExtension, child, &kept) && ok;
@@ -1115,7 +1180,7 @@ bool XODEParserV1::readMaterialExtView(const ElementView& material, const GeomDe
     ok = readFloat(material, "bounceVelocity", p.bounceVelocity, false) &&
          checkRange(material, "bounceVelocity", p.bounceVelocity, 0.0f, unbounded, "must not be negative") && ok;
     if (!ok) return false;
-    state_->records.emplace_back(std::move(desc));
+    state_->records.keep(std::move(desc));
     return true;
 }
 
@@ -1176,7 +1241,7 @@ bool XODEParserV1::readJointView(const ElementView& joint, const Scope& scope) {
     ok = resolveLinks(joint, scope, desc) && ok;
     if (!ok || !jointDesc) return false;
     desc.jointDesc = jointDesc;
-    state_->records.emplace_back(std::move(desc));
+    state_->records.keep(std::move(desc));
     return true;
 }
 
