@@ -226,11 +226,19 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond);
 }
 
+// A teardown repetition is a fixed number of teardowns: each needs a build and a cache eviction
+// outside the timing, so running until the timed part reaches the default minimum time would take
+// tens of thousands of them at 1,000 objects.
+void teardownSizes(benchmark::internal::Benchmark* b) {
+    sizes(b);
+    b->Iterations(30);
+}
+
 BENCHMARK(World_Build)->Apply(sizes);
 BENCHMARK(World_BuildDestroyEach)->Apply(sizes);
 BENCHMARK(Direct_Build)->Apply(sizes);
-BENCHMARK(World_Teardown)->Apply(sizes);
-BENCHMARK(Direct_Teardown)->Apply(sizes);
+BENCHMARK(World_Teardown)->Apply(teardownSizes);
+BENCHMARK(Direct_Teardown)->Apply(teardownSizes);
 
 }  // namespace
 
