@@ -206,6 +206,12 @@ void KeptSceneRecords::consume(Fire&& fire) {
     // text never moves, so the same place is the same text, not assigned again.
     std::string_view nodeParent;
     std::string_view entityParent;
+    // A record kept whole is handed out as it is.
+    const auto fireFront = [&fire](auto& list) {
+        list.prefetchAhead(kAhead);
+        fire(std::as_const(list.front()));
+        list.popFront();
+    };
     for (const Kind kind : order_) {
         switch (kind) {
             case Kind::Node: {
@@ -224,14 +230,10 @@ void KeptSceneRecords::consume(Fire&& fire) {
                 break;
             }
             case Kind::WholeNode:
-                wholeNodes_.prefetchAhead(kAhead);
-                fire(std::as_const(wholeNodes_.front()));
-                wholeNodes_.popFront();
+                fireFront(wholeNodes_);
                 break;
             case Kind::Entity:
-                entities_.prefetchAhead(kAhead);
-                fire(std::as_const(entities_.front()));
-                entities_.popFront();
+                fireFront(entities_);
                 break;
             case Kind::PlainEntity: {
                 plainEntities_.prefetchAhead(kAhead);
@@ -250,14 +252,10 @@ void KeptSceneRecords::consume(Fire&& fire) {
                 break;
             }
             case Kind::Camera:
-                cameras_.prefetchAhead(kAhead);
-                fire(std::as_const(cameras_.front()));
-                cameras_.popFront();
+                fireFront(cameras_);
                 break;
             case Kind::Light:
-                lights_.prefetchAhead(kAhead);
-                fire(std::as_const(lights_.front()));
-                lights_.popFront();
+                fireFront(lights_);
                 break;
         }
     }
