@@ -178,9 +178,12 @@ inline void KeptSceneRecords::keepEntity(Parser::EntityDesc& desc, std::string_v
     desc.castShadows = desc.visible = true;
 }
 
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline void KeptSceneRecords::setText(std::string& text, std::string_view kept) {
     if (kept.size() == text.size()) {
-        if (!kept.empty()) std::memcpy(text.data(), kept.data(), kept.size());
+        TextArena::copyText(text.data(), kept.data(), kept.size());
         return;
     }
     text.clear();
