@@ -254,6 +254,10 @@ TEST(XODEParser, ReadsEveryRotationForm) {
         {"matrix4f, translation in row 3", "<matrix4f m30=\"2\" m31=\"3\" m32=\"0\"/>", {2, 3, 0}, {1, 0, 0},
          {1, 0, 0}},
         {"position and rotation", "<position x=\"1\" y=\"2\" z=\"3\"/>", {1, 2, 3}, {1, 0, 0}, {1, 0, 0}},
+        {"the first position and rotation count",
+         "<rotation><euler x=\"0\" y=\"0\" z=\"90\" aformat=\"degrees\"/></rotation><position x=\"1\"/>"
+         "<rotation><euler x=\"90\" y=\"0\" z=\"0\" aformat=\"degrees\"/></rotation><position x=\"7\"/>",
+         {1, 0, 0}, {1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,6 +491,14 @@ TEST(XODEParser, ReportsBadValuesWithTheirLocationAndFiresNothing) {
          "XODEParserV1::readShape(): attribute 'radius' of <sphere> must lie in (0, 1e+07]: \"-2\""},
         {"huge size", "<geom><box sizex=\"1e9\" sizey=\"1\" sizez=\"1\"/></geom>", 4,
          "XODEParserV1::readShape(): attribute 'sizex' of <box> must lie in (0, 1e+07]: \"1e9\""},
+        {"size written otherwise but bad", "<geom><box sizex=\"1\" sizey=\"1.0\" sizez=\"-0.5e1\"/></geom>", 4,
+         "XODEParserV1::readShape(): attribute 'sizez' of <box> must lie in (0, 1e+07]: \"-0.5e1\""},
+        {"zero density", "<body name=\"a\"><mass><mass_shape density=\"0\"><box sizex=\"1\" sizey=\"1\" sizez=\"1\"/>"
+         "</mass_shape></mass></body>",
+         4, "XODEParserV1::readMass(): attribute 'density' of <mass_shape> must lie in (0, 1e+07]: \"0\""},
+        {"density that is not a number", "<body name=\"a\"><mass><mass_shape density=\"heavy\"><sphere radius=\"1\"/>"
+         "</mass_shape></mass></body>",
+         4, "XODEParserV1::readMass(): attribute 'density' of <mass_shape> is not a number: \"heavy\""},
         {"unknown body", "<body name=\"a\"/>\n<joint><link1 body=\"a\"/>\n<link2 body=\"ghost\"/><fixed/></joint>", 6,
          "XODEParserV1::readJoint(): attribute 'body' of <link2>: no body is called 'ghost'"},
         {"link without body", "<body name=\"a\"/><joint><link1/><fixed/></joint>", 4,
@@ -706,6 +718,46 @@ TEST(XODEParser, ARecordSinkTakesEveryRecordRightAfterTheSlots) {
         loadXodeFixture(parser, file);
         for (const std::string& line : log) EXPECT_EQ("slot", line.substr(0, 4));
     }
+}
+
+// Beside a sink, a slot connected while the records fire (here by the sink itself) gets those after
+// it, and the next load's; once disconnected, it gets none.
+TEST(XODEParser, ASlotConnectedBesideASinkGetsTheRecordsAfterIt) {
+    struct ConnectingSink final : XODEParser::RecordSink {
+        ConnectingSink(XODEParser& of, std::vector<std::string>& into) : parser(of), log(into) {}
+        void takeBody(const XODEParser::BodyDesc& d) override {
+            log.push_back("sink body " + d.name);
+            if (!connection.connected()) {
+                connection = parser.subscribeToGeomSignal(
+                    [this](const XODEParser::GeomDesc& g) { log.push_back("slot geom " + g.name); });
+            }
+        }
+        void takeGeom(const XODEParser::GeomDesc& d) override { log.push_back("sink geom " + d.name); }
+        void takeMass(const XODEParser::MassDesc&) override {}
+        void takeJoint(const XODEParser::JointDesc&) override {}
+        void takeMaterial(const XODEParser::MaterialDesc&) override {}
+        void takeParseEnded() override { log.push_back("sink ended"); }
+        XODEParser& parser;
+        std::vector<std::string>& log;
+        ScopedConnection connection;
+    };
+    XODEParserV1 parser;
+    std::vector<std::string> log;
+    ConnectingSink sink(parser, log);
+    parser.setRecordSink(&sink);
+    const std::string text = document("<geom name=\"g0\"><sphere radius=\"1\"/></geom><body name=\"a\"/>"
+                                      "<geom name=\"g1\"><sphere radius=\"1\"/></geom>");
+    ASSERT_TRUE(loadXodeText(parser, text));
+    EXPECT_EQ(log, (std::vector<std::string>{"sink geom g0", "sink body a", "slot geom g1", "sink geom g1", "sink ended"}));
+    log.clear();
+    ASSERT_TRUE(loadXodeText(parser, text));
+    EXPECT_EQ(log, (std::vector<std::string>{"slot geom g0", "sink geom g0", "sink body a", "slot geom g1",
+                                             "sink geom g1", "sink ended"}));
+    sink.connection.disconnect();
+    sink.connection = parser.subscribeToParseEndedSignal([] {});  // keeps the sink from connecting again
+    log.clear();
+    ASSERT_TRUE(loadXodeText(parser, text));
+    EXPECT_EQ(log, (std::vector<std::string>{"sink geom g0", "sink body a", "sink geom g1", "sink ended"}));
 }
 
 // With nothing connected, the sink alone takes the records, in the order the slots would get them.

@@ -1,5 +1,4 @@
 #include <ovra/data/parser/xode/XODEParser.h>
-#include <ovra/data/parser/detail/RecordFiring.h>
 
 #include <utility>
 
@@ -14,26 +13,32 @@ XODEParser::XODEParser() = default;
 XODEParser::~XODEParser() = default;
 
 Connection XODEParser::subscribeToBodySignal(const BodySignal::slot_type& slot) {
+    heardKnown_ = false;
     return bodySignal_.connect(slot);
 }
 
 Connection XODEParser::subscribeToGeomSignal(const GeomSignal::slot_type& slot) {
+    heardKnown_ = false;
     return geomSignal_.connect(slot);
 }
 
 Connection XODEParser::subscribeToMassSignal(const MassSignal::slot_type& slot) {
+    heardKnown_ = false;
     return massSignal_.connect(slot);
 }
 
 Connection XODEParser::subscribeToJointSignal(const JointSignal::slot_type& slot) {
+    heardKnown_ = false;
     return jointSignal_.connect(slot);
 }
 
 Connection XODEParser::subscribeToMaterialSignal(const MaterialSignal::slot_type& slot) {
+    heardKnown_ = false;
     return materialSignal_.connect(slot);
 }
 
 Connection XODEParser::subscribeToParseEndedSignal(const ParseEndedSignal::slot_type& slot) {
+    heardKnown_ = false;
     return parseEndedSignal_.connect(slot);
 }
 
@@ -47,19 +52,49 @@ bool XODEParser::loadLettingGo(SharedPtr<dom::INode>& document) { return load(do
 XODEParser::RecordSink* XODEParser::setRecordSink(RecordSink* sink) {
     RecordSink* before = sink_;
     sink_ = sink;
+    heardKnown_ = false;
     return before;
 }
 
-using detail::fireRecord;
+namespace {
 
-void XODEParser::fireBody(const BodyDesc& desc) { fireRecord(bodySignal_, *this, &RecordSink::takeBody, desc); }
-void XODEParser::fireGeom(const GeomDesc& desc) { fireRecord(geomSignal_, *this, &RecordSink::takeGeom, desc); }
-void XODEParser::fireMass(const MassDesc& desc) { fireRecord(massSignal_, *this, &RecordSink::takeMass, desc); }
-void XODEParser::fireJoint(const JointDesc& desc) { fireRecord(jointSignal_, *this, &RecordSink::takeJoint, desc); }
-void XODEParser::fireMaterial(const MaterialDesc& desc) {
-    fireRecord(materialSignal_, *this, &RecordSink::takeMaterial, desc);
+// The bit of each record kind in heard_.
+enum Kind : unsigned { kBody = 1u, kGeom = 2u, kMass = 4u, kJoint = 8u, kMaterial = 16u, kParseEnded = 32u };
+
+}  // namespace
+
+void XODEParser::lookAtSignals() {
+    heard_ = (bodySignal_.empty() ? 0u : kBody) | (geomSignal_.empty() ? 0u : kGeom) |
+             (massSignal_.empty() ? 0u : kMass) | (jointSignal_.empty() ? 0u : kJoint) |
+             (materialSignal_.empty() ? 0u : kMaterial) | (parseEndedSignal_.empty() ? 0u : kParseEnded);
+    heardKnown_ = true;
 }
-void XODEParser::fireParseEnded() { fireRecord(parseEndedSignal_, *this, &RecordSink::takeParseEnded); }
+
+template <class Signal, class Take, class... Desc>
+void XODEParser::fire(Signal& signal, unsigned kind, Take take, const Desc&... desc) {
+    if (sink_ == nullptr) {
+        signal(desc...);
+    } else {
+        if (!heardKnown_) lookAtSignals();
+        // A slot disconnected since it was looked at leaves the signal without slots to call.
+        if ((heard_ & kind) != 0) signal(desc...);
+    }
+    // A slot may have set or changed the sink.
+    if (RecordSink* sink = sink_) (sink->*take)(desc...);
+}
+
+void XODEParser::fireBody(const BodyDesc& desc) { fire(bodySignal_, kBody, &RecordSink::takeBody, desc); }
+void XODEParser::fireGeom(const GeomDesc& desc) { fire(geomSignal_, kGeom, &RecordSink::takeGeom, desc); }
+void XODEParser::fireMass(const MassDesc& desc) { fire(massSignal_, kMass, &RecordSink::takeMass, desc); }
+void XODEParser::fireJoint(const JointDesc& desc) { fire(jointSignal_, kJoint, &RecordSink::takeJoint, desc); }
+void XODEParser::fireMaterial(const MaterialDesc& desc) {
+    fire(materialSignal_, kMaterial, &RecordSink::takeMaterial, desc);
+}
+void XODEParser::fireParseEnded() {
+    fire(parseEndedSignal_, kParseEnded, &RecordSink::takeParseEnded);
+    // Slots connected to the signals themselves (a subclass may) are seen by the next load.
+    heardKnown_ = false;
+}
 
 }  // namespace xode
 }  // namespace parser

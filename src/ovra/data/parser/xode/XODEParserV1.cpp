@@ -7,6 +7,7 @@
 #include <ovra/data/parser/detail/ChunkedList.h>
 #include <ovra/data/parser/detail/ElementReader.h>
 #include <ovra/data/parser/detail/ElementView.h>
+#include <ovra/data/parser/detail/ReadAhead.h>
 #include <ovra/data/parser/detail/ValueParsing.h>
 
 #include <algorithm>
@@ -125,6 +126,23 @@ bool callHook(Parser& parser, Hook hook, Own own, const ElementView& element, Ar
 
 // Calls the read hook `name` on the view and the further arguments, as callHook() does.
 #define OVRA_HOOK(name, ...) callHook(*this, &XODEParserV1::name, &XODEParserV1::name##View, __VA_ARGS__)
+
+// The sizes `names` of a shape, each a plain decimal in (0, kMaxSize], read in one look at the
+// attributes: true, with `values` set, when all of them are; false, `values` untouched, when any
+// is missing, not a plain decimal or out of range (then each one is read and reported on its own).
+template <std::size_t N>
+bool readPlainSizes(const detail::AttributeSet& attributes, const char* const (&names)[N], float* const (&values)[N]) {
+    const char* texts[N];
+    detail::ElementReader::findEach(attributes, names, texts);
+    float read[N];
+    for (std::size_t i = 0; i < N; ++i) {
+        if (texts[i] == nullptr || !detail::parsePlainDecimalText(texts[i], read[i]) ||
+            !(read[i] > 0.0f && read[i] <= kMaxSize))
+            return false;
+    }
+    for (std::size_t i = 0; i < N; ++i) *values[i] = read[i];
+    return true;
+}
 
 template <class T, class... Args>
 SharedPtr<T> makeDesc(Args&&... args) {
@@ -256,6 +274,7 @@ struct XODEParserV1::LoadState {
     // time, so each reuses the one before and its names' memory. Kept in a deque, which does not
     // move them as it grows.
     std::deque<Scope> scopes;
+    detail::ReadAhead readAhead;  // the bodies ahead of the walk, fetched as it goes
 };
 
 XODEParserV1::XODEParserV1()
@@ -370,7 +389,7 @@ bool XODEParserV1::checkRange(const ElementView& element, const char* name, floa
 }
 
 bool XODEParserV1::readVector(const ElementView& element, Vector3& value) {
-    return reader_->readVector(AttributeSet(element), value);
+    return reader_->readVector(element, value);
 }
 
 bool XODEParserV1::readBool(const ElementView& element, const char* name, bool& value) {
@@ -551,6 +570,7 @@ bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, 
     for (ElementView child = element.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
         if (named(name, "body")) {
+            if (const dom::Element* at = child.element()) state_->readAhead.before(*at);
             ok = OVRA_HOOK(readBody, child, scope) && ok;
         } else if (named(name, "geom")) {
             ok = OVRA_HOOK(readGeom, child, scope) && ok;
@@ -580,7 +600,7 @@ bool XODEParserV1::readContents(const ElementView& element, const Scope& scope, 
             const dom::Element::Location childAt = child.location();
             record.line = childAt.line;
             record.column = childAt.column;
-            record.massDesc = mass;
+            record.massDesc = std::move(mass);
             state_->records.keep(std::move(record));
         } else if (inBody && (named(name, "torque") || named(name, "force") || named(name, "finiteRotation") ||
                               named(name, "linearVel") || named(name, "angularVel"))) {
@@ -609,13 +629,19 @@ bool XODEParserV1::readTransformView(const ElementView& transform, Transform& lo
     bool ok = readBool(attributes, "absolute", absolute);
     float scale = 1.0f;
     ElementView matrix;
+    ElementView position;  // the first of each
+    ElementView rotation;
     for (ElementView child = transform.firstChild(); child; child = child.nextSibling()) {
         const std::string_view name = child.name();
-        if (named(name, "matrix") || named(name, "matrix4f")) {
+        if (named(name, "position")) {
+            if (!position) position = child;
+        } else if (named(name, "rotation")) {
+            if (!rotation) rotation = child;
+        } else if (named(name, "matrix") || named(name, "matrix4f")) {
             if (!matrix) matrix = child;
         } else if (named(name, "scale")) {
             ok = readFloat(child, "scale", scale, true) && ok;
-        } else if (!named(name, "position") && !named(name, "rotation") && !named(name, "ext")) {
+        } else if (!named(name, "ext")) {
             reader_->warning(child, "unknown element <" + std::string(name) + "> in <transform> skipped");
         }
     }
@@ -627,10 +653,8 @@ bool XODEParserV1::readTransformView(const ElementView& transform, Transform& lo
     if (matrix) {
         ok = readMatrix(matrix, local) && ok;
     } else {
-        if (const ElementView position = findChild(transform, "position")) ok = readVector(position, local.position) && ok;
-        if (const ElementView rotation = findChild(transform, "rotation")) {
-            ok = readRotation(rotation, local.orientation) && ok;
-        }
+        if (position) ok = readVector(position, local.position) && ok;
+        if (rotation) ok = readRotation(rotation, local.orientation) && ok;
     }
     local.scale = scale;
     if (scale != 1.0f) {
@@ -846,8 +870,8 @@ bool XODEParserV1::readMassContents(const ElementView& mass, SharedPtr<IBody::Ma
         auto sphere = makeDesc<IShape::SphereDesc>();
         sphere->radius = 1.0f;
         auto shaped = makeDesc<IBody::ShapeMassDesc>();
-        shaped->shape = sphere;
-        desc = shaped;
+        shaped->shape = std::move(sphere);
+        desc = std::move(shaped);
     }
 
     bool adjusted = false;
@@ -885,7 +909,11 @@ bool XODEParserV1::readMassShape(const ElementView& massShape, SharedPtr<IBody::
     auto shaped = makeDesc<IBody::ShapeMassDesc>();
     bool ok = true;
     const AttributeSet attributes(massShape);
-    if (attributes.has("density")) {
+    const char* density = attributes.find("density");
+    float plain = 0.0f;
+    if (density != nullptr && detail::parsePlainDecimalText(density, plain) && plain > 0.0f && plain <= kMaxSize) {
+        shaped->density = plain;
+    } else if (density != nullptr) {
         ok = readPositive(attributes, "density", shaped->density);
     } else {
         reader_->warning(massShape, "<mass_shape> has no density; using 1");
@@ -908,8 +936,8 @@ bool XODEParserV1::readMassShape(const ElementView& massShape, SharedPtr<IBody::
     SharedPtr<IShape::Desc> shape;
     ok = OVRA_HOOK(readShape, shapeNode, shape) && ok;
     if (!shape) return ok;  // unsupported shape: the default sphere, warned about by readShape
-    shaped->shape = shape;
-    desc = shaped;
+    shaped->shape = std::move(shape);
+    desc = std::move(shaped);
     return ok;
 }
 
@@ -921,7 +949,7 @@ bool XODEParserV1::readMassStruct(const ElementView& massStruct, SharedPtr<IBody
         const char* names[6] = {"m00", "m11", "m22", "m01", "m02", "m12"};
         for (int i = 0; i < 6; ++i) ok = readFloat(inertia, names[i], parameters->inertia[i], i < 3) && ok;
     }
-    desc = parameters;
+    desc = std::move(parameters);
     return ok;
 }
 
@@ -989,7 +1017,7 @@ bool XODEParserV1::readGeomView(const ElementView& geom, const Scope& scope) {
             shape->orientation = placement.orientation;
             desc.parentName = scope.bodyName;
         }
-        desc.shapeDesc = shape;
+        desc.shapeDesc = std::move(shape);
         // Kept where it is made while the materials are read after it.
         const GeomDesc& kept = state_->records.keep(std::move(desc));
         // A geom's materials follow its record, so that they find its shape.
@@ -1010,16 +1038,22 @@ bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Des
     const AttributeSet attributes(shape);
     if (named(kind, "box")) {
         auto box = makeDesc<IShape::BoxDesc>();
+        if (readPlainSizes(attributes, {"sizex", "sizey", "sizez"}, {&box->size.x, &box->size.y, &box->size.z})) {
+            desc = std::move(box);
+            return true;
+        }
         bool ok = readPositive(attributes, "sizex", box->size.x);
         ok = readPositive(attributes, "sizey", box->size.y) && ok;
         ok = readPositive(attributes, "sizez", box->size.z) && ok;
-        if (ok) desc = box;
+        if (ok) desc = std::move(box);
         return ok;
     }
     if (named(kind, "sphere")) {
         auto sphere = makeDesc<IShape::SphereDesc>();
-        if (!readPositive(attributes, "radius", sphere->radius)) return false;
-        desc = sphere;
+        if (!readPlainSizes(attributes, {"radius"}, {&sphere->radius}) &&
+            !readPositive(attributes, "radius", sphere->radius))
+            return false;
+        desc = std::move(sphere);
         return true;
     }
     if (named(kind, "cappedCylinder") || named(kind, "capsule")) {
@@ -1027,14 +1061,14 @@ bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Des
         bool ok = readPositive(attributes, "radius", capsule->radius);
         ok = readFloat(attributes, "length", capsule->length, true) &&
              checkRange(shape, "length", capsule->length, 0.0f, kMaxSize, "must lie in [0, 1e+07]") && ok;
-        if (ok) desc = capsule;
+        if (ok) desc = std::move(capsule);
         return ok;
     }
     if (named(kind, "cylinder")) {
         auto cylinder = makeDesc<IShape::CylinderDesc>();
         bool ok = readPositive(attributes, "radius", cylinder->radius);
         ok = readPositive(attributes, "length", cylinder->length) && ok;
-        if (ok) desc = cylinder;
+        if (ok) desc = std::move(cylinder);
         return ok;
     }
     if (named(kind, "plane")) {
@@ -1054,7 +1088,7 @@ bool XODEParserV1::readShapeView(const ElementView& shape, SharedPtr<IShape::Des
         // ODE wants a unit normal: a.x + b.y + c.z = d keeps its meaning divided through.
         plane->normal = normal / length;
         plane->distance = distance / length;
-        desc = plane;
+        desc = std::move(plane);
         return true;
     }
     if (named(kind, "trimesh")) return readTriMesh(shape, desc);
@@ -1134,7 +1168,7 @@ bool XODEParserV1::readTriMesh(const ElementView& trimesh, SharedPtr<IShape::Des
             mesh->indices.push_back(static_cast<std::uint32_t>(value));
         }
     }
-    desc = mesh;
+    desc = std::move(mesh);
     return true;
 }
 
@@ -1240,7 +1274,7 @@ bool XODEParserV1::readJointView(const ElementView& joint, const Scope& scope) {
     desc.groupName = scope.jointGroupName;
     ok = resolveLinks(joint, scope, desc) && ok;
     if (!ok || !jointDesc) return false;
-    desc.jointDesc = jointDesc;
+    desc.jointDesc = std::move(jointDesc);
     state_->records.keep(std::move(desc));
     return true;
 }
@@ -1362,7 +1396,7 @@ bool XODEParserV1::readBallView(const ElementView& ball, const Scope& scope, Sha
     auto joint = makeDesc<IJoint::BallDesc>();
     bool ok = OVRA_HOOK(readAnchor, ball, scope, joint->anchor);
     ok = readAxes(ball, nullptr, 0) && ok;
-    desc = joint;
+    desc = std::move(joint);
     return ok;
 }
 
@@ -1387,7 +1421,7 @@ bool XODEParserV1::readHingeView(const ElementView& hinge, const Scope& scope, S
     auto joint = makeDesc<IJoint::HingeDesc>();
     bool ok = OVRA_HOOK(readAnchor, hinge, scope, joint->anchor);
     ok = readAxes(hinge, &joint->axis, 1) && ok;
-    desc = joint;
+    desc = std::move(joint);
     return ok;
 }
 
@@ -1416,7 +1450,7 @@ bool XODEParserV1::readHinge2View(const ElementView& hinge2, const Scope& scope,
         reader_->error(hinge2, "the two axes of <hinge2> are parallel");
         ok = false;
     }
-    desc = joint;
+    desc = std::move(joint);
     return ok;
 }
 
@@ -1429,7 +1463,7 @@ bool XODEParserV1::readSliderView(const ElementView& slider, const Scope& /*scop
     if (findChild(slider, "anchor")) reader_->warning(slider, "<slider> joints have no anchor; ignored");
     auto joint = makeDesc<IJoint::SliderDesc>();
     const bool ok = readAxes(slider, &joint->axis, 1);
-    desc = joint;
+    desc = std::move(joint);
     return ok;
 }
 
@@ -1442,7 +1476,7 @@ bool XODEParserV1::readUniversalView(const ElementView& universal, const Scope& 
     auto joint = makeDesc<IJoint::UniversalDesc>();
     bool axesRead = false;
     const bool ok = readAnchorAndTwoAxes(universal, scope, *joint, axesRead);
-    desc = joint;
+    desc = std::move(joint);
     return ok;
 }
 
