@@ -105,6 +105,12 @@ TEST(OdeWorld, PoseThroughMovable) {
     EXPECT_EQ(movable.getPosition(), Vector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(movable.getDerivedPosition(), Vector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(movable.getOrientation(), Quaternion::kIdentity);
+    // Turned, then back: the identity is written again.
+    const Quaternion turned = Quaternion::fromAxisAngle({0.0f, 0.0f, 1.0f}, 1.0f);
+    movable.setOrientation(turned);
+    EXPECT_NEAR(movable.getOrientation().z, turned.z, 1e-6f);
+    movable.setOrientation(Quaternion::kIdentity);
+    EXPECT_EQ(movable.getOrientation(), Quaternion::kIdentity);
 
     LogCapture log;
     movable.setPosition({NAN, 0.0f, 0.0f});

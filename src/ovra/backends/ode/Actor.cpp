@@ -3,6 +3,9 @@
 #include <ovra/backends/ode/OdeLibrary.h>
 #include <ovra/base/Logger.h>
 
+#include <cstring>
+#include <initializer_list>
+
 namespace ovra {
 namespace physics {
 namespace ode {
@@ -17,6 +20,22 @@ dBodyID makeBody(dWorldID world, ActorType type) {
     dBodyID body = dBodyCreate(world);
     if (type == ActorType::Kinematic) dBodySetKinematic(body);
     return body;
+}
+
+// Whether the values are exactly these (zeros of either sign told apart): for a turn that would
+// change nothing.
+bool exactly(const dReal* values, std::initializer_list<dReal> expected) {
+    const dReal* at = values;
+    for (const dReal value : expected) {
+        if (std::memcmp(at++, &value, sizeof(dReal)) != 0) return false;
+    }
+    return true;
+}
+
+// Whether the body is unturned, its quaternion and rotation matrix exactly as ODE makes them.
+bool unturned(dBodyID body) {
+    return exactly(dBodyGetQuaternion(body), {1, 0, 0, 0}) &&
+           exactly(dBodyGetRotation(body), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 
 void toOde(const Quaternion& q, dQuaternion out) {
@@ -60,6 +79,8 @@ void Actor::setOrientation(const Quaternion& orientation) {
     if (dBodyID body = getBodyId()) {
         dQuaternion q;
         toOde(unit, q);
+        // A new body turned by the identity (most bodies of a file): ODE would write what is there.
+        if (exactly(q, {1, 0, 0, 0}) && unturned(body)) return;
         dBodySetQuaternion(body, q);
         return;
     }
