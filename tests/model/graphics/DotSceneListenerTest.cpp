@@ -302,6 +302,79 @@ TEST_F(ListenerTest, LaterNodeOfTheSameNameTakesTheChildren) {
                              "hangs from this one"));
 }
 
+// A record hangs from the node its parent's name finds at that moment: the node made last, one of
+// its ancestors however far up, a node on another branch, or the later node of a name made again.
+TEST_F(ListenerTest, EachRecordHangsFromTheNodeItsParentNameFindsThen) {
+    struct Step {
+        char kind;                // 'n'ode, 'e'ntity, 'l'ight, 'c'amera
+        std::string name;
+        std::string parent;
+        std::string hangsFrom;    // the graphical name of the parent node; empty: none
+        std::string graphicalName = "";  // a node's, when it differs from its name
+    };
+    std::vector<Step> steps{{'n', "r", kRoot, ""}};
+    for (int depth = 1; depth <= 12; ++depth) {  // deeper than the ancestors tried before a lookup
+        const std::string parent = depth == 1 ? "r" : "d" + std::to_string(depth - 1);
+        steps.push_back({'n', "d" + std::to_string(depth), parent, parent});
+    }
+    const std::vector<Step> more{
+        {'e', "d12", "d12", "d12"},    // an entity named as its node
+        {'e', "e3", "d3", "d3"},       // an ancestor nine levels up
+        {'e', "e1", "d1", "d1"},       // further up still
+        {'n', "s", "d2", "d2"},        // a branch off an ancestor
+        {'e', "s", "s", "s"},
+        {'e', "x", "d12", "d12"},      // a node on the other branch
+        {'e', "d12b", "d12", "d12"},
+        {'l', "l", "d11", "d11"},
+        {'c', "c", "s", "s"},
+        {'n', "r", kRoot, "", "r2"},  // the name made again: what names it from now on hangs from r2
+        {'e', "r", "r", "r2"},
+        {'n', "t", "r", "r2"},
+        {'n', "u", "d5", "d5"},
+        {'e', "u", "u", "u"},
+        {'e', "gone", "nowhere", ""},
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    for (const Step& step : steps) {
+        const std::string& parent = step.parent;
+        if (step.kind == 'n') {
+            Parser::NodeDesc d = nodeRecord(step.name, parent);
+            if (!step.graphicalName.empty()) d.graphicalName = step.graphicalName;
+            listener.processSceneNode(d);
+        } else if (step.kind == 'e') {
+            listener.processEntity(entityRecord(step.name, parent));
+        } else if (step.kind == 'l') {
+            listener.processLight(lightRecord(step.name, parent, 0));
+        } else {
+            listener.processCamera(cameraRecord(step.name, parent));
+        }
+    }
+    const std::string prefix = "model:car/body/";
+    const auto parentNode = [&](const std::string& hangsFrom) {
+        return hangsFrom.empty() ? nullptr : world.node(prefix + hangsFrom);
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(1, step.kind) + " " + step.name);
+        const graphics::ISceneNode* expected = parentNode(step.hangsFrom);
+        if (step.kind == 'n') {
+            const std::string graphicalName = step.graphicalName.empty() ? step.name : step.graphicalName;
+            EXPECT_EQ(expected, world.node(prefix + graphicalName)->getParent());
+        } else if (step.kind == 'e') {
+            const auto* entity = listener.getEntities().find(step.name);
+            ASSERT_NE(nullptr, entity);
+            EXPECT_EQ(step.parent, entity->second);
+            EXPECT_EQ(graphical.entities.at(step.name).first, entity->first);
+            EXPECT_EQ(expected, entity->first->getParentSceneNode());
+        } else if (step.kind == 'l') {
+            EXPECT_EQ(expected, listener.getLights().at(step.name).first->getParentSceneNode());
+        } else {
+            EXPECT_EQ(expected, listener.getCameras().at(step.name).first->getParentSceneNode());
+        }
+    }
+    EXPECT_EQ(9u, listener.getEntities().size());
+    EXPECT_EQ(16u, listener.getSceneNodes().size());
+}
+
 TEST_F(ListenerTest, ANameUsedAgainForAnEntityLightOrCameraIsWarnedAbout) {
     LogCapture log;
     listener.processSceneNode(nodeRecord("a", kRoot));

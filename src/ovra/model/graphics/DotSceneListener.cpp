@@ -18,7 +18,7 @@ namespace {
 
 const char* const kDomain = "model";
 
-inline bool progressWanted() { return logging::logger::instance().accepts(6); }
+__attribute__((always_inline)) inline bool progressWanted() { return logging::logger::instance().accepts(6); }
 
 void progress(const std::string& text) { logging::logger::instance().log(6, kDomain, text); }
 
@@ -143,8 +143,7 @@ DotSceneListener& DotSceneListener::operator=(const DotSceneListener& other) {
     graphical_ = other.graphical_;
     name_ = other.name_;
     graphicsName_ = other.name_;
-    lastNode_ = nullptr;
-    lastParent_ = nullptr;
+    lineage_.clear();
     return *this;
 }
 
@@ -156,8 +155,7 @@ void DotSceneListener::reset(graphics::IWorld* world) {
     entities_.clear();
     cameras_.clear();
     lights_.clear();
-    lastNode_ = nullptr;
-    lastParent_ = nullptr;
+    lineage_.clear();
     world_ = world;
 }
 
@@ -177,20 +175,37 @@ inline bool isNodeEntry(const DotSceneListener::SceneNodeTable::value_type* entr
 
 }  // namespace
 
-// Inline up to the two remembered entries: most records hang from one of them.
-inline graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& desc, const char* function,
-                                                          const char* kind) const {
+// How many of the nearest remembered entries are tried before a lookup: a file nests its nodes a
+// few levels deep.
+constexpr std::size_t kLineageTried = 8;
+
+// Inline up to the remembered entries, in each process operation: most records hang from one of
+// them.
+__attribute__((always_inline)) inline graphics::ISceneNode* DotSceneListener::findParent(const Parser::ObjectDesc& desc, const char* function,
+                                                          const char* kind, std::size_t& kept) const {
+    kept = 0;
     if (desc.parentNodeName == Parser::ROOT_NODE_NAME) return nullptr;
-    if (isNodeEntry(lastNode_, desc.parentNodeName)) return lastNode_->second;
-    if (isNodeEntry(lastParent_, desc.parentNodeName)) return lastParent_->second;
-    return lookUpParent(desc, function, kind);
+    const std::size_t nearest = lineage_.size();
+    const std::size_t furthest = nearest > kLineageTried ? nearest - kLineageTried : 0;
+    for (std::size_t at = nearest; at > furthest; --at) {
+        const SceneNodeTable::value_type* entry = lineage_[at - 1].entry;
+        if (isNodeEntry(entry, desc.parentNodeName)) {
+            kept = at;
+            return entry->second;
+        }
+    }
+    return lookUpParent(desc, function, kind, kept);
 }
 
-graphics::ISceneNode* DotSceneListener::lookUpParent(const Parser::ObjectDesc& desc, const char* function,
-                                                     const char* kind) const {
-    const SceneNodeTable::value_type* found = sceneNodes_.findEntry(desc.parentNodeName);
+// A parent found here starts the remembered entries again: the records after this one mostly hang
+// from it too.
+__attribute__((noinline)) graphics::ISceneNode* DotSceneListener::lookUpParent(const Parser::ObjectDesc& desc, const char* function,
+                                                     const char* kind, std::size_t& kept) const {
+    const HashedName name(desc.parentNodeName);
+    const SceneNodeTable::value_type* found = sceneNodes_.findEntry(name);
     if (found != nullptr && found->second != nullptr) {
-        lastParent_ = found;
+        lineage_.assign(1, KnownNode{found, name.hash()});
+        kept = 1;
         return found->second;
     }
     if (logging::logger::instance().accepts(logging::kWarning)) {
@@ -217,7 +232,8 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
         progress("Processing scene node " + d.name + " (" + graphicsName + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");
     }
-    graphics::ISceneNode* parent = findParent(d, "processSceneNode", "node");
+    std::size_t kept = 0;
+    graphics::ISceneNode* parent = findParent(d, "processSceneNode", "node", kept);
     // A child follows its parent; only what hangs from the root is placed by the pose.
     graphics::ISceneNode* node =
         parent != nullptr ? world_->createPlacedSceneNode(graphicsName, parent, d.position, d.orientation, d.scale)
@@ -229,7 +245,8 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     // A name used again (the parser warns where the file repeats it): what names it as parent from
     // now on hangs from the later node.
     const auto recorded = sceneNodes_.assign(name, node);
-    lastNode_ = recorded.first;
+    lineage_.resize(kept);
+    lineage_.push_back(KnownNode{recorded.first, name.hash()});
     if (!recorded.second) {
         warnRepeatedName("processSceneNode", "node", d.name,
                          "Graphical::getSceneNode finds the first, and what names it as parent from now on hangs "
@@ -304,7 +321,10 @@ void DotSceneListener::aimCamera(const std::string& cameraName, graphics::ICamer
 
 void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     if (!hasWorld("processEntity")) return;
-    const HashedName name(d.name);
+    // Mostly the name of the node made last, hashed already.
+    const HashedName name = !lineage_.empty() && sameName(lineage_.back().entry->first, d.name)
+                                ? HashedName(d.name, lineage_.back().hash)
+                                : HashedName(d.name);
     entities_.prefetch(name);  // recorded at the end, past the world's work
     if (progressWanted()) {
         progress("Processing entity " + d.name + " (" + name_ + d.name + ") with parent node " + d.parentNodeName +
@@ -312,7 +332,8 @@ void DotSceneListener::processEntity(const Parser::EntityDesc& d) {
     }
     graphics::IEntity* entity = world_->createEntity(d.meshName);
     graphical_->keepMade(*world_, entity);
-    graphics::ISceneNode* parent = findParent(d, "processEntity", "entity");
+    std::size_t kept = 0;
+    graphics::ISceneNode* parent = findParent(d, "processEntity", "entity", kept);
     if (parent != nullptr) parent->attachEntity(entity);
     entity->setCastShadows(d.castShadows);
     if (!d.visible) entity->setVisible(false);
@@ -334,7 +355,8 @@ void DotSceneListener::processCamera(const Parser::CameraDesc& d) {
     detail::checkCamera("DotSceneListener::processCamera", d);
     graphics::ICamera* camera = world_->createCamera();
     graphical_->keepMade(*world_, camera);
-    graphics::ISceneNode* parent = findParent(d, "processCamera", "camera");
+    std::size_t kept = 0;
+    graphics::ISceneNode* parent = findParent(d, "processCamera", "camera", kept);
     if (parent != nullptr) parent->attachCamera(camera);
     camera->setName(d.name);
     camera->setFOV(d.fov * Math::fDeg2Rad);
@@ -370,7 +392,8 @@ void DotSceneListener::processLight(const Parser::LightDesc& d) {
     detail::checkLight("DotSceneListener::processLight", d);
     graphics::ILight* light = world_->createLight();
     graphical_->keepMade(*world_, light);
-    graphics::ISceneNode* parent = findParent(d, "processLight", "light");
+    std::size_t kept = 0;
+    graphics::ISceneNode* parent = findParent(d, "processLight", "light", kept);
     if (parent != nullptr) parent->attachLight(light);
     graphical_->addLight(light, d.graphicalName, parent == nullptr);
     recordUserData(graphical_->lightUserData, graphical_->lights, d.graphicalName, light, d.userData);

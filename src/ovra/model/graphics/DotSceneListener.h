@@ -13,10 +13,13 @@
 #include <ovra/model/graphics/NameTable.h>
 #include <ovra/model/ovra_model_export.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace ovra {
 namespace model {
@@ -84,10 +87,14 @@ public:
 
 private:
     // The node a record hangs from; null for the root, and null (with a level-4 line) for a parent
-    // this listener has not made.
-    graphics::ISceneNode* findParent(const Parser::ObjectDesc& desc, const char* function, const char* kind) const;
-    // The same, past the two remembered entries (see lastNode_).
-    graphics::ISceneNode* lookUpParent(const Parser::ObjectDesc& desc, const char* function, const char* kind) const;
+    // this listener has not made. A node's record then becomes the last node (see lineage_).
+    // `kept` is how many entries of lineage_ a node's record keeps below its own: those up to its
+    // parent's.
+    graphics::ISceneNode* findParent(const Parser::ObjectDesc& desc, const char* function, const char* kind,
+                                     std::size_t& kept) const;
+    // The same, past the remembered entries (see lineage_).
+    graphics::ISceneNode* lookUpParent(const Parser::ObjectDesc& desc, const char* function, const char* kind,
+                                       std::size_t& kept) const;
     // False (with a level-3 line) when reset() has not given a world.
     bool hasWorld(const char* function) const;
     void aimCamera(const std::string& cameraName, graphics::ICamera* camera, graphics::ISceneNode* target);
@@ -107,10 +114,16 @@ private:
     Graphical* graphical_;
     std::string name_;
     std::string graphicsName_;  // scratch for the name of the node being made; starts with name_
-    // Records mostly hang from the node made last or from the parent found last: both entries of
-    // sceneNodes_ are tried before a lookup. Entries stay where they are until reset().
-    const SceneNodeTable::value_type* lastNode_ = nullptr;
-    mutable const SceneNodeTable::value_type* lastParent_ = nullptr;
+    // An entry of sceneNodes_ with the hash of its name. Entries stay where they are until reset();
+    // an entry's node is what its name finds.
+    struct KnownNode {
+        const SceneNodeTable::value_type* entry;
+        std::uint32_t hash;
+    };
+    // The node made last and the parents it was found under, the nearest at the back: a file's
+    // records hang from the node made last or from one of its ancestors, which are tried before a
+    // lookup. A node's entity mostly has the node's name, hashed already here.
+    mutable std::vector<KnownNode> lineage_;
 };
 
 }  // namespace model

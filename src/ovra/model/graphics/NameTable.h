@@ -31,6 +31,8 @@ namespace model {
 class HashedName {
 public:
     explicit HashedName(const std::string& name) : name_(name), hash_(hashOf(name)) {}
+    // A name whose hash is known (`hash` must be hashOf(name)): a name equal to one hashed before.
+    HashedName(const std::string& name, std::uint32_t hash) : name_(name), hash_(hash) {}
     const std::string& name() const { return name_; }
     std::uint32_t hash() const { return hash_; }
 
@@ -174,8 +176,9 @@ public:
         return entry == nullptr ? nullptr : &entry->second;
     }
     // The entry (name and value) under `name`, or null.
-    const value_type* findEntry(const std::string& name) const {
-        const std::uint32_t entry = entryOf(name, hashOf(name));
+    const value_type* findEntry(const std::string& name) const { return findEntry(HashedName(name)); }
+    const value_type* findEntry(const HashedName& hashed) const {
+        const std::uint32_t entry = entryOf(hashed.name(), hashed.hash());
         return entry == 0 ? nullptr : &entries_[entry - 1];
     }
     // The value under `name`; throws std::out_of_range when there is none.
