@@ -158,6 +158,10 @@ World::World() : impl_(std::make_unique<Impl>()) {
     dWorldSetERP(impl_->world, 0.2);
     dWorldSetCFM(impl_->world, 1e-5);
     dWorldSetQuickStepNumIterations(impl_->world, 20);
+    // Nothing switches ODE's auto-disabling on (no body of this world can reach it), so a body
+    // needs no buffers of velocity samples for it: without them dBodyCreate makes four allocations
+    // fewer (two of them freed again at once), and dBodyDestroy two frees fewer.
+    dWorldSetAutoDisableAverageSamplesCount(impl_->world, 0);
 }
 
 World::~World() {
