@@ -293,6 +293,53 @@ TEST(KeptSceneRecords, AnEntityKeptFromTheReusedRecordComesBackWhole) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], given[i]) << i;
 }
 
+// Texts of every length from none to past the short copies' reach come back as kept, each byte in
+// its place, whether a record's text replaces one as long or one of another length, through more
+// records than the order of kinds first has room for.
+TEST(KeptSceneRecords, TextsOfEveryLengthComeBackAsKept) {
+    // Distinct bytes at every position: a copy that misplaces or drops one shows.
+    auto textOf = [](std::size_t length, int salt) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text.push_back(char('a' + (i * 7 + std::size_t(salt)) % 26));
+        return text;
+    };
+    KeptSceneRecords kept;
+    Parser::NodeDesc reusedNode;
+    Parser::EntityDesc reusedEntity;
+    std::vector<std::string> expected;
+    std::string_view parent = "root";
+    for (int round = 0; round < 30; ++round) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            // Each length twice in a row (same-length replacement), then the next.
+            for (int twice = 0; twice < 2; ++twice) {
+                const int salt = round * 100 + int(length) * 2 + twice;
+                const std::string name = textOf(length, salt);
+                Parser::NodeDesc node = reusedNode;
+                node.name = node.graphicalName = name;
+                node.parentNodeName = std::string(parent);
+                expected.push_back(describe(node));
+                const std::string_view keptName = kept.keepNode(reusedNode, name, parent);
+                EXPECT_EQ(name, keptName);
+                const std::string mesh = textOf((length * 3 + std::size_t(twice)) % 41, salt + 1);
+                const std::string material = textOf((length + 5 * std::size_t(twice)) % 41, salt + 2);
+                Parser::EntityDesc entity = reusedEntity;
+                entity.name = entity.graphicalName = textOf(40 - length, salt + 3);
+                entity.parentNodeName = name;
+                entity.meshName = mesh;
+                entity.materialName = material;
+                expected.push_back(describe(entity));
+                kept.keepEntity(reusedEntity, entity.name, keptName, mesh, material);
+                if (length % 4 == 0) parent = keptName;
+            }
+        }
+    }
+    ASSERT_GT(expected.size(), 4096u);
+    std::vector<std::string> given;
+    kept.consume([&](const auto& desc) { given.push_back(describe(desc)); });
+    ASSERT_EQ(expected.size(), given.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], given[i]) << i;
+}
+
 }  // namespace
 }  // namespace detail
 }  // namespace parser

@@ -17,6 +17,13 @@
 #include <utility>
 #include <vector>
 
+// Keeps a rarely taken path out of line, so that the common one around it stays short.
+#if defined(__GNUC__)
+#define OVRA_KEPT_RECORDS_COLD __attribute__((noinline, cold))
+#else
+#define OVRA_KEPT_RECORDS_COLD
+#endif
+
 namespace ovra {
 namespace data {
 namespace parser {
@@ -36,7 +43,7 @@ public:
     std::string_view keepNode(Parser::NodeDesc& desc, std::string_view name, std::string_view parent);
     // Keeps a new entity record, for the caller to fill in: it stays where it is.
     Parser::EntityDesc& keepEntity() {
-        order_.push_back(Kind::Entity);
+        note(Kind::Entity);
         return entities_.emplace_back();
     }
     // Keeps the entity `desc` under the name `name`, with the mesh `mesh` and the material
@@ -45,11 +52,11 @@ public:
     void keepEntity(Parser::EntityDesc& desc, std::string_view name, std::string_view parent, std::string_view mesh,
                     std::string_view material);
     void keep(Parser::CameraDesc&& desc) {
-        order_.push_back(Kind::Camera);
+        note(Kind::Camera);
         cameras_.emplace_back(std::move(desc));
     }
     void keep(Parser::LightDesc&& desc) {
-        order_.push_back(Kind::Light);
+        note(Kind::Light);
         lights_.emplace_back(std::move(desc));
     }
 
@@ -103,10 +110,24 @@ private:
     // same one; `from` becomes `kept`.
     static void assignUnlessSame(std::string& text, std::string_view& from, std::string_view kept);
 
+    // Appends `kind` to the order of the records: a store where push_back() was a call.
+    void note(Kind kind) {
+        if (kinds_ == order_.size()) growOrder();
+        order_[kinds_++] = kind;
+    }
+    // Makes room for more kinds in order_.
+    OVRA_KEPT_RECORDS_COLD void growOrder() { order_.resize(order_.size() < 1024 ? 1024 : 2 * order_.size()); }
+    // keepNode() and keepEntity() for a record that is kept whole (out of line: the plain path is
+    // the common one and stays short).
+    std::string_view keepWholeNode(Parser::NodeDesc& desc, std::string_view name, std::string_view parent);
+    void keepWholeEntity(Parser::EntityDesc& desc, std::string_view name, std::string_view parent,
+                         std::string_view mesh, std::string_view material);
+
     // Whether `desc` sets nothing but what a PlainNode keeps (its graphical name aside).
     static bool isPlain(const Parser::NodeDesc& desc);
 
-    std::vector<Kind> order_;  // the kind of each record, in the order they were kept
+    std::vector<Kind> order_;  // the kind of each record, in the order they were kept: [0, kinds_)
+    std::size_t kinds_ = 0;
     TextArena texts_;          // the names of the nodes kept, for as long as the list lives
     ChunkedList<PlainNode> nodes_;
     ChunkedList<Parser::NodeDesc> wholeNodes_;
@@ -126,27 +147,30 @@ inline bool KeptSceneRecords::isPlain(const Parser::NodeDesc& desc) {
 inline std::string_view KeptSceneRecords::keep(Parser::NodeDesc&& desc) {
     if (!isPlain(desc) || desc.graphicalName != desc.name) {
         // The name children refer to outlives the record, which is freed once fired.
-        order_.push_back(Kind::WholeNode);
+        note(Kind::WholeNode);
         return texts_.keep(wholeNodes_.emplace_back(std::move(desc)).name);
     }
-    order_.push_back(Kind::Node);
+    note(Kind::Node);
     const std::string_view name = texts_.keep(desc.name);
     return nodes_.emplace_back(desc, name, texts_.keep(desc.parentNodeName)).name;
 }
 
+OVRA_KEPT_RECORDS_COLD inline std::string_view KeptSceneRecords::keepWholeNode(Parser::NodeDesc& desc, std::string_view name,
+                                                        std::string_view parent) {
+    note(Kind::WholeNode);
+    std::string ownName(name);  // `name` may be desc's own
+    Parser::NodeDesc& whole = wholeNodes_.emplace_back(std::move(desc));
+    whole.name = std::move(ownName);
+    whole.graphicalName = whole.name;
+    whole.parentNodeName.assign(parent);
+    desc = Parser::NodeDesc();
+    return texts_.keep(whole.name);  // outlives the record, which is freed once fired
+}
+
 inline std::string_view KeptSceneRecords::keepNode(Parser::NodeDesc& desc, std::string_view name,
                                                    std::string_view parent) {
-    if (!isPlain(desc)) {
-        order_.push_back(Kind::WholeNode);
-        std::string ownName(name);  // `name` may be desc's own
-        Parser::NodeDesc& whole = wholeNodes_.emplace_back(std::move(desc));
-        whole.name = std::move(ownName);
-        whole.graphicalName = whole.name;
-        whole.parentNodeName.assign(parent);
-        desc = Parser::NodeDesc();
-        return texts_.keep(whole.name);  // outlives the record, which is freed once fired
-    }
-    order_.push_back(Kind::Node);
+    if (!isPlain(desc)) return keepWholeNode(desc, name, parent);
+    note(Kind::Node);
     const std::string_view kept = nodes_.emplace_back(desc, texts_.keep(name), parent).name;
     desc.name.clear();
     desc.position = Vector3();
@@ -156,20 +180,25 @@ inline std::string_view KeptSceneRecords::keepNode(Parser::NodeDesc& desc, std::
     return kept;
 }
 
+OVRA_KEPT_RECORDS_COLD inline void KeptSceneRecords::keepWholeEntity(Parser::EntityDesc& desc, std::string_view name, std::string_view parent,
+                                              std::string_view mesh, std::string_view material) {
+    std::string ownName(name);  // `name` may be desc's own
+    Parser::EntityDesc& whole = keepEntity() = std::move(desc);
+    whole.name = std::move(ownName);
+    whole.graphicalName = whole.name;
+    whole.parentNodeName.assign(parent);
+    whole.meshName.assign(mesh);
+    whole.materialName.assign(material);
+    desc = Parser::EntityDesc();
+}
+
 inline void KeptSceneRecords::keepEntity(Parser::EntityDesc& desc, std::string_view name, std::string_view parent,
                                          std::string_view mesh, std::string_view material) {
     if (!desc.id.empty() || !desc.userData.empty() || !desc.subEntities.empty()) {
-        std::string ownName(name);  // `name` may be desc's own
-        Parser::EntityDesc& whole = keepEntity() = std::move(desc);
-        whole.name = std::move(ownName);
-        whole.graphicalName = whole.name;
-        whole.parentNodeName.assign(parent);
-        whole.meshName.assign(mesh);
-        whole.materialName.assign(material);
-        desc = Parser::EntityDesc();
+        keepWholeEntity(desc, name, parent, mesh, material);
         return;
     }
-    order_.push_back(Kind::PlainEntity);
+    note(Kind::PlainEntity);
     plainEntities_.emplace_back(PlainEntity{texts_.keep(name), parent, texts_.keep(mesh),
                                             material.empty() ? std::string_view() : texts_.keep(material), desc.line,
                                             desc.column, desc.castShadows, desc.visible});
@@ -215,8 +244,8 @@ void KeptSceneRecords::consume(Fire&& fire) {
         fire(std::as_const(list.front()));
         list.popFront();
     };
-    for (const Kind kind : order_) {
-        switch (kind) {
+    for (std::size_t at = 0; at < kinds_; ++at) {
+        switch (order_[at]) {
             case Kind::Node: {
                 nodes_.prefetchAhead(kAhead);
                 const PlainNode& kept = nodes_.front();
@@ -268,6 +297,7 @@ void KeptSceneRecords::consume(Fire&& fire) {
 inline void KeptSceneRecords::clear() {
     order_.clear();
     order_.shrink_to_fit();
+    kinds_ = 0;
     texts_.clear();
     nodes_.clear();
     wholeNodes_.clear();
@@ -279,6 +309,7 @@ inline void KeptSceneRecords::clear() {
 
 inline void KeptSceneRecords::swap(KeptSceneRecords& other) noexcept {
     order_.swap(other.order_);
+    std::swap(kinds_, other.kinds_);
     texts_.swap(other.texts_);
     nodes_.swap(other.nodes_);
     wholeNodes_.swap(other.wholeNodes_);
