@@ -396,6 +396,37 @@ TEST_F(ListenerTest, ANameUsedAgainForAnEntityLightOrCameraIsWarnedAbout) {
     EXPECT_EQ(warnings, expected);
 }
 
+// Room made before the records (or between them) changes nothing they make or record.
+TEST_F(ListenerTest, ReservedRoomLeavesWhatTheRecordsMakeAsItIs) {
+    RecordingGraphicsWorld otherWorld;
+    Graphical other;
+    DotSceneListener unreserved(other, "model:car/body/");
+    unreserved.reset(&otherWorld);
+    listener.reserve(30, 30, 1, 3);
+    const auto feed = [](DotSceneListener& to) {
+        to.processSceneNode(nodeRecord("root", kRoot));
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            to.processSceneNode(nodeRecord(name, i % 4 == 0 ? "root" : "n" + std::to_string(i - 1)));
+            to.processEntity(entityRecord(name, name));
+            if (i % 10 == 3) to.processLight(lightRecord("l" + std::to_string(i), name, 0));
+            if (i == 20) to.reserve(100, 100, 0, 0);
+        }
+        to.processCamera(cameraRecord("c", "n7"));
+    };
+    feed(listener);
+    feed(unreserved);
+    EXPECT_EQ(otherWorld.calls(), world.calls());
+    EXPECT_EQ(unreserved.getSceneNodes().size(), listener.getSceneNodes().size());
+    EXPECT_EQ(unreserved.getEntities().size(), listener.getEntities().size());
+    EXPECT_EQ(unreserved.getLights().size(), listener.getLights().size());
+    EXPECT_EQ(other.numMade(), graphical.numMade());
+    EXPECT_EQ(86u, graphical.numMade());
+    for (const auto& entry : unreserved.getEntities()) {
+        EXPECT_EQ(entry.second.second, listener.getEntities().at(entry.first).second) << entry.first;
+    }
+}
+
 TEST_F(ListenerTest, ResetEmptiesTheTablesAndTakesTheNewWorld) {
     listener.processSceneNode(nodeRecord("a", kRoot));
     listener.processEntity(entityRecord("e", "a"));

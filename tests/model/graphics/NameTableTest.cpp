@@ -192,6 +192,26 @@ TEST(NameTable, AppendedEntriesKeepTheFirstOfEachNameWhateverReadsFirst) {
 
 // Thousands of appends with repeats, read now and then: every name keeps its first value, entries
 // handed out stay where they were, and a copy taken between appends goes its own way.
+// Room made ahead leaves every entry where it is with what it holds, appended ones included (the
+// first of a name kept), and the table fills past it as before.
+TEST(NameTable, ReserveKeepsEveryEntryAndTheTableFillsOn) {
+    Table table;
+    const Table::value_type* a = table.insert("a", 1).first;
+    table.append("b", 2);
+    table.append("a", 3);
+    table.reserve(5000);
+    table.reserve(10);  // less than it holds: nothing changes
+    EXPECT_EQ(a, table.findEntry("a"));
+    EXPECT_EQ(1, table.at("a"));
+    EXPECT_EQ(2, table.at("b"));
+    for (int i = 0; i < 6000; ++i) table.assign("n" + std::to_string(i), i);
+    EXPECT_EQ(a, table.findEntry("a"));
+    EXPECT_EQ(6002u, table.size());
+    for (int i = 0; i < 6000; ++i) ASSERT_EQ(i, table.at("n" + std::to_string(i))) << i;
+    const std::vector<std::string> names = namesInOrder(table);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "n0"}), std::vector<std::string>(names.begin(), names.begin() + 3));
+}
+
 TEST(NameTable, ManyAppendsReadNowAndThen) {
     Table table;
     Table copy;

@@ -159,6 +159,14 @@ void DotSceneListener::reset(graphics::IWorld* world) {
     world_ = world;
 }
 
+void DotSceneListener::reserve(std::size_t nodes, std::size_t entities, std::size_t cameras, std::size_t lights) {
+    sceneNodes_.reserve(sceneNodes_.size() + nodes);
+    entities_.reserve(entities_.size() + entities);
+    cameras_.reserve(cameras_.size() + cameras);
+    lights_.reserve(lights_.size() + lights);
+    graphical_->reserveMade(nodes, entities, cameras, lights);
+}
+
 bool DotSceneListener::hasWorld(const char* function) const {
     if (world_ != nullptr) return true;
     logging::report(logging::kError, kDomain, std::string("DotSceneListener::") + function,

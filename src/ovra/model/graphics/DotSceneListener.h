@@ -44,6 +44,10 @@ public:
     // Forgets the objects of an earlier load (they stay in their world) and takes the world to
     // create in. Tracking records and the pose are kept.
     void reset(graphics::IWorld* world);
+    // Makes room for that many more records of each kind in the listener's tables and in the
+    // Graphical's lists of made objects, so that they do not grow while a file's records come (a
+    // parser that knows its counts before the first record). Changes nothing else.
+    void reserve(std::size_t nodes, std::size_t entities, std::size_t cameras, std::size_t lights);
     // Places what hangs from the scene root (nodes, cameras, light directions) by `pose` in world
     // space from the next record on; the identity (the default) leaves the file's values.
     void setPose(const Pose& pose) { pose_ = pose; }

@@ -150,6 +150,14 @@ void Graphical::destroyWorldObjects() {
     destroyAll(madeNodes_, &graphics::IWorld::destroySceneNode);
 }
 
+void Graphical::reserveMade(std::size_t nodeCount, std::size_t entityCount, std::size_t cameraCount,
+                            std::size_t lightCount) {
+    madeNodes_.reserve(madeNodes_.size() + nodeCount);
+    madeEntities_.reserve(madeEntities_.size() + entityCount);
+    madeCameras_.reserve(madeCameras_.size() + cameraCount);
+    madeLights_.reserve(madeLights_.size() + lightCount);
+}
+
 std::size_t Graphical::numMade() const {
     return madeNodes_.size() + madeEntities_.size() + madeCameras_.size() + madeLights_.size();
 }

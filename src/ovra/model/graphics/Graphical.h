@@ -19,6 +19,7 @@
 #include <ovra/model/graphics/NameTable.h>
 #include <ovra/model/ovra_model_export.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,8 @@ struct OVRA_MODEL_EXPORT Graphical : public ModelComponent {
     void keepMade(graphics::IWorld& world, graphics::IEntity* entity) { keep(madeEntities_, world, entity); }
     void keepMade(graphics::IWorld& world, graphics::ICamera* camera) { keep(madeCameras_, world, camera); }
     void keepMade(graphics::IWorld& world, graphics::ILight* light) { keep(madeLights_, world, light); }
+    // Makes room for that many more kept objects of each kind. Changes nothing else.
+    void reserveMade(std::size_t nodeCount, std::size_t entityCount, std::size_t cameraCount, std::size_t lightCount);
     // Destroys every kept object through its world (lights, cameras, entities, then nodes, each
     // newest first) and empties the tables.
     void destroyWorldObjects() override;

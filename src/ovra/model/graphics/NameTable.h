@@ -155,6 +155,15 @@ public:
         return {&addMade(at, name, hash, std::forward<Parts>(parts)...), true};
     }
 
+    // Makes room in the index for `count` entries in all, so that adding up to that many grows it
+    // no more (each growth places every indexed entry again). Changes no entry.
+    void reserve(size_type count) {
+        index();
+        std::size_t wanted = std::max<std::size_t>(16, slots_.size());
+        while (2 * count > wanted) wanted *= 2;
+        if (wanted != slots_.size()) rehash(wanted);
+    }
+
     // Starts loading the index slot where `name` is looked for into the cache, for a look-up or a
     // change of it shortly after: in a large table that slot is mostly a cache miss, which other
     // work can then overlap. Changes nothing.
