@@ -4,6 +4,10 @@
 #include "../xode/XODERecordCollector.h"
 #include "support/LogCapture.h"
 
+#include <ovra/base/Quaternion.h>
+#include <ovra/base/Vector3.h>
+#include <ovra/data/dom/TreeLayout.h>
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -13,6 +17,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ovra {
@@ -99,7 +104,24 @@ TEST(ValueParsing, PlainDecimalsReadExactlyAsBefore) {
                                       "0.1234567890123456789",
                                       "9007199254740992.5",
                                       "1\xc3\xa9",
-                                      "\xb1"};
+                                      "\xb1",
+                                      // At the length where the digits are no longer counted
+                                      // as at most 15 (15, 16 and 17 characters), about 2^53.
+                                      "900719925474099",
+                                      "-90071992547409",
+                                      "9007199254740991",
+                                      "-9007199254740993",
+                                      "99999999999999.9",
+                                      "-9999999999999.99",
+                                      "900719925474099.3",
+                                      "900719925474099.1",
+                                      "-90071992547409.93",
+                                      "0.000000000000000",
+                                      "-0.00000000000000000",
+                                      "-0.000000",
+                                      "1234567890123456789.5",
+                                      "0.9999999999999999999",
+                                      "-0.99999999999999999999"};
     std::mt19937_64 random(13);
     for (int i = 0; i < 20000; ++i) {
         std::string text = random() % 2 ? "-" : "";
@@ -199,6 +221,91 @@ TEST(ValueParsing, NumbersRoundTripAsStrtodReadsThem) {
         ASSERT_EQ(*end, '\0');
         EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " against " << expected;
     }
+}
+
+// A vector's and a quaternion's numbers are read each in its own place: every place reads every
+// text as parseFloat() does, bit for bit, and a text that is no number is reported at its own
+// attribute, the others still read.
+TEST(ValueParsing, EveryPlaceOfAVectorAndARotationReadsAsParseFloat) {
+    const char* const texts[] = {"0",         "-0",       "1.5",      "-1.000000", "0.923880", "+2",
+                                 " 3",        "4 ",       ".5",       "5.",        "1e3",      "-2.5E-2",
+                                 "16777217",  "0.1",      "123456789.123456789",   "900719925474099.3",
+                                 "nan",       "inf",      "-inf",     "1e39",      "abc",      "",
+                                 "1.5.2",     "--1",      "-",        "1,5"};
+    const char* const vectorNames[] = {"x", "y", "z"};
+    const char* const rotationNames[] = {"qw", "qx", "qy", "qz"};
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "through the tree" : "through the accessors");
+        data::dom::detail::useTreeLayout(direct);
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string("\"") + text + "\"");
+            float number = 0.0f;
+            const bool ok = parseFloat(text, number);
+            for (int place = 0; place < 7; ++place) {
+                const bool inVector = place < 3;
+                const char* name = inVector ? vectorNames[place] : rotationNames[place - 3];
+                SCOPED_TRACE(name);
+                // The other places hold plain decimals of their own.
+                std::string position = "<position x='0.25' y='-7' z='3.000000'/>";
+                std::string rotation = "<rotation qw='0.5' qx='-0.5' qy='0.5' qz='0.5'/>";
+                std::string& element = inVector ? position : rotation;
+                const std::string attribute = std::string(" ") + name + "='";
+                const std::size_t at = element.find(attribute) + attribute.size();
+                element.replace(at, element.find('\'', at) - at, text);
+                LogCapture log;
+                data::parser::dotscene::DotSceneParserV1 parser;
+                RecordCollector records(parser);
+                ASSERT_EQ(loadText(parser, sceneWithNode(position + rotation)), ok);
+                if (!ok) {
+                    const std::string reporter = inVector ? "readVector" : "readRotation";
+                    const std::string tag = inVector ? "position" : "rotation";
+                    const std::string head = sceneWithNode("");
+                    const std::size_t column = head.find("</node>") + 1 + (inVector ? 0 : position.size());
+                    const std::string line = "test.scene:1:" + std::to_string(column) +
+                                             ": DotSceneParserV1::" + reporter + "(): attribute '" + name + "' of <" +
+                                             tag + "> is not a number: \"" + text + "\"";
+                    EXPECT_EQ(log.atLevel(3), (std::vector<LogLine>{{3, "loader.dotscene", line}}));
+                    continue;
+                }
+                ASSERT_EQ(records.nodes.size(), 1u);
+                const DotSceneParser::NodeDesc& node = records.nodes[0];
+                Vector3 expectedPosition(0.25f, -7.0f, 3.0f);
+                Quaternion expectedRotation(0.5f, -0.5f, 0.5f, 0.5f);
+                float* const places[] = {&expectedPosition.x, &expectedPosition.y, &expectedPosition.z,
+                                         &expectedRotation.w, &expectedRotation.x, &expectedRotation.y,
+                                         &expectedRotation.z};
+                *places[place] = number;
+                expectedRotation = expectedRotation.normalisedCopy();
+                EXPECT_EQ(std::memcmp(&node.position, &expectedPosition, sizeof expectedPosition), 0);
+                EXPECT_EQ(std::memcmp(&node.orientation, &expectedRotation, sizeof expectedRotation), 0);
+            }
+        }
+    }
+    data::dom::detail::useTreeLayout(true);
+}
+
+// Several bad numbers of one element are each reported, in the order of the element's names.
+TEST(ValueParsing, EveryBadNumberOfAnElementIsReported) {
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "through the tree" : "through the accessors");
+        data::dom::detail::useTreeLayout(direct);
+        LogCapture log;
+        data::parser::dotscene::DotSceneParserV1 parser;
+        RecordCollector records(parser);
+        EXPECT_FALSE(loadText(parser, sceneWithNode("<position z='z' x='1' y='why'/>"
+                                                    "<rotation qz='?' qw='w' qx='0.5' qy='0.5'/>")));
+        std::vector<std::string> messages;
+        for (const LogLine& line : log.atLevel(3)) {
+            const std::string& text = std::get<2>(line);
+            messages.push_back(text.substr(text.find("(): ") + 4));
+        }
+        EXPECT_EQ(messages, (std::vector<std::string>{"attribute 'y' of <position> is not a number: \"why\"",
+                                                      "attribute 'z' of <position> is not a number: \"z\"",
+                                                      "attribute 'qw' of <rotation> is not a number: \"w\"",
+                                                      "attribute 'qz' of <rotation> is not a number: \"?\""}));
+        EXPECT_TRUE(records.order.empty());
+    }
+    data::dom::detail::useTreeLayout(true);
 }
 
 TEST(ValueParsing, BooleansOfEveryReader) {

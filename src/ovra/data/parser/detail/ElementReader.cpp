@@ -79,8 +79,9 @@ bool ElementReader::readFloats(const AttributeSet& attributes, const char* const
 template <std::size_t N>
 inline bool ElementReader::readFloatTexts(const ElementView& element, const char* const (&names)[N],
                                           const char* const (&texts)[N], float* const (&values)[N]) {
-    // Plain decimals first, with no call: this loop is all most elements need.
+    // Plain decimals first, with no call: this loop, unrolled, is all most elements need.
     unsigned others = 0;  // a bit for each text that is not one
+#pragma GCC unroll 4
     for (std::size_t i = 0; i < N; ++i) {
         if (texts[i] != nullptr && !parsePlainDecimalText(texts[i], *values[i])) others |= 1u << i;
     }
