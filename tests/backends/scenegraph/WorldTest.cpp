@@ -286,6 +286,48 @@ TEST(World, EntityMaterialsFallBackFromSubEntityToEntityToNone) {
     }
 }
 
+// A world's end visits its entities only when one of them holds memory of its own (a long mesh
+// name, materials); otherwise it frees their blocks alone. Each case leaves one entity of its kind
+// among plain ones, over several blocks, some destroyed before the end: a leak of what it holds
+// shows under the leak checker.
+TEST(World, EntitiesThatHoldMemoryAreFreedAtTheWorldsEnd) {
+    const std::string longName = "a/mesh/name/longer/than/a/string/keeps/in/place.mesh";
+    struct Case {
+        const char* what;
+        bool longMesh;
+        bool material;
+        bool subMaterial;
+        bool destroyedFirst;  // the one that holds memory goes before the world does
+    };
+    const Case cases[] = {
+        {"none holds memory", false, false, false, false},
+        {"a long mesh name", true, false, false, false},
+        {"a material", false, true, false, false},
+        {"a sub-entity's material", false, false, true, false},
+        {"a long mesh name and a material", true, true, false, false},
+        {"the one that held memory destroyed", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        std::vector<Entity*> plain;
+        for (int i = 0; i < 150; ++i) plain.push_back(static_cast<Entity*>(world.createEntity("p.mesh")));
+        Entity* special = static_cast<Entity*>(world.createEntity(c.longMesh ? longName : "s.mesh"));
+        if (c.material) special->setMaterialName("Oak");
+        if (c.subMaterial) special->setSubEntityMaterialName(1, "Brass");
+        EXPECT_EQ(c.longMesh || c.material || c.subMaterial, special->ownsMemory());
+        EXPECT_FALSE(plain.front()->ownsMemory());
+        for (std::size_t i = 0; i < plain.size(); i += 7) world.destroyEntity(plain[i]);
+        if (c.destroyedFirst) world.destroyEntity(special);
+        // One made after the destroyed ones, in freed room; with a material unless a case's own
+        // holder is gone, so that one case ends with none holding memory after some did.
+        Entity* late = static_cast<Entity*>(world.createEntity("late.mesh"));
+        if (!c.destroyedFirst) late->setMaterialName("Pine");
+        EXPECT_EQ(!c.destroyedFirst, late->ownsMemory());
+        EXPECT_EQ(c.destroyedFirst ? late : special, world.entityAt(plain.size() - (plain.size() + 6) / 7));
+    }
+}
+
 }  // namespace
 }  // namespace scenegraph
 }  // namespace graphics

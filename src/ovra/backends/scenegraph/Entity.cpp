@@ -1,6 +1,9 @@
 #include <ovra/backends/scenegraph/Entity.h>
 
 #include <ovra/backends/scenegraph/SceneNode.h>
+#include <ovra/backends/scenegraph/World.h>
+
+#include <functional>
 
 #include <map>
 
@@ -13,15 +16,38 @@ struct Entity::Materials {
     std::map<std::size_t, std::string> bySubEntity;  // index -> material
 };
 
-Entity::Entity(World& world, const std::string& meshName, std::size_t serial)
-    : AttachedObject(world, serial), meshName_(meshName) {}
+namespace {
 
-Entity::~Entity() = default;
+// Whether the text is kept inside the string object itself, without memory of its own.
+bool keptInPlace(const std::string& text) {
+    const auto* object = reinterpret_cast<const char*>(&text);
+    const std::less_equal<const char*> atOrBefore;
+    return atOrBefore(object, text.data()) && !atOrBefore(object + sizeof(text), text.data());
+}
+
+}  // namespace
+
+Entity::Entity(World& world, const std::string& meshName, std::size_t serial)
+    : AttachedObject(world, serial), meshName_(meshName) {
+    if (!keptInPlace(meshName_)) countOwnMemory();
+}
+
+Entity::~Entity() {
+    if (ownsMemory()) --getWorld().entities_.owningMemory;
+}
+
+bool Entity::ownsMemory() const { return materials_ != nullptr || !keptInPlace(meshName_); }
+
+void Entity::countOwnMemory() { ++getWorld().entities_.owningMemory; }
 
 ISceneNode* Entity::getParentSceneNode() const { return getParentNode(); }
 
 Entity::Materials& Entity::materials() {
-    if (materials_ == nullptr) materials_ = std::make_unique<Materials>();
+    if (materials_ == nullptr) {
+        const bool counted = ownsMemory();
+        materials_ = std::make_unique<Materials>();
+        if (!counted) countOwnMemory();
+    }
     return *materials_;
 }
 

@@ -36,10 +36,16 @@ public:
     // The indices given a material of their own, ascending.
     std::vector<std::size_t> getSubEntitiesWithMaterial() const;
 
+    // True when the entity holds memory of its own (a mesh name too long to be kept in place, or
+    // materials): only then does its end have anything to free.
+    bool ownsMemory() const;
+
 private:
     struct Materials;
     // The materials given; made on the first one given.
     Materials& materials();
+    // Tells the world's entity pool that this entity now holds memory of its own.
+    void countOwnMemory();
 
     std::string meshName_;
     bool castShadows_ = true;

@@ -35,6 +35,34 @@ Concrete* asOurs(Interface* object) {
 
 }  // namespace
 
+// Inline, so that making a placed node takes no call for either.
+inline void SceneNode::compose() const {
+    if (parent_ == nullptr) {
+        derivedPosition_ = position_;
+        derivedOrientation_ = orientation_;
+        derivedScale_ = scale_;
+    } else {
+        const SceneNode& parent = *parent_;
+        derivedOrientation_ = parent.derivedOrientation_ * orientation_;
+        derivedScale_ = parent.derivedScale_ * scale_;
+        derivedPosition_ = parent.derivedPosition_ + parent.derivedOrientation_ * (parent.derivedScale_ * position_);
+    }
+    stale_ = false;
+}
+
+inline void SceneNode::appendChild(SceneNode* child) {
+    child->parent_ = this;
+    child->previousSibling_ = lastChild_;
+    child->nextSibling_ = nullptr;
+    if (lastChild_ != nullptr) {
+        lastChild_->nextSibling_ = child;
+    } else {
+        firstChild_ = child;
+    }
+    lastChild_ = child;
+    ++numChildren_;
+}
+
 SceneNode::SceneNode(World& world, std::size_t serial, const std::string& name)
     : ISceneNode(name), world_(world), serial_(serial) {}
 
@@ -51,8 +79,6 @@ SceneNode::SceneNode(World& world, std::size_t serial, const std::string& name, 
     // now, while the parent's is at hand, unless the parent's is out of date itself.
     if (parent_ == nullptr || !parent_->stale_) compose();
 }
-
-SceneNode::~SceneNode() = default;
 
 void SceneNode::nameChanged(const std::string& previous) { world_.renamed(this, previous); }
 
@@ -158,19 +184,6 @@ void SceneNode::addChildNode(ISceneNode* child) {
     node->invalidate();
 }
 
-void SceneNode::appendChild(SceneNode* child) {
-    child->parent_ = this;
-    child->previousSibling_ = lastChild_;
-    child->nextSibling_ = nullptr;
-    if (lastChild_ != nullptr) {
-        lastChild_->nextSibling_ = child;
-    } else {
-        firstChild_ = child;
-    }
-    lastChild_ = child;
-    ++numChildren_;
-}
-
 void SceneNode::removeChild(SceneNode* child) {
     if (child->previousSibling_ != nullptr) {
         child->previousSibling_->nextSibling_ = child->nextSibling_;
@@ -209,9 +222,14 @@ void SceneNode::detachAll() {
     numCameras_ = 0;
 }
 
-void SceneNode::attachAt(std::size_t at, AttachedObject* object) {
+inline void SceneNode::attachAt(std::size_t at, AttachedObject* object) {
     object->setParentNode(this);
-    attached_.insert(attached_.begin() + static_cast<std::ptrdiff_t>(at), object);
+    // Mostly the object is the node's first, or the last of the last kind it carries.
+    if (at == attached_.size()) {
+        attached_.push_back(object);
+    } else {
+        attached_.insert(attached_.begin() + static_cast<std::ptrdiff_t>(at), object);
+    }
 }
 
 bool SceneNode::detachFrom(std::size_t first, std::size_t count, AttachedObject* object) {
@@ -325,22 +343,7 @@ void SceneNode::invalidate() {
     }
 }
 
-void SceneNode::compose() const {
-    if (parent_ == nullptr) {
-        derivedPosition_ = position_;
-        derivedOrientation_ = orientation_;
-        derivedScale_ = scale_;
-    } else {
-        const SceneNode& parent = *parent_;
-        derivedOrientation_ = parent.derivedOrientation_ * orientation_;
-        derivedScale_ = parent.derivedScale_ * scale_;
-        derivedPosition_ = parent.derivedPosition_ + parent.derivedOrientation_ * (parent.derivedScale_ * position_);
-    }
-    stale_ = false;
-}
-
-void SceneNode::update() const {
-    if (!stale_) return;
+void SceneNode::refresh() const {
     // Mostly the parent is up to date (or there is none): one step. Otherwise collect the stale
     // chain up to the first fresh ancestor, then compose top-down.
     if (parent_ == nullptr || !parent_->stale_) {

@@ -42,7 +42,8 @@ public:
     };
     // Made by World::createPlacedSceneNode(), called `name` and placed so.
     SceneNode(World& world, std::size_t serial, const std::string& name, const Placement& placement);
-    ~SceneNode() override;
+    // Inline, so that a world's end takes no call per node; it owns nothing beyond its members.
+    ~SceneNode() override = default;
 
     void setPosition(const Vector3& position) override;
     // Stores the rotation normalised; a zero quaternion becomes the identity.
@@ -98,7 +99,11 @@ private:
     // Marks this node and every descendant as needing a new derived transform.
     void invalidate();
     // Brings the cached derived transform of this node (and its stale ancestors) up to date.
-    void update() const;
+    void update() const {
+        if (stale_) refresh();
+    }
+    // update() for a stale node.
+    void refresh() const;
     // Computes this node's derived transform from its own and its parent's (which is up to date).
     void compose() const;
     // Links `child` (without a parent) in as the last child.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -100,6 +101,24 @@ T* objectAt(const std::vector<T*>& objects, std::size_t index) {
 }  // namespace
 
 template <class T>
+void World::Pool<T>::addBlock() {
+    reserveOneMore(blocks);
+    reserveOneMore(byAddress);
+    blocks.push_back(new Slot<T>[kBlock]);
+    const Block block{blocks.back(), blocks.size() - 1};
+    const auto at = std::upper_bound(byAddress.begin(), byAddress.end(), block, [](const Block& a, const Block& b) {
+        return std::less<const Slot<T>*>()(a.slots, b.slots);
+    });
+    byAddress.insert(at, block);
+}
+
+template <class T>
+inline std::uint32_t World::Pool<T>::takeNewSlot() {
+    if (slotCount == blocks.size() * kBlock) addBlock();
+    return static_cast<std::uint32_t>(slotCount++);
+}
+
+template <class T>
 inline std::uint32_t World::Pool<T>::takeSlot() {
     if (!free.empty()) {
         const std::uint32_t number = free.back();
@@ -107,23 +126,35 @@ inline std::uint32_t World::Pool<T>::takeSlot() {
         aliveAt[number] = static_cast<std::uint32_t>(alive.size());
         return number;
     }
-    if (slotCount == blocks.size() * kBlock) {
-        reserveOneMore(blocks);
-        reserveOneMore(byAddress);
-        blocks.push_back(new Slot<T>[kBlock]);
-        const Block block{blocks.back(), blocks.size() - 1};
-        const auto at = std::upper_bound(byAddress.begin(), byAddress.end(), block, [](const Block& a, const Block& b) {
-            return std::less<const Slot<T>*>()(a.slots, b.slots);
-        });
-        byAddress.insert(at, block);
-    }
+    const std::uint32_t number = takeNewSlot();
     aliveAt.push_back(static_cast<std::uint32_t>(alive.size()));
-    return static_cast<std::uint32_t>(slotCount++);
+    return number;
+}
+
+template <class T>
+void World::Pool<T>::keepAliveLists() {
+    list();  // `alive` made for every slot
+    aliveAt.resize(slotCount);
+    for (std::uint32_t n = 0; n < slotCount; ++n) aliveAt[n] = n;
+    dense = false;
 }
 
 template <class T>
 template <class... Args>
-T* World::Pool<T>::make(Args&&... args) {
+inline T* World::Pool<T>::make(Args&&... args) {
+    if (!dense) return makeInFreedOrNew(std::forward<Args>(args)...);
+    const std::uint32_t number = takeNewSlot();
+    try {
+        return new (&slotAt(number)->object) T(std::forward<Args>(args)...);
+    } catch (...) {
+        --slotCount;  // the slot was never used: the next object takes it
+        throw;
+    }
+}
+
+template <class T>
+template <class... Args>
+T* World::Pool<T>::makeInFreedOrNew(Args&&... args) {
     const std::uint32_t number = takeSlot();
     T* object = nullptr;
     try {
@@ -156,13 +187,14 @@ template <class Interface>
 T* World::Pool<T>::find(const Interface* object) const {
     if (object == nullptr) return nullptr;
     const std::uint32_t number = slotNumberOf(object);
-    if (number == kNotAlive || number >= slotCount || aliveAt[number] == kNotAlive) return nullptr;
+    if (number == kNotAlive || number >= slotCount || !isAlive(number)) return nullptr;
     T* candidate = &slotAt(number)->object;
     return static_cast<const Interface*>(candidate) == object ? candidate : nullptr;
 }
 
 template <class T>
 void World::Pool<T>::destroy(T* object) {
+    if (dense) keepAliveLists();
     const std::uint32_t number = slotNumberOf(object);
     alive[aliveAt[number]] = nullptr;
     aliveAt[number] = kNotAlive;
@@ -173,6 +205,11 @@ void World::Pool<T>::destroy(T* object) {
 
 template <class T>
 const std::vector<T*>& World::Pool<T>::list() const {
+    if (dense) {
+        // Brought up to the objects made since it was last read.
+        for (std::size_t n = alive.size(); n < slotCount; ++n) alive.push_back(&slotAt(std::uint32_t(n))->object);
+        return alive;
+    }
     if (holes == 0) return alive;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < alive.size(); ++i) {
@@ -195,6 +232,10 @@ template <class T>
 World::Pool<T>::Pool::~Pool() {
     constexpr std::size_t kObjectAhead = 8;
     constexpr std::size_t kHeldAhead = 4;
+    if (std::is_same<T, Entity>::value && owningMemory == 0) {
+        for (Slot<T>* block : blocks) delete[] block;
+        return;
+    }
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const std::size_t first = b * kBlock;
         const std::size_t end = std::min(slotCount, first + kBlock);
@@ -205,10 +246,10 @@ World::Pool<T>::Pool::~Pool() {
                 __builtin_prefetch(ahead + 64, 1);
                 __builtin_prefetch(ahead + 128, 1);
             }
-            if (n + kHeldAhead < end && aliveAt[n + kHeldAhead] != kNotAlive) {
+            if (n + kHeldAhead < end && isAlive(n + kHeldAhead)) {
                 prefetchHeld(slotAt(std::uint32_t(n + kHeldAhead))->object);
             }
-            if (aliveAt[n] != kNotAlive) slotAt(std::uint32_t(n))->object.~T();
+            if (isAlive(n)) slotAt(std::uint32_t(n))->object.~T();
         }
         delete[] blocks[b];
     }

@@ -88,6 +88,8 @@ public:
     void renamed(Light* light, const std::string& previous);
 
 private:
+    friend class Entity;  // counts its own memory in `entities_`
+
     // Room for one object; the object is the union's member, so slot and object share an address.
     template <class T>
     union Slot {
@@ -102,7 +104,9 @@ private:
     // `alive`, so that finding and destroying an object take no walk over the others however
     // many there are and whichever goes first (a model loaded before others is torn down in time
     // linear in its own size). A destroyed object leaves a hole in `alive`, closed up (in the
-    // order of making) before `alive` is next read.
+    // order of making) before `alive` is next read. Until the first object is destroyed, slot n
+    // holds the n-th object made: `alive` and `aliveAt` are then not kept up as objects are made
+    // (a world filled by a load and dropped whole never needs them), but made when first needed.
     template <class T>
     struct Pool {
         static constexpr std::size_t kBlock = 64;
@@ -115,9 +119,14 @@ private:
         std::vector<Block> byAddress;      // the same, in the order of their addresses
         std::size_t slotCount = 0;         // slots handed out from the blocks
         std::vector<std::uint32_t> free;   // numbers of the slots of destroyed objects
+        bool dense = true;                 // no object destroyed yet: the slots below slotCount are alive
         mutable std::vector<std::uint32_t> aliveAt;  // slot number -> its place in `alive`, or kNotAlive
         mutable std::vector<T*> alive;     // in the order of making (ascending serial); null: a hole
         mutable std::size_t holes = 0;
+        // Alive objects that hold memory of their own; counted by entities only (the other kinds
+        // have names). When none does, the pool's end frees the blocks without a visit to each
+        // object: the objects' ends would have nothing to do.
+        std::size_t owningMemory = 0;
 
         Pool() = default;
         Pool(const Pool&) = delete;
@@ -132,7 +141,7 @@ private:
         void destroy(T* object);
         // The alive objects in the order of making, without holes.
         const std::vector<T*>& list() const;
-        std::size_t size() const { return alive.size() - holes; }
+        std::size_t size() const { return dense ? slotCount : alive.size() - holes; }
         ~Pool();
 
     private:
@@ -141,6 +150,15 @@ private:
         // A slot for a new object, which will be the last of `alive`: a freed one, else the next of
         // the blocks.
         std::uint32_t takeSlot();
+        // The next slot of the blocks, a new block when they are full.
+        std::uint32_t takeNewSlot();
+        void addBlock();
+        // make() once an object has been destroyed: `alive` and `aliveAt` kept up.
+        template <class... Args>
+        T* makeInFreedOrNew(Args&&... args);
+        // Leaves the dense state: `alive` and `aliveAt` made for every slot.
+        void keepAliveLists();
+        bool isAlive(std::size_t number) const { return dense ? number < slotCount : aliveAt[number] != kNotAlive; }
         Slot<T>* slotAt(std::uint32_t number) const { return &blocks[number / kBlock][number % kBlock]; }
     };
 
