@@ -178,8 +178,17 @@ struct RecordsToListener final : DotSceneParser::RecordSink {
         if (taping == nullptr) {
             handler(desc);
         } else {
-            recordingSlot<Desc>(handler, taping)(desc);
+            tape(desc);
         }
+    }
+    // Hands `desc` to the listener and keeps it on the tape. Out of line, so that a load without a
+    // tape (nearly every record of a first load) does not pay for its stack frame.
+    template <class Desc>
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    void tape(const Desc& desc) const {
+        recordingSlot<Desc>(handler, taping)(desc);
     }
 
     const RecordHandler& handler;

@@ -22,7 +22,9 @@ public:
             chunks_.emplace_back();
             chunks_.back().reserve(ChunkSize);  // never grown past: its elements stay where they are
         }
-        return chunks_.back().emplace_back(std::forward<Args>(args)...);
+        T& added = chunks_.back().emplace_back(std::forward<Args>(args)...);
+        ++added_;
+        return added;
     }
     // Calls `visit` with each element, in the order they were added (a visit may move from it),
     // freeing each chunk once its elements have been visited, so that what the visits build can
@@ -35,6 +37,7 @@ public:
             for (T& element : visiting) visit(element);
         }
         chunks_.clear();
+        added_ = 0;
     }
     // Calls `visit` with each element, in the order they were added, keeping them all.
     template <class Visit>
@@ -55,12 +58,10 @@ public:
     // long before and are no longer in the cache.
     void prefetchAhead(std::size_t ahead) const {
         const std::size_t at = taken_ + ahead;
-        if (at / ChunkSize >= chunks_.size()) return;
-        const std::vector<T>& chunk = chunks_[at / ChunkSize];
-        if (at % ChunkSize >= chunk.size()) return;
+        if (at >= added_) return;
         // Each cache line the element touches, from the one it begins in: counted as numbers, so
         // that no pointer is formed outside the chunk.
-        const std::uintptr_t element = reinterpret_cast<std::uintptr_t>(chunk.data() + at % ChunkSize);
+        const std::uintptr_t element = reinterpret_cast<std::uintptr_t>(chunks_[at / ChunkSize].data() + at % ChunkSize);
         for (std::uintptr_t line = element - element % kLine; line < element + sizeof(T); line += kLine) {
             fetch(reinterpret_cast<const char*>(line));
         }
@@ -68,10 +69,12 @@ public:
     void clear() {
         chunks_.clear();
         taken_ = 0;
+        added_ = 0;
     }
     void swap(ChunkedList& other) noexcept {
         chunks_.swap(other.chunks_);
         std::swap(taken_, other.taken_);
+        std::swap(added_, other.added_);
     }
 
 private:
@@ -88,6 +91,7 @@ private:
 
     std::vector<std::vector<T>> chunks_;  // moving a chunk keeps its elements in place
     std::size_t taken_ = 0;               // elements taken from the front
+    std::size_t added_ = 0;               // elements added since the list was last empty
 };
 
 }  // namespace detail
