@@ -99,6 +99,13 @@ public:
         return true;
     }
 
+    // For a reader that keeps many elements of one document: the element's node alone (null for
+    // no element), which sameDocument() makes an element again.
+    void* node() const { return node_; }
+    // The element whose node() is `node` (null: no element), of this element's document; this
+    // must be an element.
+    Element sameDocument(void* node) const { return Element(*document_, node); }
+
     // Where the element's node lies in the parsed tree, for a reader that has the memory after it
     // fetched ahead of its walk (ReadAhead); null when the tree is read through pugixml's accessors.
     const void* treeAddress() const { return detail::treeLayoutInUse() ? node_ : nullptr; }

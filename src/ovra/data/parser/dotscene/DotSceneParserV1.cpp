@@ -142,12 +142,19 @@ void findEachOf(const dom::Element& element, const char* const (&names)[N], cons
 
 // The children of nodes that make records of their own, as readNodeOf() finds them: a node
 // ('n'), an entity ('e'), a light ('l') or a camera ('c').
+// Each keeps its element's node alone (the elements are of one document): copying a whole element
+// read it back in wider pieces than it had just been written in, which stalled the walk.
 struct PendingChild {
-    dom::Element element;
+    void* node;
     char tag;
 };
 struct PendingChildren {
-    void add(const dom::Element& child, char tag) { children.push_back(PendingChild{child, tag}); }
+    void add(const dom::Element& child, char tag) {
+        // Filled in place, for the same reason.
+        PendingChild& added = children.emplace_back();
+        added.node = child.node();
+        added.tag = tag;
+    }
     std::vector<PendingChild> children;
 };
 struct NoChildren {
@@ -557,6 +564,10 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
     // frame takes them from (the top level is stepped through as it is).
     LoadState& state = *state_;
     struct Frame {
+        // Made in place (emplace_back): one built aside and copied in was read back in wider pieces
+        // than it had just been written in, which stalled the copy.
+        Frame(const dom::Element& top, std::size_t from, std::size_t to, std::string_view kept)
+            : next(top), begin(from), at(from), end(to), name(kept) {}
         dom::Element next;  // the top level's next element
         std::size_t begin;  // any other level's children still to look at: pending[at, end)
         std::size_t at;
@@ -568,7 +579,7 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
     PendingChildren pending;
     bool ok = true;
     std::vector<Frame> stack;
-    stack.push_back(Frame{nodes.firstChild(), 0, 0, 0, ROOT_NODE_NAME, std::string_view(), Vector3()});
+    stack.emplace_back(nodes.firstChild(), 0, 0, ROOT_NODE_NAME);
     NodeDesc desc;      // each node is read into this one, which keepNode() leaves as it found it
     EntityDesc entity;  // and each entity into this one, which keepEntity() leaves so
     detail::ReadAhead readAhead;  // the elements ahead of the walk, fetched as it goes
@@ -589,7 +600,7 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
             continue;
         } else {
             const PendingChild& next = pending.children[frame.at++];
-            child = next.element;
+            child = nodes.sameDocument(next.node);
             tag = next.tag;
         }
         if (tag == 'n') {
@@ -601,10 +612,10 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
             if (topLevel && state.hasNodesFrame)
                 applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
             const std::string_view name = written != nullptr ? std::string_view(written) : std::string_view(desc.name);
-            Frame inner{dom::Element(), begin, begin, pending.children.size(), state.records.keepNode(desc, name, frame.name),
-                        std::string_view(), Vector3()};
+            const std::string_view kept = state.records.keepNode(desc, name, frame.name);
+            // `frame` is not used past this point: the stack may move.
+            Frame& inner = stack.emplace_back(dom::Element(), begin, pending.children.size(), kept);
             if (track) ok = readNodeTrackTarget(ElementView(track), inner.trackTarget, inner.trackOffset) && ok;
-            stack.push_back(inner);  // `frame` is not used past this point
         } else if (tag == 'e') {
             const char* written[3] = {nullptr, nullptr, nullptr};
             ok = readEntityOf(child, entity, written) && ok;
