@@ -236,20 +236,23 @@ World::Pool<T>::Pool::~Pool() {
         for (Slot<T>* block : blocks) delete[] block;
         return;
     }
+    // Read once: an object's end may call out (to free its name), which could otherwise change it.
+    const bool allAlive = dense;
+    const std::uint32_t* const alivePlaces = aliveAt.data();
+    const auto isLive = [&](std::size_t number) { return allAlive || alivePlaces[number] != kNotAlive; };
     for (std::size_t b = 0; b < blocks.size(); ++b) {
+        Slot<T>* const slots = blocks[b];
         const std::size_t first = b * kBlock;
-        const std::size_t end = std::min(slotCount, first + kBlock);
-        for (std::size_t n = first; n < end; ++n) {
-            if (n + kObjectAhead < end) {
-                const char* ahead = reinterpret_cast<const char*>(&slotAt(std::uint32_t(n + kObjectAhead))->object);
+        const std::size_t count = first < slotCount ? std::min(slotCount - first, kBlock) : 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kObjectAhead < count) {
+                const char* ahead = reinterpret_cast<const char*>(&slots[i + kObjectAhead].object);
                 __builtin_prefetch(ahead, 1);
                 __builtin_prefetch(ahead + 64, 1);
                 __builtin_prefetch(ahead + 128, 1);
             }
-            if (n + kHeldAhead < end && isAlive(n + kHeldAhead)) {
-                prefetchHeld(slotAt(std::uint32_t(n + kHeldAhead))->object);
-            }
-            if (isAlive(n)) slotAt(std::uint32_t(n))->object.~T();
+            if (i + kHeldAhead < count && isLive(first + i + kHeldAhead)) prefetchHeld(slots[i + kHeldAhead].object);
+            if (isLive(first + i)) slots[i].object.~T();
         }
         delete[] blocks[b];
     }
