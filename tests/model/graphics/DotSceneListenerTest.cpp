@@ -94,6 +94,28 @@ TEST_F(ListenerTest, NodeGetsThePrefixedGraphicsNameAndIsRecordedUnderItsOwn) {
     EXPECT_FALSE(graphical.sceneNodes.at("wheel").second);
 }
 
+// Consecutive nodes whose names are as long as each other, or not, of every length up to past 16
+// bytes, each get their own prefixed graphics name.
+TEST_F(ListenerTest, EveryNodeGetsItsOwnGraphicsNameWhateverTheLengthsBefore) {
+    std::vector<std::string> names;
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (const char first : {'a', 'b'}) {
+            std::string name(length, 'x');
+            if (length > 0) name.front() = first;
+            if (length > 1) name.back() = static_cast<char>(first + 2);
+            if (length > 0) names.push_back(name);
+        }
+    }
+    names.push_back("xy");
+    names.push_back("abcdefghijklmnopq");
+    for (const std::string& name : names) listener.processSceneNode(nodeRecord(name, kRoot));
+    for (const std::string& name : names) {
+        const graphics::ISceneNode* node = world.node("model:car/body/" + name);
+        ASSERT_NE(nullptr, node) << name;
+        EXPECT_EQ(node, listener.getSceneNodes().at(name)) << name;
+    }
+}
+
 TEST_F(ListenerTest, LogsEveryRecordItProcesses) {
     LogCapture log;
     listener.processSceneNode(nodeRecord("a", kRoot));

@@ -88,6 +88,24 @@ inline bool sameName(const std::string& a, const std::string& b) {
     return std::memcmp(x, y, size) == 0;
 }
 
+// Copies `size` bytes over bytes of a buffer, inline for the short names of a file (up to 16 bytes:
+// two copies from each end, which may overlap).
+inline void copyName(char* to, const char* from, std::size_t size) {
+    const auto copyAt = [to, from](std::size_t at, auto word) {
+        std::memcpy(&word, from + at, sizeof word);
+        std::memcpy(to + at, &word, sizeof word);
+    };
+    if (size >= 8 && size <= 16) {
+        copyAt(0, std::uint64_t());
+        copyAt(size - 8, std::uint64_t());
+    } else if (size >= 4 && size < 8) {
+        copyAt(0, std::uint32_t());
+        copyAt(size - 4, std::uint32_t());
+    } else {
+        std::memcpy(to, from, size);
+    }
+}
+
 // A name the file gives a second object of one kind; the creator places it at the record's element.
 void warnRepeatedName(const char* function, const char* kind, const std::string& name, const char* rest) {
     if (!logging::logger::instance().accepts(logging::kWarning)) return;
@@ -167,10 +185,19 @@ void DotSceneListener::reserve(std::size_t nodes, std::size_t entities, std::siz
     graphical_->reserveMade(nodes, entities, cameras, lights);
 }
 
-bool DotSceneListener::hasWorld(const char* function) const {
-    if (world_ != nullptr) return true;
+namespace {
+
+void reportNoWorld(const char* function) {
     logging::report(logging::kError, kDomain, std::string("DotSceneListener::") + function,
                     "no graphics world; call reset() first");
+}
+
+}  // namespace
+
+// Inline up to the report.
+inline bool DotSceneListener::hasWorld(const char* function) const {
+    if (world_ != nullptr) return true;
+    reportNoWorld(function);
     return false;
 }
 
@@ -233,9 +260,16 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     entities_.prefetch(name);
     // Built in a buffer kept from one node to the next, which starts with the prefix: the world
     // copies the name anyway.
+    // Its end is copied over the last node's when both are as long (names one after another
+    // mostly are).
     std::string& graphicsName = graphicsName_;
-    graphicsName.resize(name_.size());
-    graphicsName.append(d.graphicalName);
+    const std::string& own = d.graphicalName;
+    if (graphicsName.size() == name_.size() + own.size()) {
+        copyName(&graphicsName[name_.size()], own.data(), own.size());
+    } else {
+        graphicsName.resize(name_.size());
+        graphicsName.append(own);
+    }
     if (progressWanted()) {
         progress("Processing scene node " + d.name + " (" + graphicsName + ") with parent node " + d.parentNodeName +
                  " (" + name_ + d.parentNodeName + ")");
