@@ -171,6 +171,10 @@ struct RecordsToListener final : DotSceneParser::RecordSink {
         take(desc);
     }
     void takeLight(const DotSceneParser::LightDesc& desc) override { take(desc); }
+    // The listener makes room for the file's records once, instead of growing as they come.
+    void expectRecords(std::size_t nodes, std::size_t entities, std::size_t cameras, std::size_t lights) override {
+        handler.listener.reserve(nodes, entities, cameras, lights);
+    }
 
     template <class Desc>
     void take(const Desc& desc) const {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -934,6 +935,40 @@ TEST(DotSceneParser, ARecordSinkTakesEveryRecordRightAfterTheSlots) {
         expected.clear();
         loadFixture(parser, file);
         for (const std::string& line : log) EXPECT_EQ("slot", line.substr(0, 4));
+    }
+}
+
+// The sink is told once, before the first record, how many records of each kind come; a failed
+// load tells it nothing.
+TEST(DotSceneParser, ARecordSinkIsToldTheCountsBeforeTheRecords) {
+    struct CountingSink final : DotSceneParser::RecordSink {
+        void takeScene(const DotSceneParser::SceneDesc&) override { taken.push_back('s'); }
+        void takeNode(const DotSceneParser::NodeDesc&) override { taken.push_back('n'); }
+        void takeEntity(const DotSceneParser::EntityDesc&) override { taken.push_back('e'); }
+        void takeCamera(const DotSceneParser::CameraDesc&) override { taken.push_back('c'); }
+        void takeLight(const DotSceneParser::LightDesc&) override { taken.push_back('l'); }
+        void expectRecords(std::size_t nodes, std::size_t entities, std::size_t cameras, std::size_t lights) override {
+            told.push_back({taken.size(), nodes, entities, cameras, lights});
+        }
+        std::string taken;
+        std::vector<std::vector<std::size_t>> told;  // records taken before, then the four counts
+    };
+    for (const char* file : {"blender2ogre_1_1.scene", "ogremax_1_0.scene", "nested_car.scene", "legacy_1_0_1.scene",
+                             "bad_number.scene", "not_a_scene.xml"}) {
+        SCOPED_TRACE(file);
+        DotSceneParserV1 parser;
+        CountingSink sink;
+        parser.setRecordSink(&sink);
+        if (!loadFixture(parser, file)) {
+            EXPECT_TRUE(sink.told.empty());
+            continue;
+        }
+        const auto count = [&sink](char kind) {
+            return static_cast<std::size_t>(std::count(sink.taken.begin(), sink.taken.end(), kind));
+        };
+        const std::vector<std::vector<std::size_t>> expected{{0, count('n'), count('e'), count('c'), count('l')}};
+        EXPECT_EQ(expected, sink.told);
+        EXPECT_LT(0u, count('n'));
     }
 }
 

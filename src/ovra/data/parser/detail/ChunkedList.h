@@ -66,6 +66,8 @@ public:
             fetch(reinterpret_cast<const char*>(line));
         }
     }
+    // The elements not taken yet.
+    std::size_t size() const { return added_ - taken_; }
     void clear() {
         chunks_.clear();
         taken_ = 0;

@@ -68,6 +68,12 @@ public:
     void clear();
     void swap(KeptSceneRecords& other) noexcept;
 
+    // How many records of each kind are kept.
+    std::size_t nodeCount() const { return nodes_.size() + wholeNodes_.size(); }
+    std::size_t entityCount() const { return entities_.size() + plainEntities_.size(); }
+    std::size_t cameraCount() const { return cameras_.size(); }
+    std::size_t lightCount() const { return lights_.size(); }
+
 private:
     enum class Kind : unsigned char { Node, WholeNode, Entity, PlainEntity, Camera, Light };
 

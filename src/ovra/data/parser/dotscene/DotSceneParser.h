@@ -168,6 +168,15 @@ public:
         virtual void takeEntity(const EntityDesc& desc) = 0;
         virtual void takeCamera(const CameraDesc& desc) = 0;
         virtual void takeLight(const LightDesc& desc) = 0;
+        // Told once before the first record of a load how many records of each kind will come,
+        // when the parser knows (the library's parsers do); does nothing unless overridden.
+        virtual void expectRecords(std::size_t nodes, std::size_t entities, std::size_t cameras,
+                                   std::size_t lights) {
+            static_cast<void>(nodes);
+            static_cast<void>(entities);
+            static_cast<void>(cameras);
+            static_cast<void>(lights);
+        }
     };
     // Hands the records from now on to `sink` (not owned; null: none) as well as to the signals,
     // and returns the sink set before. The library's parsers serve a sink; a subclass that fires

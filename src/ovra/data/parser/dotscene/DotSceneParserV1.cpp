@@ -250,6 +250,10 @@ void DotSceneParserV1::fireRecords() {
     detail::KeptSceneRecords records;
     records.swap(state_->records);
     const SceneDesc scene = std::move(state_->scene);
+    // A sink that knows how many records come can make room for them at once.
+    if (RecordSink* sink = getRecordSink()) {
+        sink->expectRecords(records.nodeCount(), records.entityCount(), records.cameraCount(), records.lightCount());
+    }
     fireScene(scene);
     // Each chunk of records is freed once fired, so the tape shrinks while the listener builds.
     records.consume([this](const auto& desc) {
