@@ -36,8 +36,13 @@ Element::Location Element::location() const {
     // The start tag begins one byte before the name, at '<'. A name in the parse buffer gives its
     // offset without asking the tree (offset_debug() reads the node's memory page header).
     const std::ptrdiff_t name = document_->offsetOf(nameText());
-    const xml::XmlDocument::Position position = name > 0 ? document_->locateInPlace(static_cast<std::uint32_t>(name - 1))
-                                                         : document_->locate(nodeOf(node_).offset_debug() - 1);
+    if (name <= 0) return locationFromTree();
+    const xml::XmlDocument::Position position = document_->locateInPlace(static_cast<std::uint32_t>(name - 1));
+    return Location{position.line, position.column};
+}
+
+Element::Location Element::locationFromTree() const {
+    const xml::XmlDocument::Position position = document_->locate(nodeOf(node_).offset_debug() - 1);
     return Location{position.line, position.column};
 }
 

@@ -144,6 +144,12 @@ private:
         return false;
     }
 
+    // location() of an element whose name is not in the parse buffer, from pugixml's offset (kept
+    // apart, so that the usual lookup is a short call).
+#if defined(__GNUC__) || defined(__clang__)
+    __attribute__((noinline))
+#endif
+    Location locationFromTree() const;
     // The same steps through pugixml's accessors.
     Element firstChildByAccessors() const;
     Element nextSiblingByAccessors() const;

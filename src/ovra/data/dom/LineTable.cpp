@@ -205,14 +205,6 @@ void LineTable::scan(const char* data, std::size_t size, bool last) {
     }
 }
 
-LineTable::Cursor LineTable::blockCursor(std::size_t block) const {
-    Cursor cursor;
-    cursor.line = block * kBlock;
-    cursor.start = blocks_[block].start;
-    cursor.far = blocks_[block].firstFar;
-    return cursor;
-}
-
 bool LineTable::findFromBlock(std::uint32_t offset, std::size_t& line, std::uint32_t& lineStart) const {
     if (size() == 0 || offset < blocks_.front().start) return false;
     // The closing block starts after any offset, so the one found is a block of lines.

@@ -51,8 +51,14 @@ public:
         // Readers ask in document order: the usual answer is a few lines on from the previous one,
         // not beyond the next block's first line. Anything else starts from the block holding it.
         Cursor at = cursor_;
-        if (offset < at.start || blocks_[at.line / kBlock + 1].start <= offset)
-            return findFromBlock(offset, line, lineStart);
+        if (offset < at.start) return findFromBlock(offset, line, lineStart);
+        const std::size_t next = at.line / kBlock + 1;
+        if (blocks_[next].start <= offset) {
+            // Into the next block, as a walk in order steps every 64 lines: on from its first line.
+            // (The closing block starts after any offset, so `next` is not it here.)
+            if (blocks_[next + 1].start <= offset) return findFromBlock(offset, line, lineStart);
+            at = blockCursor(next);
+        }
         walk(offset, at);
         line = at.line;
         lineStart = at.start;
@@ -104,7 +110,13 @@ private:
     // The step of line `line` (a block's first line or a step kept aside) at `start`, and its
     // entries in far_ and blocks_.
     std::uint8_t firstOrFarStep(std::size_t line, std::uint32_t start);
-    Cursor blockCursor(std::size_t block) const;
+    Cursor blockCursor(std::size_t block) const {
+        Cursor cursor;
+        cursor.line = block * kBlock;
+        cursor.start = blocks_[block].start;
+        cursor.far = blocks_[block].firstFar;
+        return cursor;
+    }
 
     // Per line: the step from the line before (from 0 for the first), kFar when kept aside. Once
     // closed, a last kFar whose far_ entry starts after any offset.
