@@ -222,13 +222,17 @@ void SceneNode::detachAll() {
     numCameras_ = 0;
 }
 
+void SceneNode::insertAt(std::size_t at, AttachedObject* object) {
+    attached_.insert(attached_.begin() + static_cast<std::ptrdiff_t>(at), object);
+}
+
 inline void SceneNode::attachAt(std::size_t at, AttachedObject* object) {
     object->setParentNode(this);
     // Mostly the object is the node's first, or the last of the last kind it carries.
     if (at == attached_.size()) {
         attached_.push_back(object);
     } else {
-        attached_.insert(attached_.begin() + static_cast<std::ptrdiff_t>(at), object);
+        insertAt(at, object);
     }
 }
 

@@ -112,6 +112,8 @@ private:
     void removeChild(SceneNode* child);
     // Puts `object` at `at` of the attached list, last of its kind, and makes this node its parent.
     void attachAt(std::size_t at, AttachedObject* object);
+    // The list insertion of attachAt() for an object that does not go last.
+    void insertAt(std::size_t at, AttachedObject* object);
     // Takes `object` out of [first, first + count) of the attached list, if it is there; true then.
     bool detachFrom(std::size_t first, std::size_t count, AttachedObject* object);
 
