@@ -827,13 +827,17 @@ TEST(DotSceneParser, DeepNestingNeedsNoDeepCallStack) {
     xml += "</nodes></scene>";
     DotSceneParserV1 parser;
     std::size_t count = 0;
+    std::size_t outOfPlace = 0;  // records not named and parented as their place in the file says
     std::string lastParent;
     ScopedConnection connection = parser.subscribeToNodeSignal([&](DotSceneParser::NodeDesc d) {
+        const std::string parent = count == 0 ? DotSceneParser::ROOT_NODE_NAME : "n" + std::to_string(count - 1);
+        if (d.name != "n" + std::to_string(count) || d.parentNodeName != parent) ++outOfPlace;
         ++count;
         lastParent = d.parentNodeName;
     });
     EXPECT_TRUE(loadText(parser, xml));
     EXPECT_EQ(static_cast<std::size_t>(depth), count);
+    EXPECT_EQ(0u, outOfPlace);
     EXPECT_EQ("n" + std::to_string(depth - 2), lastParent);
 }
 

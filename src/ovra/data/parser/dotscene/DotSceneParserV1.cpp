@@ -9,6 +9,7 @@
 #include <ovra/data/parser/detail/ValueParsing.h>
 #include <ovra/data/parser/dotscene/DotSceneParserV1.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <sstream>
@@ -148,14 +149,30 @@ struct PendingChild {
     void* node;
     char tag;
 };
-struct PendingChildren {
+// The first size() of `kept` are in use, so that an add() is a few stores in place but when the
+// storage grows (doubling), where a push_back() was a call of its own per child.
+class PendingChildren {
+public:
+#if defined(__GNUC__) || defined(__clang__)
+    __attribute__((always_inline))
+#endif
     void add(const dom::Element& child, char tag) {
+        if (used_ == kept_.size()) grow();
         // Filled in place, for the same reason.
-        PendingChild& added = children.emplace_back();
+        PendingChild& added = kept_[used_++];
         added.node = child.node();
         added.tag = tag;
     }
-    std::vector<PendingChild> children;
+    std::size_t size() const { return used_; }
+    // Drops the children from `count` on.
+    void shrink(std::size_t count) { used_ = count; }
+    const PendingChild& operator[](std::size_t at) const { return kept_[at]; }
+
+private:
+    void grow() { kept_.resize(std::max<std::size_t>(64, 2 * kept_.size())); }
+
+    std::vector<PendingChild> kept_;
+    std::size_t used_ = 0;
 };
 struct NoChildren {
     void add(const ElementView&, char) {}
@@ -599,11 +616,11 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
             const WrittenName name = nameOf(child);
             if (!name.is("node") && !name.is("modelInstance")) continue;
         } else if (frame.at == frame.end) {
-            pending.children.resize(frame.begin);
+            pending.shrink(frame.begin);
             stack.pop_back();
             continue;
         } else {
-            const PendingChild& next = pending.children[frame.at++];
+            const PendingChild& next = pending[frame.at++];
             child = nodes.sameDocument(next.node);
             tag = next.tag;
         }
@@ -611,14 +628,14 @@ bool DotSceneParserV1::walkElements(const dom::Element& nodes) {
             readAhead.before(child);
             dom::Element track;
             const char* written = nullptr;
-            const std::size_t begin = pending.children.size();
+            const std::size_t begin = pending.size();
             ok = readNodeOf(child, desc, track, written, pending) && ok;
             if (topLevel && state.hasNodesFrame)
                 applyFrame(state.nodesTranslation, state.nodesRotation, state.nodesScale, desc);
             const std::string_view name = written != nullptr ? std::string_view(written) : std::string_view(desc.name);
             const std::string_view kept = state.records.keepNode(desc, name, frame.name);
             // `frame` is not used past this point: the stack may move.
-            Frame& inner = stack.emplace_back(dom::Element(), begin, pending.children.size(), kept);
+            Frame& inner = stack.emplace_back(dom::Element(), begin, pending.size(), kept);
             if (track) ok = readNodeTrackTarget(ElementView(track), inner.trackTarget, inner.trackOffset) && ok;
         } else if (tag == 'e') {
             const char* written[3] = {nullptr, nullptr, nullptr};
