@@ -35,6 +35,9 @@ function(ovra_add_library target)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   # The headers use C++17: users of the library get it as a usage requirement (or their later one).
   target_compile_features(${target} PUBLIC cxx_std_17)
+  # Calls between a library's own exported functions go straight to them, not through the PLT:
+  # nothing is meant to interpose on the library's symbols.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-fno-semantic-interposition>)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS}
                         $<BUILD_INTERFACE:ovra_compile_options>)
   set_property(GLOBAL APPEND PROPERTY OVRA_INSTALLED_TARGETS ${target})
