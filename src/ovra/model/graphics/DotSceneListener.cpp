@@ -2,6 +2,7 @@
 
 #include <ovra/base/Logger.h>
 #include <ovra/base/Math.h>
+#include <ovra/base/TextCopy.h>
 #include <ovra/model/detail/Plausibility.h>
 #include <ovra/model/graphics/Graphical.h>
 
@@ -86,24 +87,6 @@ inline bool sameName(const std::string& a, const std::string& b) {
     if (size >= 8 && size <= 16) return equalAt(0, std::uint64_t()) && equalAt(size - 8, std::uint64_t());
     if (size >= 4 && size < 8) return equalAt(0, std::uint32_t()) && equalAt(size - 4, std::uint32_t());
     return std::memcmp(x, y, size) == 0;
-}
-
-// Copies `size` bytes over bytes of a buffer, inline for the short names of a file (up to 16 bytes:
-// two copies from each end, which may overlap).
-inline void copyName(char* to, const char* from, std::size_t size) {
-    const auto copyAt = [to, from](std::size_t at, auto word) {
-        std::memcpy(&word, from + at, sizeof word);
-        std::memcpy(to + at, &word, sizeof word);
-    };
-    if (size >= 8 && size <= 16) {
-        copyAt(0, std::uint64_t());
-        copyAt(size - 8, std::uint64_t());
-    } else if (size >= 4 && size < 8) {
-        copyAt(0, std::uint32_t());
-        copyAt(size - 4, std::uint32_t());
-    } else {
-        std::memcpy(to, from, size);
-    }
 }
 
 // A name the file gives a second object of one kind; the creator places it at the record's element.
@@ -265,7 +248,7 @@ void DotSceneListener::processSceneNode(const Parser::NodeDesc& d) {
     std::string& graphicsName = graphicsName_;
     const std::string& own = d.graphicalName;
     if (graphicsName.size() == name_.size() + own.size()) {
-        copyName(&graphicsName[name_.size()], own.data(), own.size());
+        copyText(&graphicsName[name_.size()], own.data(), own.size());
     } else {
         graphicsName.resize(name_.size());
         graphicsName.append(own);

@@ -7,6 +7,7 @@
 // record's 272, its name and its parent's name in a text arena (a parent's name is the one kept
 // with the parent: no copy), and handed out through one node record made again for each; an entity
 // without id, user data or sub-entities likewise in 80 bytes instead of 256.
+#include <ovra/base/TextCopy.h>
 #include <ovra/data/parser/detail/ChunkedList.h>
 #include <ovra/data/parser/detail/TextArena.h>
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
@@ -218,7 +219,7 @@ __attribute__((always_inline))
 #endif
 inline void KeptSceneRecords::setText(std::string& text, std::string_view kept) {
     if (kept.size() == text.size()) {
-        TextArena::copyText(text.data(), kept.data(), kept.size());
+        ovra::copyText(text.data(), kept.data(), kept.size());
         return;
     }
     text.clear();

@@ -2,8 +2,9 @@
 // Copies of short texts (the names of kept records), packed one after another in blocks: a kept
 // text costs its bytes and no allocation of its own, and stays where it is until the arena is
 // cleared or destroyed, so that records may refer to each other's texts.
+#include <ovra/base/TextCopy.h>
+
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -27,7 +28,7 @@ public:
         if (size >= std::size_t(end_ - next_)) return keepInNewBlock(text);
         char* copy = next_;
         next_ += size + 1;
-        copyText(copy, text.data(), size);
+        ovra::copyText(copy, text.data(), size);
         copy[size] = '\0';
         return std::string_view(copy, size);
     }
@@ -43,41 +44,8 @@ public:
         std::swap(end_, other.end_);
     }
 
-    // Copies `size` bytes from `from` to `to` (not overlapping). A name is mostly shorter than 17
-    // bytes: those are copied by two loads and two stores each, without the call of a memcpy(),
-    // which costs more than such a copy (the kept records' texts are copied twice each).
-#if defined(__GNUC__)
-    __attribute__((always_inline))
-#endif
-    static void copyText(char* to, const char* from, std::size_t size) {
-        if (size >= 8) {
-            if (size > 16) {
-                std::memcpy(to, from, size);
-                return;
-            }
-            copyEnds<std::uint64_t>(to, from, size);
-        } else if (size >= 4) {
-            copyEnds<std::uint32_t>(to, from, size);
-        } else if (size != 0) {
-            to[0] = from[0];
-            to[size / 2] = from[size / 2];
-            to[size - 1] = from[size - 1];
-        }
-    }
-
 private:
     static constexpr std::size_t kBlockSize = 16 * 1024;
-
-    // Copies the first and the last sizeof(Word) bytes of `size` (sizeof(Word) to 2 * sizeof(Word)).
-    template <class Word>
-    static void copyEnds(char* to, const char* from, std::size_t size) {
-        Word first;
-        Word last;
-        std::memcpy(&first, from, sizeof(Word));
-        std::memcpy(&last, from + size - sizeof(Word), sizeof(Word));
-        std::memcpy(to, &first, sizeof(Word));
-        std::memcpy(to + size - sizeof(Word), &last, sizeof(Word));
-    }
 
     // keep() for a text and its NUL that the block in use has no room for: in a new block, or for
     // a long text in a block of its own (the block in use stays the one to fill).
