@@ -1,4 +1,5 @@
 #include <ovra/data/parser/dotscene/DotSceneParser.h>
+#include <ovra/data/parser/detail/RecordFiring.h>
 
 #include <utility>
 
@@ -46,24 +47,15 @@ enum Kind : unsigned { kScene = 1u, kNode = 2u, kEntity = 4u, kCamera = 8u, kLig
 
 }  // namespace
 
-void DotSceneParser::lookAtSignals() {
-    heard_ = (sceneSignal_.empty() ? 0u : kScene) | (nodeSignal_.empty() ? 0u : kNode) |
-             (entitySignal_.empty() ? 0u : kEntity) | (cameraSignal_.empty() ? 0u : kCamera) |
-             (lightSignal_.empty() ? 0u : kLight);
-    heardKnown_ = true;
+unsigned DotSceneParser::lookAtSignals() const {
+    return (sceneSignal_.empty() ? 0u : kScene) | (nodeSignal_.empty() ? 0u : kNode) |
+           (entitySignal_.empty() ? 0u : kEntity) | (cameraSignal_.empty() ? 0u : kCamera) |
+           (lightSignal_.empty() ? 0u : kLight);
 }
 
 template <class Signal, class Take, class Desc>
 void DotSceneParser::fire(Signal& signal, unsigned kind, Take take, const Desc& desc) {
-    if (sink_ == nullptr) {
-        signal(desc);
-    } else {
-        if (!heardKnown_) lookAtSignals();
-        // A slot disconnected since it was looked at leaves the signal without slots to call.
-        if ((heard_ & kind) != 0) signal(desc);
-    }
-    // A slot may have set or changed the sink.
-    if (RecordSink* sink = sink_) (sink->*take)(desc);
+    detail::fireRecord(sink_, heard_, heardKnown_, [this] { return lookAtSignals(); }, signal, kind, take, desc);
 }
 
 void DotSceneParser::fireScene(const SceneDesc& desc) {

@@ -239,9 +239,8 @@ private:
     // Hands `desc` to `signal` when it is heard (bit `kind` of heard_), then to the sink.
     template <class Signal, class Take, class Desc>
     void fire(Signal& signal, unsigned kind, Take take, const Desc& desc);
-    // Sets heard_ from the signals: asking one whether it has slots takes and gives back a
-    // reference count, which costs more than the rest of handing on a record to a sink.
-    void lookAtSignals();
+    // The bits of the record kinds whose signals have slots now.
+    unsigned lookAtSignals() const;
 
     RecordSink* sink_ = nullptr;
     unsigned heard_ = 0;       // bit i: the signal of record kind i had slots when looked at

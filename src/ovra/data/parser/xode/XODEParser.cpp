@@ -1,4 +1,5 @@
 #include <ovra/data/parser/xode/XODEParser.h>
+#include <ovra/data/parser/detail/RecordFiring.h>
 
 #include <utility>
 
@@ -63,24 +64,15 @@ enum Kind : unsigned { kBody = 1u, kGeom = 2u, kMass = 4u, kJoint = 8u, kMateria
 
 }  // namespace
 
-void XODEParser::lookAtSignals() {
-    heard_ = (bodySignal_.empty() ? 0u : kBody) | (geomSignal_.empty() ? 0u : kGeom) |
-             (massSignal_.empty() ? 0u : kMass) | (jointSignal_.empty() ? 0u : kJoint) |
-             (materialSignal_.empty() ? 0u : kMaterial) | (parseEndedSignal_.empty() ? 0u : kParseEnded);
-    heardKnown_ = true;
+unsigned XODEParser::lookAtSignals() const {
+    return (bodySignal_.empty() ? 0u : kBody) | (geomSignal_.empty() ? 0u : kGeom) |
+           (massSignal_.empty() ? 0u : kMass) | (jointSignal_.empty() ? 0u : kJoint) |
+           (materialSignal_.empty() ? 0u : kMaterial) | (parseEndedSignal_.empty() ? 0u : kParseEnded);
 }
 
 template <class Signal, class Take, class... Desc>
 void XODEParser::fire(Signal& signal, unsigned kind, Take take, const Desc&... desc) {
-    if (sink_ == nullptr) {
-        signal(desc...);
-    } else {
-        if (!heardKnown_) lookAtSignals();
-        // A slot disconnected since it was looked at leaves the signal without slots to call.
-        if ((heard_ & kind) != 0) signal(desc...);
-    }
-    // A slot may have set or changed the sink.
-    if (RecordSink* sink = sink_) (sink->*take)(desc...);
+    detail::fireRecord(sink_, heard_, heardKnown_, [this] { return lookAtSignals(); }, signal, kind, take, desc...);
 }
 
 void XODEParser::fireBody(const BodyDesc& desc) { fire(bodySignal_, kBody, &RecordSink::takeBody, desc); }
